@@ -1,0 +1,21 @@
+# kt_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=VALUE ...] [TIMEOUT seconds])
+# One QtTest executable per module, run by ctest on the offscreen platform
+# with a 1280 x 800 screen, and with per-user folders kept out of $HOME.
+set(KT_TEST_SCREEN ${CMAKE_CURRENT_LIST_DIR}/offscreen-1280x800.json)
+
+function(kt_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests-bin)
+  target_compile_definitions(${name} PRIVATE
+    KT_BIN_DIR="${KT_BIN_DIR}"
+    KT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    KT_IRDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/irdata")
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${KT_TEST_SCREEN};${T_ENV}")
+endfunction()
