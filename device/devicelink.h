@@ -15,7 +15,7 @@
 class DeviceLink
 {
 public:
-    virtual ~DeviceLink() = default;
+    virtual ~DeviceLink();
 
     // True while the remote is connected.
     virtual bool link_state() = 0;

@@ -1,0 +1,3 @@
+#include "devicelink.h"
+
+DeviceLink::~DeviceLink() = default;
