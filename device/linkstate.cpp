@@ -1,0 +1,157 @@
+#include "linkstate.h"
+
+#include "devicelink.h"
+#include "prompts.h"
+
+#include <QDeadlineTimer>
+#include <QMetaObject>
+
+namespace {
+const QString kNoRemote = QStringLiteral("No URC is found, please check USB Connection!");
+const QString kCloseSoftware = QStringLiteral("Do you close software?");
+} // namespace
+
+// The pause, the stop request and the answer of a prompt meet here. Shared
+// with the queued prompt call, which may still be waiting in the
+// user-interface thread's queue after the monitor has ended.
+struct linkstate::Exchange
+{
+    QMutex mutex;
+    QWaitCondition wake;
+    bool stop = false;
+    quint64 question = 0;          // serial of the prompt being waited for
+    std::optional<bool> answer;    // its answer, once given
+};
+
+linkstate::linkstate(DeviceLink &link, Prompts &prompts, QObject *promptContext,
+                     const QByteArray &deviceIdentity, QObject *parent)
+    : QThread(parent)
+    , m_link(link)
+    , m_prompts(prompts)
+    , m_promptContext(promptContext)
+    , m_identity(deviceIdentity)
+    , m_exchange(std::make_shared<Exchange>())
+{
+}
+
+linkstate::~linkstate()
+{
+    requestStop();
+    wait();
+}
+
+void linkstate::requestStop()
+{
+    m_stop.store(true);
+    QMutexLocker lock(&m_exchange->mutex);
+    m_exchange->stop = true;
+    m_exchange->wake.wakeAll();
+}
+
+void linkstate::run()
+{
+    m_endReason.store(monitor());
+}
+
+linkstate::EndReason linkstate::monitor()
+{
+    bool reconnect = false;
+    while (!m_stop.load()) {
+        bool lost = false;
+        if (m_link.link_state()) {
+            emit usbStateChanged(QStringLiteral(" Connected"));
+            if (reconnect) {
+                const QByteArray info = m_link.RBasicInfo(kBasicInfoSize).value_or(QByteArray());
+                if (info.left(kIdentityLength) != m_identity)
+                    return EndReason::OtherRemote;
+            }
+        } else {
+            lost = true;
+            emit usbStateChanged(QStringLiteral(" Disconnected"));
+        }
+
+        if (!pause())
+            return EndReason::Stopped;
+
+        if (lost) {
+            emit keypadLockChanged(true);
+            reconnect = true;
+            const std::optional<bool> retry = ask(true);
+            if (!retry)
+                return EndReason::Stopped;
+            if (!*retry) {
+                const std::optional<bool> close = ask(false);
+                if (!close)
+                    return EndReason::Stopped;
+                if (*close)
+                    return EndReason::UserClosed;
+            }
+            if (m_identity.isEmpty())
+                return EndReason::NoIdentity;
+            continue;
+        }
+
+        if (reconnect) {
+            reconnect = false;
+            emit keypadLockChanged(false);
+        }
+    }
+    return EndReason::Stopped;
+}
+
+bool linkstate::pause()
+{
+    const QDeadlineTimer deadline(kPollMs);
+    QMutexLocker lock(&m_exchange->mutex);
+    while (!m_exchange->stop) {
+        if (!m_exchange->wake.wait(&m_exchange->mutex, deadline))
+            break;
+    }
+    return !m_exchange->stop;
+}
+
+std::optional<bool> linkstate::ask(bool retryCancel)
+{
+    const std::shared_ptr<Exchange> exchange = m_exchange;
+    quint64 serial = 0;
+    {
+        QMutexLocker lock(&exchange->mutex);
+        if (exchange->stop)
+            return std::nullopt;
+        serial = ++exchange->question;
+        exchange->answer.reset();
+    }
+
+    QObject *context = m_promptContext.data();
+    if (!context)
+        return std::nullopt;
+    Prompts *prompts = &m_prompts;
+    // Queued rather than blocking-queued: a window that is closing asks the
+    // monitor to stop and joins it, which must not wait on this call.
+    QMetaObject::invokeMethod(
+        context,
+        [exchange, serial, prompts, retryCancel] {
+            {
+                QMutexLocker lock(&exchange->mutex);
+                if (exchange->stop || exchange->question != serial)
+                    return; // the monitor has given up waiting
+            }
+            const bool answer = retryCancel ? prompts->hintRetryCancel(kNoRemote)
+                                            : prompts->hintOkCancel(kCloseSoftware);
+            QMutexLocker lock(&exchange->mutex);
+            if (exchange->question == serial) {
+                exchange->answer = answer;
+                exchange->wake.wakeAll();
+            }
+        },
+        Qt::QueuedConnection);
+
+    QMutexLocker lock(&exchange->mutex);
+    while (!exchange->stop && !exchange->answer)
+        exchange->wake.wait(&exchange->mutex);
+    if (!exchange->answer) {
+        ++exchange->question; // a late answer is dropped
+        return std::nullopt;
+    }
+    return exchange->answer;
+}

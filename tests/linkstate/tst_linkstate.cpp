@@ -1,0 +1,254 @@
+#include "devicelink.h"
+#include "linkstate.h"
+#include "scriptedprompts.h"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+
+namespace {
+
+const QByteArray kIdentity = "484C5637313820303030303130303031"; // 32 hex characters
+const QString kNoRemote = QStringLiteral("hintRetryCancel: No URC is found, please check USB Connection!");
+const QString kCloseSoftware = QStringLiteral("hintOkCancel: Do you close software?");
+
+// A remote that can be unplugged and swapped; only what the monitor calls.
+class Remote : public DeviceLink
+{
+public:
+    std::atomic<bool> plugged{true};
+
+    void swap(const QByteArray &info, bool readFails = false)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_info = info;
+        m_readFails = readFails;
+    }
+
+    bool link_state() override { return plugged.load(); }
+    std::optional<QByteArray> RBasicInfo(int bufferSize) override
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!plugged.load() || m_readFails)
+            return std::nullopt;
+        QByteArray reply = m_info;
+        reply.resize(bufferSize, '\0');
+        return reply;
+    }
+    std::optional<QByteArray> ReadVersion(int) override { return std::nullopt; }
+    std::optional<QByteArray> readdatav20(int, int, QByteArrayView, QByteArrayView, QByteArrayView) override
+    {
+        return std::nullopt;
+    }
+    bool writedatav20(QByteArrayView, QByteArrayView, QByteArrayView, QByteArrayView) override { return false; }
+    bool SetCodeCarrierWave() override { return false; }
+    std::optional<QByteArray> RCollectCodeInfo(int) override { return std::nullopt; }
+
+private:
+    QMutex m_mutex;
+    QByteArray m_info = kIdentity;
+    bool m_readFails = false;
+};
+
+// The monitor with its remote and scripted prompts; the prompts run on the
+// test's thread, like the window's.
+struct Fixture
+{
+    explicit Fixture(const QByteArray &identity = kIdentity.left(30))
+        : monitor(remote, prompts, &prompts, identity)
+        , usb(&monitor, &linkstate::usbStateChanged)
+        , lock(&monitor, &linkstate::keypadLockChanged)
+        , finished(&monitor, &QThread::finished)
+    {
+    }
+    ~Fixture()
+    {
+        monitor.requestStop();
+        monitor.wait();
+    }
+
+    // The last lock state sent to the window, or none.
+    QVariant lastLock() const { return lock.isEmpty() ? QVariant() : lock.last().at(0); }
+    QString lastUsb() const { return usb.isEmpty() ? QString() : usb.last().at(0).toString(); }
+
+    Remote remote;
+    ScriptedPrompts prompts;
+    linkstate monitor;
+    QSignalSpy usb;
+    QSignalSpy lock;
+    QSignalSpy finished;
+};
+
+} // namespace
+
+class tst_linkstate : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void connectedPassesOnlyReport()
+    {
+        Fixture f;
+        f.monitor.start();
+        QTRY_VERIFY(f.usb.count() >= 3);
+        QCOMPARE(f.lastUsb(), QStringLiteral(" Connected"));
+        QVERIFY(f.lock.isEmpty());
+        QVERIFY(f.prompts.shown.isEmpty());
+    }
+
+    void unplugLocksAndAsks()
+    {
+        Fixture f;
+        QSignalSpy asked(&f.prompts, &ScriptedPrompts::asked);
+        f.prompts.onAsk = [&](const QString &, const QString &) {
+            // The lock reaches the window before the box does.
+            [&] { QCOMPARE(f.lastLock(), QVariant(true)); }();
+            return true;
+        };
+        f.monitor.start();
+        QTRY_VERIFY(!f.usb.isEmpty());
+        f.remote.plugged = false;
+        QVERIFY(asked.wait());
+        QCOMPARE(f.lastUsb(), QStringLiteral(" Disconnected"));
+        QCOMPARE(f.prompts.shown.first(), kNoRemote);
+    }
+
+    void retryWhileUnpluggedAsksAgain()
+    {
+        Fixture f;
+        f.remote.plugged = false;
+        f.monitor.start();
+        QTRY_VERIFY(f.prompts.count(QStringLiteral("hintRetryCancel")) >= 3);
+        QCOMPARE(f.lastLock(), QVariant(true));
+        QVERIFY(f.finished.isEmpty());
+        QCOMPARE(f.prompts.count(QStringLiteral("hintOkCancel")), 0);
+    }
+
+    void sameRemoteBackUnlocks()
+    {
+        Fixture f;
+        f.prompts.onAsk = [&](const QString &, const QString &) {
+            f.remote.plugged = true; // plugged back in before Retry
+            return true;
+        };
+        f.remote.plugged = false;
+        f.monitor.start();
+        QTRY_COMPARE(f.lastLock(), QVariant(false));
+        QCOMPARE(f.lock.count(), 2);
+        QCOMPARE(f.lastUsb(), QStringLiteral(" Connected"));
+        QCOMPARE(f.prompts.shown, QStringList{kNoRemote});
+        QVERIFY(f.finished.isEmpty());
+    }
+
+    void otherRemoteEndsWithoutMessage_data()
+    {
+        QTest::addColumn<QByteArray>("info");
+        QTest::addColumn<bool>("readFails");
+        QTest::newRow("other identity") << QByteArray("4A4C5637313820303030303130303031") << false;
+        QTest::newRow("last of 30 differs") << QByteArray("484C56373138203030303031303031") << false;
+        QTest::newRow("identity read fails") << kIdentity << true;
+    }
+    void otherRemoteEndsWithoutMessage()
+    {
+        QFETCH(QByteArray, info);
+        QFETCH(bool, readFails);
+        Fixture f;
+        f.prompts.onAsk = [&](const QString &, const QString &) {
+            f.remote.swap(info, readFails);
+            f.remote.plugged = true;
+            return true;
+        };
+        f.remote.plugged = false;
+        f.monitor.start();
+        QVERIFY(f.finished.wait());
+        QCOMPARE(f.monitor.endReason(), linkstate::EndReason::OtherRemote);
+        QCOMPARE(f.prompts.shown, QStringList{kNoRemote});
+        QCOMPARE(f.lastLock(), QVariant(true)); // never unlocked
+    }
+
+    void identityComparesOnlyFirst30()
+    {
+        Fixture f;
+        f.prompts.onAsk = [&](const QString &, const QString &) {
+            f.remote.swap(kIdentity.left(30) + "FFFF");
+            f.remote.plugged = true;
+            return true;
+        };
+        f.remote.plugged = false;
+        f.monitor.start();
+        QTRY_COMPARE(f.lastLock(), QVariant(false));
+        QVERIFY(f.finished.isEmpty());
+    }
+
+    void cancelThenCancelKeepsPolling()
+    {
+        Fixture f;
+        f.prompts.onAsk = [](const QString &, const QString &) { return false; };
+        f.remote.plugged = false;
+        f.monitor.start();
+        QTRY_VERIFY(f.prompts.shown.size() >= 4);
+        QCOMPARE(f.prompts.shown.mid(0, 4),
+                 (QStringList{kNoRemote, kCloseSoftware, kNoRemote, kCloseSoftware}));
+        QVERIFY(f.finished.isEmpty());
+    }
+
+    void cancelThenOkEnds()
+    {
+        Fixture f;
+        f.prompts.onAsk = [](const QString &kind, const QString &) {
+            return kind == QStringLiteral("hintOkCancel");
+        };
+        f.remote.plugged = false;
+        f.monitor.start();
+        QVERIFY(f.finished.wait());
+        QCOMPARE(f.monitor.endReason(), linkstate::EndReason::UserClosed);
+        QCOMPARE(f.prompts.shown, (QStringList{kNoRemote, kCloseSoftware}));
+    }
+
+    void noIdentityEndsAfterFirstPrompt()
+    {
+        Fixture f{QByteArray()};
+        f.remote.plugged = false;
+        f.monitor.start();
+        QVERIFY(f.finished.wait());
+        QCOMPARE(f.monitor.endReason(), linkstate::EndReason::NoIdentity);
+        QCOMPARE(f.prompts.shown, QStringList{kNoRemote});
+    }
+
+    // The window asks the monitor to stop and joins it on the user-interface
+    // thread, which is where the monitor's prompt would be answered.
+    void stopWhilePromptQueuedDoesNotDeadlock()
+    {
+        Fixture f;
+        f.remote.plugged = false;
+        f.monitor.start();
+        QTRY_COMPARE(f.lastLock(), QVariant(true)); // the prompt is now queued
+        f.monitor.requestStop();
+        QVERIFY(f.monitor.wait(QDeadlineTimer(10000)));
+        QCOMPARE(f.monitor.endReason(), linkstate::EndReason::Stopped);
+        QCoreApplication::processEvents();
+        QVERIFY(f.prompts.shown.isEmpty()); // the stale prompt is not shown
+    }
+
+    void stopWhilePromptOpenDoesNotDeadlock()
+    {
+        Fixture f;
+        bool joined = false;
+        f.prompts.onAsk = [&](const QString &, const QString &) {
+            f.monitor.requestStop();
+            joined = f.monitor.wait(QDeadlineTimer(10000));
+            return true;
+        };
+        f.remote.plugged = false;
+        f.monitor.start();
+        QTRY_VERIFY(joined);
+        QCOMPARE(f.monitor.endReason(), linkstate::EndReason::Stopped);
+        QCOMPARE(f.prompts.shown, QStringList{kNoRemote});
+        QVERIFY(f.lock.count() == 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_linkstate)
+#include "tst_linkstate.moc"
