@@ -1,0 +1,186 @@
+#include "displaymode.h"
+
+#include "prompts.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <cmath>
+
+#ifdef KT_HAVE_XRANDR
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#endif
+
+namespace {
+
+constexpr int kMinWidth = 1024;
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr double kRefreshHz = 90;
+
+// Measures the primary screen; has no way to change it.
+class ScreenOnlyDisplay : public DisplayMode
+{
+public:
+    QSize screenSize() const override
+    {
+        const QScreen *screen = QGuiApplication::primaryScreen();
+        return screen ? screen->size() : QSize();
+    }
+    void switchTo1024x768() override {}
+};
+
+#ifdef KT_HAVE_XRANDR
+
+double refreshOf(const XRRModeInfo &mode)
+{
+    double lines = mode.vTotal;
+    if (mode.modeFlags & RR_DoubleScan)
+        lines *= 2;
+    if (mode.modeFlags & RR_Interlace)
+        lines /= 2;
+    if (mode.hTotal == 0 || lines == 0)
+        return 0;
+    return double(mode.dotClock) / (double(mode.hTotal) * lines);
+}
+
+// Switches the CRTC of the primary output (or the first connected one)
+// through its own connection to the X server. X keeps no mode across
+// sessions, so nothing is persisted.
+class XrandrDisplay : public ScreenOnlyDisplay
+{
+public:
+    void switchTo1024x768() override
+    {
+        Display *display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        // A refused change is not reported; Xlib's default handler would
+        // end the program on the error instead.
+        const auto previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+        int eventBase = 0;
+        int errorBase = 0;
+        if (XRRQueryExtension(display, &eventBase, &errorBase))
+            switchOn(display);
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        XCloseDisplay(display);
+    }
+
+private:
+    static void switchOn(Display *display)
+    {
+        const Window root = DefaultRootWindow(display);
+        XRRScreenResources *resources = XRRGetScreenResourcesCurrent(display, root);
+        if (!resources)
+            return;
+        RROutput output = XRRGetOutputPrimary(display, root);
+        XRROutputInfo *info = output ? XRRGetOutputInfo(display, resources, output) : nullptr;
+        if (!info || info->connection != RR_Connected || !info->crtc) {
+            if (info)
+                XRRFreeOutputInfo(info);
+            info = nullptr;
+            for (int i = 0; i < resources->noutput && !info; ++i) {
+                XRROutputInfo *candidate = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+                if (candidate && candidate->connection == RR_Connected && candidate->crtc) {
+                    info = candidate;
+                    output = resources->outputs[i];
+                } else if (candidate) {
+                    XRRFreeOutputInfo(candidate);
+                }
+            }
+        }
+        if (info) {
+            QList<OfferedMode> offered;
+            for (int i = 0; i < info->nmode; ++i) {
+                for (int j = 0; j < resources->nmode; ++j) {
+                    const XRRModeInfo &mode = resources->modes[j];
+                    if (mode.id == info->modes[i])
+                        offered.append({mode.id, int(mode.width), int(mode.height), refreshOf(mode)});
+                }
+            }
+            for (quint64 mode : modesForSwitch(offered))
+                apply(display, root, resources, info->crtc, output, RRMode(mode));
+            XRRFreeOutputInfo(info);
+        }
+        XRRFreeScreenResources(resources);
+    }
+
+    static void apply(Display *display, Window root, XRRScreenResources *resources, RRCrtc crtc,
+                      RROutput output, RRMode mode)
+    {
+        XRRCrtcInfo *current = XRRGetCrtcInfo(display, resources, crtc);
+        if (!current)
+            return;
+        // The screen must hold the CRTC at its new size before it is set.
+        const int width = std::max<int>(DisplayWidth(display, DefaultScreen(display)), current->x + kWidth);
+        const int height = std::max<int>(DisplayHeight(display, DefaultScreen(display)), current->y + kHeight);
+        int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+        if (XRRGetScreenSizeRange(display, root, &minWidth, &minHeight, &maxWidth, &maxHeight)
+            && width <= maxWidth && height <= maxHeight
+            && (width != DisplayWidth(display, DefaultScreen(display))
+                || height != DisplayHeight(display, DefaultScreen(display)))) {
+            const int screen = DefaultScreen(display);
+            const double dpmm = double(DisplayWidth(display, screen)) / std::max(1, DisplayWidthMM(display, screen));
+            XRRSetScreenSize(display, root, width, height, int(width / dpmm), int(height / dpmm));
+        }
+        XRRSetCrtcConfig(display, resources, crtc, CurrentTime, current->x, current->y, mode,
+                         current->rotation, &output, 1);
+        XRRFreeCrtcInfo(current);
+        XSync(display, False);
+    }
+};
+
+#endif
+
+} // namespace
+
+DisplayMode::~DisplayMode() = default;
+
+std::unique_ptr<DisplayMode> createDisplayMode()
+{
+#ifdef KT_HAVE_XRANDR
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return std::make_unique<XrandrDisplay>();
+#endif
+    return std::make_unique<ScreenOnlyDisplay>();
+}
+
+QString screenResolutionMessage(QSize size)
+{
+    return QStringLiteral("Current differentiate rate of your display is") + QString::number(size.width())
+        + QLatin1Char('*') + QString::number(size.height()) + QStringLiteral("\r\n")
+        + QStringLiteral("To run this software, please change it to  1024*768");
+}
+
+void checkScreenResolution(DisplayMode &display, Prompts &prompts)
+{
+    const QSize size = display.screenSize();
+    if (size.width() >= kMinWidth)
+        return;
+    prompts.information(screenResolutionMessage(size));
+    if (display.screenSize().width() < kMinWidth)
+        display.switchTo1024x768();
+}
+
+QList<quint64> modesForSwitch(const QList<OfferedMode> &offered)
+{
+    QList<quint64> modes;
+    for (const OfferedMode &mode : offered) {
+        if (mode.width == kWidth && mode.height == kHeight) {
+            modes.append(mode.id);
+            break;
+        }
+    }
+    if (modes.isEmpty())
+        return modes;
+    for (const OfferedMode &mode : offered) {
+        if (mode.width == kWidth && mode.height == kHeight && std::lround(mode.refreshHz) == kRefreshHz) {
+            if (mode.id != modes.first())
+                modes.append(mode.id);
+            break;
+        }
+    }
+    return modes;
+}

@@ -1,0 +1,77 @@
+#include "messageprompts.h"
+
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+
+const QString kHint = QStringLiteral("HINT");
+
+QString appTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+QMessageBox::StandardButton ask(QWidget *owner, QMessageBox::Icon icon, const QString &title,
+                                const QString &text, QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton byDefault, QMessageBox::StandardButton onEscape)
+{
+    QMessageBox box(icon, title, text, buttons, owner);
+    box.setDefaultButton(byDefault);
+    box.setEscapeButton(onEscape);
+    box.setWindowModality(Qt::ApplicationModal);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+MessagePrompts::MessagePrompts(QWidget *parent)
+    : m_parent(parent)
+{
+}
+
+QWidget *MessagePrompts::owner() const
+{
+    return m_parent && m_parent->isVisible() ? m_parent.data() : nullptr;
+}
+
+void MessagePrompts::information(const QString &text)
+{
+    ask(owner(), QMessageBox::Information, appTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
+        QMessageBox::Ok);
+}
+
+bool MessagePrompts::question(const QString &text, Icon icon)
+{
+    const auto shown = icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information;
+    return ask(owner(), shown, appTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+               QMessageBox::No)
+        == QMessageBox::Yes;
+}
+
+bool MessagePrompts::retryLink(const QString &text)
+{
+    return ask(owner(), QMessageBox::Question, appTitle(), text, QMessageBox::Cancel | QMessageBox::Retry,
+               QMessageBox::Retry, QMessageBox::Cancel)
+        == QMessageBox::Retry;
+}
+
+bool MessagePrompts::hintRetryCancel(const QString &text)
+{
+    return ask(owner(), QMessageBox::NoIcon, kHint, text, QMessageBox::Retry | QMessageBox::Cancel,
+               QMessageBox::Retry, QMessageBox::Cancel)
+        == QMessageBox::Retry;
+}
+
+bool MessagePrompts::hintOkCancel(const QString &text)
+{
+    return ask(owner(), QMessageBox::NoIcon, kHint, text, QMessageBox::Ok | QMessageBox::Cancel,
+               QMessageBox::Ok, QMessageBox::Cancel)
+        == QMessageBox::Ok;
+}
+
+void MessagePrompts::errorReport(const QString &text)
+{
+    ask(owner(), QMessageBox::Critical, appTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
+        QMessageBox::Ok);
+}
