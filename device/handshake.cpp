@@ -1,0 +1,117 @@
+#include "handshake.h"
+
+#include "devicelink.h"
+#include "hextext.h"
+#include "prompts.h"
+
+namespace handshake {
+
+QString noUrcMessage()
+{
+    return QStringLiteral("No URC is found, please check USB Connection!");
+}
+
+QString unsupportedVersionMessage()
+{
+    return QStringLiteral("This version of learning software does not support learning operation of this "
+                          "kind of RC. Please download the latest version of learning software from %1!")
+        .arg(QLatin1StringView(kDownloadAddress));
+}
+
+QString oldFirmwareMessage()
+{
+    return QStringLiteral("Low version of RC firmware program! Please download the latest version from %1!")
+        .arg(QLatin1StringView(kDownloadAddress));
+}
+
+} // namespace handshake
+
+namespace {
+
+using Result = HandshakeOutcome::Result;
+
+// Firmware version bytes and model code of the information block.
+constexpr int kVersionByte1 = 32;
+constexpr int kVersionByte2 = 33;
+constexpr int kModelFirstChar = 70;
+
+HandshakeOutcome &fail(HandshakeOutcome &outcome, Prompts &prompts, const QString &message)
+{
+    outcome.result = Result::StartupFailed;
+    prompts.information(message);
+    return outcome;
+}
+
+HandshakeOutcome &stop(HandshakeOutcome &outcome, Prompts &prompts, const QString &error)
+{
+    outcome.result = Result::Stopped;
+    prompts.errorReport(error);
+    return outcome;
+}
+
+} // namespace
+
+HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::function<void()> &linkFound)
+{
+    using namespace handshake;
+    HandshakeOutcome outcome;
+
+    while (!link.link_state()) {
+        if (!prompts.retryLink(noUrcMessage())) {
+            outcome.result = Result::StartupFailed;
+            return outcome;
+        }
+    }
+    if (linkFound)
+        linkFound();
+
+    const QByteArray version = link.ReadVersion(memorymap::kVersionBuffer).value_or(QByteArray());
+    if (version.left(4).compare(kLibraryVersion, Qt::CaseInsensitive) != 0)
+        return fail(outcome, prompts, unsupportedVersionMessage());
+
+    const QByteArray info = memorymap::readStretch(link, memorymap::kInfoBlockAddress, memorymap::kInfoBlockBlocks,
+                                                   memorymap::kInfoBlockBuffer);
+    if (info.size() < memorymap::kMinReplyLength) {
+        prompts.information(noUrcMessage());
+        outcome.result = Result::Stopped;
+        return outcome;
+    }
+    outcome.tables.deviceIdentity = info.left(30);
+    outcome.gjbbCaption = QString::fromLatin1(kSystemVersionCaption);
+
+    const QByteArray model = info.mid(kModelFirstChar, 4);
+    if (model == kOldFirmwareModel)
+        return fail(outcome, prompts, oldFirmwareMessage());
+    if (model != kAcceptedModel)
+        return fail(outcome, prompts, unsupportedVersionMessage());
+    const auto major = hextext::byteAt(info, kVersionByte1);
+    if (!major)
+        return stop(outcome, prompts, hextext::notHexMessage(info.mid(2 * kVersionByte1, 2)));
+    if (*major > 1)
+        return fail(outcome, prompts, unsupportedVersionMessage());
+    if (*major < 1)
+        return fail(outcome, prompts, oldFirmwareMessage());
+    const auto minor = hextext::byteAt(info, kVersionByte2);
+    if (!minor)
+        return stop(outcome, prompts, hextext::notHexMessage(info.mid(2 * kVersionByte2, 2)));
+    if (*minor > 2)
+        return fail(outcome, prompts, unsupportedVersionMessage());
+    if (*minor < 2)
+        return fail(outcome, prompts, oldFirmwareMessage());
+    outcome.ykqtypeCaption = QString::fromLatin1(kModelName);
+
+    const QByteArray header = memorymap::readStretch(link, memorymap::kHeaderAddress, memorymap::kHeaderBlocks,
+                                                     memorymap::kHeaderBuffer);
+    if (header.size() < memorymap::kMinReplyLength) {
+        prompts.information(noUrcMessage());
+        outcome.result = Result::Stopped;
+        return outcome;
+    }
+    if (QString error = memorymap::fillFromHeader(outcome.tables, header); !error.isEmpty())
+        return stop(outcome, prompts, error);
+    if (QString error = memorymap::readMemoryMap(link, outcome.tables); !error.isEmpty())
+        return stop(outcome, prompts, error);
+
+    outcome.result = Result::Complete;
+    return outcome;
+}
