@@ -1,0 +1,214 @@
+#include "keypicturesets.h"
+
+#include "userfolder.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QResource>
+#include <QSaveFile>
+
+#include <array>
+#include <optional>
+
+namespace {
+
+// Each pack is mapped under its own root, so the same picture names in the
+// four key packs do not hide each other.
+const QString kMapRoot = QStringLiteral("/kt-pack/");
+
+constexpr std::array<KeySet, 4> kSets{KeySet::Empty, KeySet::Learned, KeySet::Learning, KeySet::Assigned};
+const std::array<QString, 4> kKeyPacks{
+    QStringLiteral("keyart1"), QStringLiteral("keyart2"), QStringLiteral("keyart3"), QStringLiteral("keyart4")};
+const QString kPanelPack = QStringLiteral("panelart");
+const QString kMovie = QStringLiteral("flash1");
+
+// Keeps the packs registered while loading and unregisters every one of them
+// on any way out. Nothing is left open on a pack: pictures and the movie are
+// read whole into memory first.
+class PackRegistry
+{
+public:
+    ~PackRegistry()
+    {
+        for (const auto &[file, root] : m_registered)
+            QResource::unregisterResource(file, root);
+    }
+
+    bool add(const QString &name, const QStringList &folders)
+    {
+        for (const QString &folder : folders) {
+            const QString file = QDir(folder).filePath(name + QStringLiteral(".rcc"));
+            if (!QFileInfo(file).isFile())
+                continue;
+            const QString root = kMapRoot + name;
+            if (!QResource::registerResource(file, root))
+                return false;
+            m_registered.append({file, root});
+            return true;
+        }
+        return false;
+    }
+
+private:
+    QList<std::pair<QString, QString>> m_registered;
+};
+
+QString resourcePath(const QString &pack, const QString &name)
+{
+    return QLatin1Char(':') + kMapRoot + pack + QLatin1Char('/') + name;
+}
+
+std::optional<QByteArray> readResource(const QString &pack, const QString &name)
+{
+    QFile file(resourcePath(pack, name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+// Decodes with the format forced: a payload of another kind fails like a
+// missing one.
+QPixmap decode(const QByteArray &data, const char *format)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
+    const QImage image = reader.read();
+    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+}
+
+QPixmap readPicture(const QString &pack, const QString &name, const char *format)
+{
+    const std::optional<QByteArray> data = readResource(pack, name);
+    return data ? decode(*data, format) : QPixmap();
+}
+
+// A movie from an earlier run goes first; a missing movie or an unwritable
+// file only means there is nothing to play.
+void unpackMovie(const QString &movieFile)
+{
+    if (movieFile.isEmpty())
+        return;
+    if (QFileInfo::exists(movieFile))
+        QFile::remove(movieFile);
+    const std::optional<QByteArray> movie = readResource(kPanelPack, kMovie);
+    if (!movie)
+        return;
+    QSaveFile out(movieFile);
+    if (out.open(QIODevice::WriteOnly) && out.write(*movie) == movie->size())
+        out.commit();
+}
+
+} // namespace
+
+int firstSlotOf(KeySet set)
+{
+    return 1 + static_cast<int>(set) * kPicturesPerSet;
+}
+
+int KeyPictureIndex(KeySet set, QStringView keyCode)
+{
+    if (keyCode.isEmpty() || keyCode.size() > 4)
+        return -1;
+    int value = 0;
+    for (QChar c : keyCode) {
+        const char16_t u = c.unicode();
+        int digit = -1;
+        if (u >= u'0' && u <= u'9')
+            digit = u - u'0';
+        else if (u >= u'A' && u <= u'F')
+            digit = u - u'A' + 10;
+        else if (u >= u'a' && u <= u'f')
+            digit = u - u'a' + 10;
+        if (digit < 0)
+            return -1;
+        value = value * 16 + digit;
+    }
+    return value < kPicturesPerSet ? firstSlotOf(set) + value : -1;
+}
+
+QPixmap KeyPictureSets::at(int slot) const
+{
+    if (slot < 1 || slot >= kKeyPictureSlots)
+        return {};
+    return m_slots[slot];
+}
+
+void KeyPictureSets::set(int slot, const QPixmap &picture)
+{
+    if (slot >= 1 && slot < kKeyPictureSlots)
+        m_slots[slot] = picture;
+}
+
+void KeyPictureSets::clear()
+{
+    m_slots.assign(kKeyPictureSlots, QPixmap());
+}
+
+const QStringList &panelPictureNames()
+{
+    static const QStringList names{
+        QStringLiteral("jpgred"),     QStringLiteral("jpgblue"),    QStringLiteral("jpggreen"),
+        QStringLiteral("gifquilto"),  QStringLiteral("jpgjingtai"), QStringLiteral("stopdelete"),
+        QStringLiteral("deletehui"),  QStringLiteral("delete"),     QStringLiteral("clear"),
+        QStringLiteral("clearhui")};
+    return names;
+}
+
+const QStringList &packFileNames()
+{
+    static const QStringList names{
+        QStringLiteral("keyart1.rcc"), QStringLiteral("keyart2.rcc"), QStringLiteral("keyart3.rcc"),
+        QStringLiteral("panelart.rcc"), QStringLiteral("keyart4.rcc")};
+    return names;
+}
+
+QStringList defaultPackFolders()
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    return {bin, QDir::cleanPath(bin + QStringLiteral("/../share/keytutor"))};
+}
+
+QString movieFilePath()
+{
+    return userFile(QStringLiteral("888.swf"));
+}
+
+bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringList &packFolders,
+                     const QString &movieFile)
+{
+    PackRegistry packs;
+    for (const QString &file : packFileNames()) {
+        if (!packs.add(QFileInfo(file).completeBaseName(), packFolders))
+            return false;
+    }
+
+    unpackMovie(movieFile);
+
+    for (int v = 0; v < kPicturesPerSet; ++v) {
+        for (KeySet set : kSets)
+            keys.set(firstSlotOf(set) + v, QPixmap());
+        const QString name = QStringLiteral("gif") + QString::number(v);
+        for (std::size_t i = 0; i < kSets.size(); ++i) {
+            const QPixmap picture = readPicture(kKeyPacks[i], name, "gif");
+            if (picture.isNull())
+                return false;
+            keys.set(firstSlotOf(kSets[i]) + v, picture);
+        }
+    }
+
+    for (const QString &name : panelPictureNames()) {
+        const QPixmap picture = readPicture(kPanelPack, name, "jpeg");
+        if (picture.isNull())
+            return false;
+        panels.insert(name, picture);
+    }
+    return true;
+}
