@@ -1,0 +1,421 @@
+#include "urcsimcore.h"
+
+#include "capturesynth.h"
+#include "factoryimage.h"
+#include "hextext.h"
+#include "memorylayout.h"
+#include "remotemap.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QTextStream>
+
+using namespace memorylayout;
+
+namespace {
+
+const QByteArray kVersionText = QByteArrayLiteral("10200718");
+
+// An address byte: exactly two hex digits.
+std::optional<quint32> addressByte(QByteArrayView digits)
+{
+    if (digits.size() != 2 || !hextext::isHexPairs(digits))
+        return std::nullopt;
+    return hextext::value(digits);
+}
+
+std::optional<quint32> address(QByteArrayView high, QByteArrayView low)
+{
+    const auto h = addressByte(high);
+    const auto l = addressByte(low);
+    if (!h || !l)
+        return std::nullopt;
+    return *h << 8 | *l;
+}
+
+// The text at the start of a buffer of `bufferSize` zero bytes.
+QByteArray reply(const QByteArray &text, int bufferSize)
+{
+    QByteArray buffer(bufferSize, '\0');
+    buffer.replace(0, text.size(), text);
+    return buffer;
+}
+
+QString hex(quint32 v, int digits)
+{
+    return QString::fromLatin1(hextext::upper(v, digits));
+}
+
+} // namespace
+
+UrcSimCore::UrcSimCore(quint32 seed)
+    : m_seed(seed)
+{
+    m_remotes[0] = {factoryimage::primaryIdentity(), factoryimage::build(factoryimage::primaryIdentity())};
+    m_remotes[1] = {factoryimage::otherIdentity(), factoryimage::build(factoryimage::otherIdentity())};
+}
+
+bool UrcSimCore::link_state()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_plugged;
+}
+
+std::optional<QByteArray> UrcSimCore::ReadVersion(int bufferSize)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_plugged || bufferSize < kVersionText.size())
+        return std::nullopt;
+    return reply(kVersionText, bufferSize);
+}
+
+std::optional<QByteArray> UrcSimCore::readdatav20(int bufferSize, int count, QByteArrayView high,
+                                                  QByteArrayView low, QByteArrayView mode)
+{
+    const auto from = address(high, low);
+    if (!from || mode != QByteArrayView("08") || count <= 0 || bufferSize <= 0)
+        return std::nullopt;
+    const qint64 bytes = qint64(count) * kBlockSize;
+    if (*from + bytes > kMemorySize || 2 * bytes > bufferSize)
+        return std::nullopt;
+
+    QMutexLocker lock(&m_mutex);
+    if (!m_plugged)
+        return std::nullopt;
+    return reply(active().memory.mid(*from, bytes).toHex().toUpper(), bufferSize);
+}
+
+bool UrcSimCore::writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
+                              QByteArrayView data)
+{
+    const auto at = address(high, low);
+    const auto sel = addressByte(selector);
+    if (!at || !sel || data.isEmpty() || !hextext::isHexPairs(data))
+        return false;
+    const QByteArray bytes = QByteArray::fromHex(data.toByteArray());
+    if (*at + bytes.size() > quint32(kMemorySize))
+        return false;
+
+    bool desk = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        Remote &remote = active();
+        if (!m_plugged || *sel != quint8(remote.memory.at(kHeaderAddress + kHeaderSelectorOffset)))
+            return false;
+        remote.memory.replace(*at, bytes.size(), bytes);
+        desk = !m_swapped;
+    }
+    saveIfKept(desk);
+    return true;
+}
+
+std::optional<QByteArray> UrcSimCore::RBasicInfo(int bufferSize)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_plugged || bufferSize < 2 * kInfoBlockSize)
+        return std::nullopt;
+    return reply(active().memory.mid(kInfoBlockAddress, kInfoBlockSize).toHex().toUpper(), bufferSize);
+}
+
+bool UrcSimCore::SetCodeCarrierWave()
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_plugged)
+        return false;
+    m_capture.clear();
+    m_waiting = true;
+    return true;
+}
+
+std::optional<QByteArray> UrcSimCore::RCollectCodeInfo(int bufferSize)
+{
+    QMutexLocker lock(&m_mutex);
+    QDeadlineTimer deadline(kCollectWait);
+    while (m_plugged && m_capture.isEmpty()) {
+        if (!m_captureArrived.wait(&m_mutex, deadline))
+            break;
+    }
+    return takeCaptureLocked(bufferSize);
+}
+
+std::optional<QByteArray> UrcSimCore::collectNow(int bufferSize)
+{
+    QMutexLocker lock(&m_mutex);
+    return takeCaptureLocked(bufferSize);
+}
+
+std::optional<QByteArray> UrcSimCore::takeCaptureLocked(int bufferSize)
+{
+    // A buffer too small for the capture fails and leaves it for the next call.
+    if (!m_plugged || m_capture.isEmpty() || bufferSize < m_capture.size())
+        return std::nullopt;
+    QByteArray capture = reply(m_capture, bufferSize);
+    m_capture.clear();
+    return capture;
+}
+
+void UrcSimCore::dropCaptureLocked()
+{
+    m_waiting = false;
+    m_capture.clear();
+    m_captureArrived.wakeAll();
+}
+
+void UrcSimCore::plug()
+{
+    QMutexLocker lock(&m_mutex);
+    m_plugged = true;
+}
+
+void UrcSimCore::unplug()
+{
+    QMutexLocker lock(&m_mutex);
+    m_plugged = false;
+    dropCaptureLocked();
+}
+
+bool UrcSimCore::plugged() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_plugged;
+}
+
+void UrcSimCore::swap()
+{
+    QMutexLocker lock(&m_mutex);
+    m_swapped = true;
+    m_plugged = true;
+    dropCaptureLocked();
+}
+
+void UrcSimCore::swapBack()
+{
+    QMutexLocker lock(&m_mutex);
+    m_swapped = false;
+    m_plugged = true;
+    dropCaptureLocked();
+}
+
+bool UrcSimCore::swapped() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_swapped;
+}
+
+void UrcSimCore::reset()
+{
+    bool desk = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        Remote &remote = active();
+        remote.memory = factoryimage::build(remote.identity);
+        dropCaptureLocked();
+        desk = !m_swapped;
+    }
+    saveIfKept(desk);
+}
+
+bool UrcSimCore::sendSignal(int carrierHz, const std::vector<int> &durationsUs)
+{
+    QMutexLocker lock(&m_mutex);
+    if (!m_plugged || !m_waiting || durationsUs.empty())
+        return false;
+    m_capture = renderCapture(carrierHz, durationsUs, m_seed + m_captures++);
+    m_waiting = false;
+    m_captureArrived.wakeAll();
+    return true;
+}
+
+bool UrcSimCore::waitingForSignal() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_plugged && m_waiting;
+}
+
+QByteArray UrcSimCore::memory() const
+{
+    QMutexLocker lock(&m_mutex);
+    return active().memory;
+}
+
+QByteArray UrcSimCore::identity() const
+{
+    QMutexLocker lock(&m_mutex);
+    return active().identity;
+}
+
+void UrcSimCore::poke(quint32 address, QByteArrayView bytes)
+{
+    QMutexLocker lock(&m_mutex);
+    QByteArray &memory = active().memory;
+    const qsizetype n = std::min<qsizetype>(bytes.size(), qsizetype(kMemorySize) - qsizetype(address));
+    if (address < quint32(kMemorySize) && n > 0)
+        memory.replace(address, n, bytes.first(n).toByteArray());
+}
+
+std::optional<QByteArray> UrcSimCore::loadImageFile(const QString &path, QString *error)
+{
+    auto fail = [&](const QString &why) -> std::optional<QByteArray> {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // One byte more than an image, so that a longer file shows.
+    const QByteArray image = file.read(kMemorySize + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    QString why;
+    if (!readRemoteMap(image, &why))
+        return fail(QStringLiteral("not a memory image of the remote (%1)").arg(why));
+    return image;
+}
+
+bool UrcSimCore::openImage(const QString &path, QString *error)
+{
+    if (!QFileInfo::exists(path)) {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_imagePath = path;
+        }
+        return saveImage(error);
+    }
+    const auto image = loadImageFile(path, error);
+    if (!image)
+        return false;
+    QMutexLocker lock(&m_mutex);
+    m_remotes[0].memory = *image;
+    m_remotes[0].identity = readRemoteMap(*image)->identity;
+    m_imagePath = path;
+    return true;
+}
+
+bool UrcSimCore::saveImage(QString *error)
+{
+    QMutexLocker saving(&m_saveMutex);
+    QString path;
+    QByteArray image;
+    {
+        QMutexLocker lock(&m_mutex);
+        path = m_imagePath;
+        image = m_remotes[0].memory;
+    }
+    if (path.isEmpty())
+        return true;
+    auto fail = [&](const QString &why) {
+        if (error)
+            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!QDir().mkpath(info.absolutePath()))
+        return fail(QStringLiteral("cannot create the folder"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (file.write(image) != image.size() || !file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+bool UrcSimCore::saveIfKept(bool activeIsDesk)
+{
+    if (!activeIsDesk)
+        return true;
+    QString error;
+    if (saveImage(&error))
+        return true;
+    qWarning("urc-sim: cannot keep the memory image: %s", qPrintable(error));
+    return false;
+}
+
+QString UrcSimCore::imagePath() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_imagePath;
+}
+
+QString UrcSimCore::dumpText() const
+{
+    const QByteArray image = memory();
+    QString text;
+    QTextStream out(&text);
+    QString why;
+    const auto map = readRemoteMap(image, &why);
+    if (!map) {
+        out << "map unreadable: " << why << '\n';
+        return text;
+    }
+    auto byte = [&image](quint32 a) { return quint8(image.at(a)); };
+    auto id = [&](quint32 a) { return hex(quint32(byte(a)) << 16 | quint32(byte(a + 1)) << 8 | byte(a + 2), 6); };
+
+    out << "identity " << map->identity.toHex().toUpper() << '\n';
+    out << "firmware " << hex(map->versionMajor, 2) << ' ' << hex(map->versionMinor, 2) << " model "
+        << map->modelCode << '\n';
+    out << "DescriptorAddress " << hex(map->descriptorAddress, 4) << '\n';
+    out << "AddressOffset " << hex(map->addressOffset, 4) << '\n';
+    out << "MemorySelector " << hex(map->selector, 2) << '\n';
+    out << "KeyRecordCount " << map->keyRecordCount << '\n';
+    out << "DirectorySlotCount " << map->directorySlotCount << '\n';
+    out << "CustomBlockCount " << map->customBlockCount << '\n';
+    out << "KeyTableAddress " << hex(map->keyTableAddress, 4) << '\n';
+    out << "KnownCodesAddress " << hex(map->knownCodesAddress, 4) << '\n';
+    out << "AllocationMapAddress " << hex(map->allocationAddress, 4) << '\n';
+    out << "CustomAreaAddress " << hex(map->customAreaAddress, 4) << '\n';
+    out << "KeyCodeCount " << map->keyCodeCount << '\n';
+
+    const int known = int(readWord(image, map->knownCodesAddress));
+    out << "known " << known;
+    for (int i = 0; i < known; ++i)
+        out << ' ' << id(map->knownCodesAddress + 2 + quint32(kKnownCodeEntrySize * i));
+    out << '\n';
+
+    const quint32 codes = map->descriptorAddress + kDescKeyCodeList + 1;
+    for (int i = 0; i < map->keyRecordCount; ++i) {
+        const quint32 at = map->keyRecordAddress(i);
+        const quint8 flags = byte(at);
+        const bool holds = (flags & kFlagHoldsCode) && !(flags & kFlagNotCode);
+        const int state = holds ? ((flags & kFlagLearned) ? 2 : 1) : 0;
+        out << "key " << i << ' ' << hex(byte(codes + quint32(i)), 2) << ' ' << state << ' '
+            << hex(quint32(flags) << 16 | quint32(byte(at + 1)) << 8 | byte(at + 2), 6) << ' ' << id(at + 3)
+            << '\n';
+    }
+
+    for (int s = 0; s < map->directorySlotCount; ++s) {
+        const quint32 at = map->directorySlotAddress(s);
+        if (!(byte(at + 4) & kSlotInUse))
+            continue;
+        const int first = (byte(at + 4) & 0x7F) << 8 | byte(at + 3);
+        out << "slot " << s << ' ' << id(at) << " first " << first << " blocks " << byte(at + 5) << '\n';
+    }
+
+    // Used blocks as ranges of the bitmap.
+    int used = 0;
+    QStringList ranges;
+    int runStart = -1;
+    for (int b = 0; b <= map->customBlockCount; ++b) {
+        const bool set = b < map->customBlockCount
+                         && (byte(map->allocationAddress + quint32(b / 8)) & (0x80 >> (b % 8)));
+        if (set) {
+            ++used;
+            if (runStart < 0)
+                runStart = b;
+        } else if (runStart >= 0) {
+            ranges << (runStart == b - 1 ? QString::number(runStart)
+                                         : QStringLiteral("%1-%2").arg(runStart).arg(b - 1));
+            runStart = -1;
+        }
+    }
+    out << "allocation " << used << " of " << map->customBlockCount << " blocks used";
+    if (!ranges.isEmpty())
+        out << ": " << ranges.join(' ');
+    out << '\n';
+    return text;
+}

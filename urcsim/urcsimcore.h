@@ -1,0 +1,104 @@
+#pragma once
+
+#include "devicelink.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QMutex>
+#include <QString>
+#include <QWaitCondition>
+
+#include <chrono>
+#include <vector>
+
+// The virtual remote: its memory, its USB link and its receiver, with the
+// seven operations as the device library offers them. Safe to use from any
+// thread.
+//
+// Two remotes exist: the one on the desk, whose memory may be kept in an
+// image file, and another one (another identity, its own memory, never kept)
+// that `swap` plugs in instead until `swapBack`.
+class UrcSimCore : public DeviceLink
+{
+public:
+    // How long RCollectCodeInfo waits for a capture, like an interrupt transfer.
+    static constexpr std::chrono::milliseconds kCollectWait{15};
+    static constexpr int kVersionReplyChars = 8;
+
+    explicit UrcSimCore(quint32 seed = 1);
+
+    bool link_state() override;
+    std::optional<QByteArray> ReadVersion(int bufferSize) override;
+    std::optional<QByteArray> readdatav20(int bufferSize, int count, QByteArrayView high, QByteArrayView low,
+                                          QByteArrayView mode) override;
+    bool writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
+                      QByteArrayView data) override;
+    std::optional<QByteArray> RBasicInfo(int bufferSize) override;
+    bool SetCodeCarrierWave() override;
+    // Waits up to kCollectWait for a capture.
+    std::optional<QByteArray> RCollectCodeInfo(int bufferSize) override;
+    // The same without waiting, for callers that wait in their own way.
+    std::optional<QByteArray> collectNow(int bufferSize);
+
+    // The USB link.
+    void plug();
+    void unplug();
+    bool plugged() const;
+    // Another remote is plugged in in place of this one, and back.
+    void swap();
+    void swapBack();
+    bool swapped() const;
+    // The plugged-in remote's memory back to its factory state.
+    void reset();
+
+    // An infrared signal in front of the remote (durations in microseconds,
+    // mark first). Taken only while the remote waits for one; it then stops
+    // waiting and the next RCollectCodeInfo delivers the capture once.
+    bool sendSignal(int carrierHz, const std::vector<int> &durationsUs);
+    bool waitingForSignal() const;
+
+    // The plugged-in remote's memory.
+    QByteArray memory() const;
+    QByteArray identity() const;
+    void poke(quint32 address, QByteArrayView bytes);
+
+    // Loads the desk remote's memory from the image file, or, when there is
+    // no such file, starts from the factory state and writes it there. A file
+    // that is not an image is refused and left as it is. From then on every
+    // successful write, reset and saveImage keeps the file up to date.
+    bool openImage(const QString &path, QString *error = nullptr);
+    bool saveImage(QString *error = nullptr);
+    QString imagePath() const;
+
+    // The map, the key records, the directory and the allocation as text.
+    QString dumpText() const;
+
+    // Reads an image file; nothing, with the reason, when it is not one.
+    static std::optional<QByteArray> loadImageFile(const QString &path, QString *error = nullptr);
+
+private:
+    struct Remote
+    {
+        QByteArray identity;
+        QByteArray memory;
+    };
+
+    Remote &active() { return m_remotes[m_swapped ? 1 : 0]; }
+    const Remote &active() const { return m_remotes[m_swapped ? 1 : 0]; }
+    void dropCaptureLocked();
+    bool saveIfKept(bool activeIsDesk);
+    std::optional<QByteArray> takeCaptureLocked(int bufferSize);
+
+    mutable QMutex m_mutex;
+    QWaitCondition m_captureArrived;
+    Remote m_remotes[2];
+    bool m_swapped = false;
+    bool m_plugged = true;
+    bool m_waiting = false;
+    QByteArray m_capture;
+    quint32 m_seed;
+    quint32 m_captures = 0;
+    QString m_imagePath;
+
+    QMutex m_saveMutex; // one writer of the image file at a time
+};
