@@ -312,4 +312,25 @@ QString readMemoryMap(DeviceLink &link, DeviceTables &tables)
     return {};
 }
 
+std::optional<DeviceTables> readTables(DeviceLink &link, QString *error)
+{
+    DeviceTables tables;
+    QString failure;
+    const QByteArray info = readStretch(link, kInfoBlockAddress, kInfoBlockBlocks, kInfoBlockBuffer);
+    const QByteArray header = readStretch(link, kHeaderAddress, kHeaderBlocks, kHeaderBuffer);
+    if (info.size() < kMinReplyLength || header.size() < kMinReplyLength)
+        failure = QStringLiteral("No URC is found, please check USB Connection!");
+    else
+        failure = fillFromHeader(tables, header);
+    if (failure.isEmpty())
+        failure = readMemoryMap(link, tables);
+    if (!failure.isEmpty()) {
+        if (error)
+            *error = failure;
+        return std::nullopt;
+    }
+    tables.deviceIdentity = info.left(30);
+    return tables;
+}
+
 } // namespace memorymap

@@ -147,6 +147,11 @@ QString readKnownCodes(DeviceLink &link, DeviceTables &tables);
 // All five reads above in order, stopping at the first error.
 QString readMemoryMap(DeviceLink &link, DeviceTables &tables);
 
+// The device header and the memory map, without the handshake's link wait,
+// version checks and messages: what a fresh start would read of the
+// remote's memory. Nothing, with the reason, when a read fails or stops.
+std::optional<DeviceTables> readTables(DeviceLink &link, QString *error = nullptr);
+
 // The message for a map address the device link cannot take.
 QString addressBeyondRangeMessage(quint32 address);
 

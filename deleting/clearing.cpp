@@ -1,0 +1,97 @@
+#include "clearing.h"
+
+#include "devicelink.h"
+#include "hextext.h"
+#include "keystatuslist.h"
+
+namespace clearing {
+
+QString notLearnedMessage()
+{
+    return QStringLiteral("This button is never done for learning before!");
+}
+
+QString deletedMessage()
+{
+    return QStringLiteral("Deleting is finished!");
+}
+
+QString deleteFailedMessage()
+{
+    return QStringLiteral("Deleting is failure!");
+}
+
+QString clearedMessage()
+{
+    return QStringLiteral("Clearing is finished!");
+}
+
+QString clearFailedMessage()
+{
+    return QStringLiteral("Clearing is failure! Some learned codes could not be deleted, please check USB Connection!");
+}
+
+QString nothingToClearMessage()
+{
+    return QStringLiteral("No code can be deleted！");
+}
+
+} // namespace clearing
+
+QString Clearing::AllResult::message() const
+{
+    return allSucceeded() ? clearing::clearedMessage() : clearing::clearFailedMessage();
+}
+
+Clearing::Clearing(DeviceLink &link, DeviceTables &tables)
+    : m_link(link)
+    , m_tables(tables)
+{
+}
+
+QString Clearing::message(Result result)
+{
+    switch (result) {
+    case Result::Cleared:
+        return clearing::deletedMessage();
+    case Result::NotLearned:
+        return clearing::notLearnedMessage();
+    case Result::WriteFailed:
+        break;
+    }
+    return clearing::deleteFailedMessage();
+}
+
+Clearing::Result Clearing::clearKey(QStringView keyCode)
+{
+    if (keystatus::KeyStateOf(m_tables.keyStatusList, keyCode) != KeyState::Learned)
+        return Result::NotLearned;
+    const auto index = keystatus::KeyEntryIndex(m_tables.keyStatusList, keyCode);
+    return index && clearRecord(*index) ? Result::Cleared : Result::WriteFailed;
+}
+
+bool Clearing::clearRecord(int index)
+{
+    const DeviceMap &map = m_tables.deviceMap;
+    if (index < 0 || index >= m_tables.keyStatusList.size() || quint32(index) >= map.keyRecordCount)
+        return false;
+    const auto address = hextext::splitAddress(map.keyTableAddress + 22 * quint32(index));
+    if (!address || !m_link.writedatav20(m_tables.memorySelector, address->high, address->low, "00"))
+        return false;
+    keystatus::SetKeyState(m_tables.keyStatusList, index, KeyState::Empty);
+    // An empty record refers to no stored code any more.
+    if (index < m_tables.recordStoredIds.size())
+        m_tables.recordStoredIds[index].clear();
+    return true;
+}
+
+Clearing::AllResult Clearing::clearAllLearned()
+{
+    AllResult result;
+    for (int i = 0; i < m_tables.keyStatusList.size(); ++i) {
+        if (keystatus::stateOf(m_tables.keyStatusList.at(i)) != KeyState::Learned)
+            continue;
+        (clearRecord(i) ? result.cleared : result.failed).append(i);
+    }
+    return result;
+}

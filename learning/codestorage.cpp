@@ -1,0 +1,324 @@
+#include "codestorage.h"
+
+#include "devicelink.h"
+#include "hextext.h"
+#include "keystatuslist.h"
+
+#include <algorithm>
+
+namespace codestorage {
+
+namespace {
+
+constexpr int kIdDigits = 6;
+constexpr int kBlockDigits = 16;
+constexpr int kEntryDigits = 12;
+constexpr quint32 kEntryInUse = 0x8000;
+constexpr quint32 kFirstStoredByte = 0x22;
+
+} // namespace
+
+QString learnFailedMessage()
+{
+    return QStringLiteral("RC code is learned failly!");
+}
+
+QString memoryFullMessage()
+{
+    return QStringLiteral("The memory of the URC for learned codes is full! Please delete learned codes first.");
+}
+
+QString writeFailedMessage()
+{
+    return QStringLiteral("RC code is learned failly! The URC did not take the code, please check USB Connection!");
+}
+
+std::optional<int> firstFit(QByteArrayView allocationMap, int blockCount, int need)
+{
+    if (need <= 0)
+        return std::nullopt;
+    const auto isFree = [&](int b) { return b < allocationMap.size() && allocationMap[b] == '0'; };
+    for (int b = 0; b < blockCount; ++b) {
+        if (!isFree(b))
+            continue;
+        if (b + need > blockCount)
+            return std::nullopt;
+        int run = 1;
+        while (run < need && isFree(b + run))
+            ++run;
+        if (run == need)
+            return b;
+    }
+    return std::nullopt;
+}
+
+QByteArray PackAllocationMap(QByteArrayView allocationMap)
+{
+    QByteArray packed;
+    for (qsizetype i = 0; i < allocationMap.size(); i += 8) {
+        quint32 byte = 0;
+        for (qsizetype k = 0; k < 8; ++k)
+            byte = byte * 2 + (i + k < allocationMap.size() && allocationMap[i + k] == '1' ? 1 : 0);
+        packed += hextext::upper(byte, 2);
+    }
+    return packed;
+}
+
+QByteArray directoryEntry(QByteArrayView id, int firstBlock, int blocks)
+{
+    const QByteArray where = hextext::upper(quint32(firstBlock) + kEntryInUse, 4);
+    return id.toByteArray().toUpper() + where.mid(2, 2) + where.left(2) + hextext::upper(quint32(blocks), 2);
+}
+
+} // namespace codestorage
+
+using namespace codestorage;
+using Status = LearnOutcome::Status;
+
+std::optional<ConvertedCode> splitConvertedText(QByteArrayView text)
+{
+    const qsizetype idEnd = text.indexOf("::");
+    if (idEnd < 0)
+        return std::nullopt;
+    const QByteArrayView afterId = text.sliced(idEnd + 2);
+    const qsizetype aEnd = afterId.indexOf(':');
+    if (aEnd < 0)
+        return std::nullopt;
+    const QByteArrayView afterA = afterId.sliced(aEnd + 1);
+    const qsizetype bEnd = afterA.indexOf(":::");
+    if (bEnd < 0)
+        return std::nullopt;
+    ConvertedCode code{text.first(idEnd).toByteArray(), afterId.first(aEnd).toByteArray(),
+                       afterA.first(bEnd).toByteArray(), afterA.sliced(bEnd + 3).toByteArray()};
+    if (code.id.size() != kIdDigits || !hextext::isHexPairs(code.id) || !hextext::isHexPairs(code.fieldA)
+        || !hextext::isHexPairs(code.fieldB) || !hextext::isHexPairs(code.data))
+        return std::nullopt;
+    return code;
+}
+
+QString LearnOutcome::message() const
+{
+    switch (status) {
+    case Status::Stored:
+        return {};
+    case Status::MemoryFull:
+    case Status::DirectoryFull:
+        return memoryFullMessage();
+    case Status::WriteFailed:
+        return writeFailedMessage();
+    default:
+        return learnFailedMessage();
+    }
+}
+
+CodeStorage::CodeStorage(DeviceLink &link, DeviceTables &tables)
+    : m_link(link)
+    , m_tables(tables)
+{
+}
+
+bool CodeStorage::IsKnownCode(QByteArrayView id) const
+{
+    return std::any_of(m_tables.knownCodeIds.cbegin(), m_tables.knownCodeIds.cend(),
+                       [&](const QByteArray &known) { return known.compare(id, Qt::CaseInsensitive) == 0; });
+}
+
+bool CodeStorage::needsStorage(QByteArrayView id) const
+{
+    if (IsKnownCode(id))
+        return false;
+    const auto first = hextext::value(id.first(std::min<qsizetype>(2, id.size())));
+    if (first && *first >= kFirstStoredByte)
+        return true;
+    return id.sliced(std::min<qsizetype>(2, id.size())) != "0000";
+}
+
+bool CodeStorage::IsCodeStored(QByteArrayView id) const
+{
+    const QByteArray &dir = m_tables.customDirectory;
+    for (qsizetype e = 0; e + kEntryDigits <= dir.size(); e += kEntryDigits)
+        if (QByteArrayView(dir).sliced(e, kIdDigits).compare(id, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+LearnOutcome CodeStorage::learn(QStringView keyCode, QByteArrayView convertedText)
+{
+    const auto code = splitConvertedText(convertedText);
+    if (!code)
+        return {};
+    const auto index = keystatus::KeyEntryIndex(m_tables.keyStatusList, keyCode);
+    if (!index) {
+        LearnOutcome outcome;
+        outcome.status = Status::NoKeyEntry;
+        return outcome;
+    }
+    return learnAt(*index, *code);
+}
+
+LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code)
+{
+    const DeviceMap &map = m_tables.deviceMap;
+    LearnOutcome outcome;
+    outcome.keyIndex = keyIndex;
+    outcome.needsStorage = needsStorage(code.id);
+    const QByteArray id = code.id.toUpper();
+    outcome.recordText = QByteArray(outcome.needsStorage ? "C00080" : "C00000") + id + code.fieldA.toUpper()
+        + code.fieldB.toUpper();
+
+    if (outcome.recordText.size() > 2 * kRecordBytes) {
+        outcome.status = Status::RecordTooLong;
+        return outcome;
+    }
+    if (keyIndex < 0 || keyIndex >= m_tables.keyStatusList.size() || quint32(keyIndex) >= map.keyRecordCount) {
+        outcome.status = Status::NoKeyEntry;
+        return outcome;
+    }
+    const quint32 recordAddress = map.keyTableAddress + quint32(kRecordBytes) * quint32(keyIndex);
+    if (recordAddress + kRecordBytes - 1 > memorymap::kHighestAddress) {
+        outcome.status = Status::InvalidMemoryMap;
+        return outcome;
+    }
+
+    if (outcome.needsStorage && !IsCodeStored(id)) {
+        const Status stored = StoreCodeData(id, code.data);
+        if (stored != Status::Stored) {
+            outcome.status = stored;
+            return outcome;
+        }
+        outcome.newlyStored = true;
+    }
+    if (outcome.needsStorage) {
+        // The directory entry of the code (the first, should there be two).
+        const QByteArray &dir = m_tables.customDirectory;
+        for (qsizetype e = 0; e + kEntryDigits <= dir.size(); e += kEntryDigits) {
+            if (QByteArrayView(dir).sliced(e, kIdDigits).compare(id, Qt::CaseInsensitive) == 0) {
+                outcome.blocks = int(hextext::byteAt(QByteArrayView(dir).sliced(e, kEntryDigits), 5).value_or(0));
+                break;
+            }
+        }
+    }
+
+    if (!writeAt(recordAddress, outcome.recordText)) {
+        outcome.status = Status::WriteFailed;
+        return outcome;
+    }
+    if (m_tables.recordStoredIds.size() <= keyIndex)
+        m_tables.recordStoredIds.resize(keyIndex + 1);
+    m_tables.recordStoredIds[keyIndex] = outcome.needsStorage ? id : QByteArray();
+    keystatus::SetKeyState(m_tables.keyStatusList, keyIndex, KeyState::Learned);
+    outcome.status = Status::Stored;
+    return outcome;
+}
+
+LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayView data)
+{
+    const DeviceMap &map = m_tables.deviceMap;
+    if (data.isEmpty() || data.size() % kBlockDigits != 0 || !hextext::isHexPairs(data)
+        || data.size() / kBlockDigits > kMaxCodeBlocks)
+        return Status::BadCodeData;
+    const int need = int(data.size() / kBlockDigits);
+    if (!m_tables.allocationAreaRead || m_tables.allocationMap.size() < qsizetype(map.customBlockCount)
+        || m_tables.memorySelector.isEmpty())
+        return Status::MemoryUnknown;
+
+    const auto room = [&]() -> std::pair<Status, std::optional<int>> {
+        if (quint32(m_tables.directoryEntryCount()) >= map.directorySlotCount)
+            return {Status::DirectoryFull, std::nullopt};
+        const auto b = firstFit(m_tables.allocationMap, int(map.customBlockCount), need);
+        return {b ? Status::Stored : Status::MemoryFull, b};
+    };
+    auto [status, first] = room();
+    if (status != Status::Stored) {
+        Status reclaimed = Status::Stored;
+        if (!reclaimUnused(reclaimed))
+            return status;
+        if (reclaimed != Status::Stored)
+            return reclaimed;
+        std::tie(status, first) = room();
+        if (status != Status::Stored)
+            return status;
+    }
+
+    const quint32 dataAddress = map.customAreaAddress + quint32(memorymap::kBlockBytes) * quint32(*first);
+    if (quint64(dataAddress) + quint64(need) * memorymap::kBlockBytes > quint64(memorymap::kHighestAddress) + 1)
+        return Status::InvalidMemoryMap;
+    if (!writeAt(dataAddress, data))
+        return Status::WriteFailed;
+
+    const QByteArray oldMap = m_tables.allocationMap;
+    const QByteArray oldDirectory = m_tables.customDirectory;
+    memorymap::MarkBlocksUsed(m_tables.allocationMap, *first, need);
+    m_tables.customDirectory += directoryEntry(id, *first, need);
+    if (!writeAllocationArea()) {
+        m_tables.allocationMap = oldMap;
+        m_tables.customDirectory = oldDirectory;
+        return Status::WriteFailed;
+    }
+    return Status::Stored;
+}
+
+bool CodeStorage::reclaimUnused(Status &status)
+{
+    const QByteArray &dir = m_tables.customDirectory;
+    const auto referenced = [&](QByteArrayView id) {
+        return std::any_of(m_tables.recordStoredIds.cbegin(), m_tables.recordStoredIds.cend(),
+                           [&](const QByteArray &used) { return used.compare(id, Qt::CaseInsensitive) == 0; });
+    };
+    QByteArray kept;
+    QList<std::pair<qint64, qint64>> freed; // first block, count
+    QList<std::pair<qint64, qint64>> keptRuns;
+    for (qsizetype e = 0; e + kEntryDigits <= dir.size(); e += kEntryDigits) {
+        const QByteArrayView entry = QByteArrayView(dir).sliced(e, kEntryDigits);
+        const qint64 first = qint64(hextext::byteAt(entry, 4).value_or(0x80) & 0x7F) * 256
+            + hextext::byteAt(entry, 3).value_or(0);
+        const qint64 count = hextext::byteAt(entry, 5).value_or(0);
+        if (referenced(entry.first(kIdDigits))) {
+            kept += entry.toByteArray();
+            keptRuns.append({first, count});
+        } else {
+            freed.append({first, count});
+        }
+    }
+    if (freed.isEmpty())
+        return false;
+
+    const QByteArray oldMap = m_tables.allocationMap;
+    const QByteArray oldDirectory = m_tables.customDirectory;
+    for (const auto &[first, count] : freed)
+        for (qint64 b = first; b < first + count && b < m_tables.allocationMap.size(); ++b)
+            m_tables.allocationMap[b] = '0';
+    // A block another entry still covers stays used.
+    for (const auto &[first, count] : keptRuns)
+        memorymap::MarkBlocksUsed(m_tables.allocationMap, first, count);
+    m_tables.customDirectory = kept;
+    if (!writeAllocationArea()) {
+        m_tables.allocationMap = oldMap;
+        m_tables.customDirectory = oldDirectory;
+        status = Status::WriteFailed;
+    }
+    return true;
+}
+
+bool CodeStorage::writeAt(quint32 address, QByteArrayView data)
+{
+    const auto pair = hextext::splitAddress(address);
+    if (!pair)
+        return false;
+    return m_link.writedatav20(m_tables.memorySelector, pair->high, pair->low, data);
+}
+
+// The bitmap and every directory slot: entries in use first, the free slots
+// after them cleared, so that no slot keeps an entry the tables dropped.
+bool CodeStorage::writeAllocationArea()
+{
+    const DeviceMap &map = m_tables.deviceMap;
+    const qsizetype slotDigits = 2 * qsizetype(memorymap::kDirectorySlotBytes) * map.directorySlotCount;
+    QByteArray text = PackAllocationMap(m_tables.allocationMap);
+    const QByteArray directory = m_tables.customDirectory.left(slotDigits);
+    text += directory;
+    text += QByteArray(slotDigits - directory.size(), '0');
+    if (quint64(map.allocationMapAddress) + quint64(text.size() / 2) > quint64(memorymap::kHighestAddress) + 1)
+        return false;
+    return writeAt(map.allocationMapAddress, text);
+}

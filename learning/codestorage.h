@@ -1,0 +1,129 @@
+#pragma once
+
+#include "memorymap.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+class DeviceLink;
+
+// Storing a converted code in one key of the remote.
+//
+// The converted text "id::A:B:::data" becomes a key record: "C00000" or
+// "C00080", the code id, field A and field B. A code the remote cannot
+// render by itself also needs its data in the custom code area. Writes go
+// in this order, each only when the one before succeeded:
+//   1. the code data into free blocks (first fit),
+//   2. the allocation bitmap with the whole directory,
+//   3. the key record.
+// The key becomes Learned only after its record was written. Whatever
+// fails, the tables afterwards say what the remote holds: a failed write is
+// taken to have changed nothing.
+//
+// A code stored once is kept: the same code learned on another key, or
+// again after a failed record write, refers to the stored copy. When the
+// custom area or the directory has no room left, the stored codes that no
+// key record refers to any more (their keys were cleared or learned anew)
+// are given back first.
+
+// The parts of a converted text.
+struct ConvertedCode
+{
+    QByteArray id;     // six hex digits
+    QByteArray fieldA; // hex pairs, may be empty
+    QByteArray fieldB;
+    QByteArray data;   // hex pairs, may be empty
+
+    friend bool operator==(const ConvertedCode &, const ConvertedCode &) = default;
+};
+
+// Nothing when a separator is missing, the id is not six hex digits, or a
+// field is not whole hex pairs.
+std::optional<ConvertedCode> splitConvertedText(QByteArrayView text);
+
+struct LearnOutcome
+{
+    enum class Status {
+        Stored,           // the key record was written; the key is Learned
+        NotConverted,     // empty or malformed converted text
+        NoKeyEntry,       // the key has no record in the remote's key table
+        RecordTooLong,    // header, id and fields exceed the 22-byte record
+        BadCodeData,      // data not whole 8-byte blocks, none, or above 255 blocks
+        MemoryUnknown,    // the allocation area was not read at start-up
+        InvalidMemoryMap, // a write would go beyond FFFF
+        MemoryFull,       // no free run of blocks, even after giving back unused codes
+        DirectoryFull,    // no free directory slot, even after giving back unused codes
+        WriteFailed,      // the remote refused a write; nothing after it was written
+    };
+
+    Status status = Status::NotConverted;
+    int keyIndex = -1;
+    QByteArray recordText;
+    bool needsStorage = false; // the code lies in the custom code area
+    bool newlyStored = false;  // its data was written by this attempt
+    int blocks = 0;            // blocks the stored code takes
+
+    bool succeeded() const { return status == Status::Stored; }
+    // The text for the user; empty on success.
+    QString message() const;
+};
+
+namespace codestorage {
+
+QString learnFailedMessage();  // "RC code is learned failly!"
+QString memoryFullMessage();
+QString writeFailedMessage();
+
+constexpr int kRecordBytes = 22;
+constexpr int kMaxCodeBlocks = 255;
+
+// First fit: the first block b with b + need <= blockCount whose blocks
+// b .. b + need - 1 are all "0" in the map. A character the map lacks
+// counts as used.
+std::optional<int> firstFit(QByteArrayView allocationMap, int blockCount, int need);
+
+// The map eight characters at a time, each group one byte (first character
+// = most significant bit), as upper-case hex.
+QByteArray PackAllocationMap(QByteArrayView allocationMap);
+
+// The directory entry of a code at `firstBlock` taking `blocks` blocks.
+QByteArray directoryEntry(QByteArrayView id, int firstBlock, int blocks);
+
+} // namespace codestorage
+
+class CodeStorage
+{
+public:
+    CodeStorage(DeviceLink &link, DeviceTables &tables);
+
+    // The remote knows the code by itself (case ignored).
+    bool IsKnownCode(QByteArrayView id) const;
+    // The code's data must lie in the custom code area: not known, and its
+    // first byte 22h or more or its other bytes not both zero.
+    bool needsStorage(QByteArrayView id) const;
+    // The custom code directory holds the code (case ignored).
+    bool IsCodeStored(QByteArrayView id) const;
+
+    // Stores the converted text in the key whose code is `keyCode` (record
+    // found without regard to case).
+    LearnOutcome learn(QStringView keyCode, QByteArrayView convertedText);
+    // The same for key record `keyIndex`.
+    LearnOutcome learnAt(int keyIndex, const ConvertedCode &code);
+
+    // Reserves blocks and a directory slot for the data and writes the data,
+    // then the bitmap and directory. Status Stored when both were written.
+    LearnOutcome::Status StoreCodeData(QByteArrayView id, QByteArrayView data);
+
+private:
+    bool writeAt(quint32 address, QByteArrayView data);
+    bool writeAllocationArea();
+    // Gives back the stored codes no key record refers to; true when any.
+    bool reclaimUnused(LearnOutcome::Status &status);
+
+    DeviceLink &m_link;
+    DeviceTables &m_tables;
+};
