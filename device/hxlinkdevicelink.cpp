@@ -1,0 +1,80 @@
+#include "hxlinkdevicelink.h"
+
+#include "hxlink.h"
+
+namespace {
+
+// A zero-filled buffer handed to the library; the whole buffer is the reply.
+template<typename Call>
+std::optional<QByteArray> bufferCall(int bufferSize, Call call)
+{
+    if (bufferSize <= 0)
+        return std::nullopt;
+    QByteArray buffer(bufferSize, '\0');
+    if (!call(buffer.data(), bufferSize))
+        return std::nullopt;
+    return buffer;
+}
+
+// The library takes zero-terminated texts; one holding a zero byte would be
+// cut short there, so it is not passed at all.
+QByteArray text(QByteArrayView view)
+{
+    return view.toByteArray();
+}
+
+bool passable(std::initializer_list<QByteArrayView> views)
+{
+    for (QByteArrayView v : views) {
+        if (v.contains('\0'))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool HxlinkDeviceLink::link_state()
+{
+    return ::link_state();
+}
+
+std::optional<QByteArray> HxlinkDeviceLink::ReadVersion(int bufferSize)
+{
+    return bufferCall(bufferSize, ::ReadVersion);
+}
+
+std::optional<QByteArray> HxlinkDeviceLink::readdatav20(int bufferSize, int count, QByteArrayView high,
+                                                        QByteArrayView low, QByteArrayView mode)
+{
+    if (!passable({high, low, mode}))
+        return std::nullopt;
+    const QByteArray h = text(high), l = text(low), m = text(mode);
+    return bufferCall(bufferSize, [&](char *buffer, int size) {
+        return ::readdatav20(buffer, size, count, h.constData(), l.constData(), m.constData());
+    });
+}
+
+bool HxlinkDeviceLink::writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
+                                    QByteArrayView data)
+{
+    if (!passable({selector, high, low, data}))
+        return false;
+    return ::writedatav20(text(selector).constData(), text(high).constData(), text(low).constData(),
+                          text(data).constData());
+}
+
+std::optional<QByteArray> HxlinkDeviceLink::RBasicInfo(int bufferSize)
+{
+    return bufferCall(bufferSize, ::RBasicInfo);
+}
+
+bool HxlinkDeviceLink::SetCodeCarrierWave()
+{
+    return ::SetCodeCarrierWave();
+}
+
+std::optional<QByteArray> HxlinkDeviceLink::RCollectCodeInfo(int bufferSize)
+{
+    return bufferCall(bufferSize, ::RCollectCodeInfo);
+}

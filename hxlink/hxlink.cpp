@@ -1,0 +1,120 @@
+#include "hxlink.h"
+
+#include "wireclient.h"
+#include "wireprotocol.h"
+
+#include <cstring>
+#include <mutex>
+#include <string>
+
+namespace {
+
+using wire::WireClient;
+
+// No call may hold the caller longer than this, waiting for its turn included.
+constexpr std::chrono::milliseconds kCallTimeout{1000};
+
+struct Link
+{
+    std::timed_mutex lock;
+    WireClient client;
+};
+
+Link &link()
+{
+    static Link instance;
+    return instance;
+}
+
+WireClient::Reply transact(const std::string &request)
+{
+    const auto deadline = WireClient::Clock::now() + kCallTimeout;
+    Link &l = link();
+    std::unique_lock<std::timed_mutex> turn(l.lock, std::defer_lock);
+    if (!turn.try_lock_until(deadline))
+        return {};
+    return l.client.call(request, deadline);
+}
+
+bool word(const char *text)
+{
+    return text && wire::isWord(text);
+}
+
+bool usableBuffer(const char *buffer, int size)
+{
+    return buffer && size > 0;
+}
+
+// The reply text from the buffer's first byte, zero bytes after it.
+bool fill(char *buffer, int size, const WireClient::Reply &reply)
+{
+    if (reply.status != WireClient::Status::Ok || reply.body.size() > std::size_t(size))
+        return false;
+    std::memcpy(buffer, reply.body.data(), reply.body.size());
+    std::memset(buffer + reply.body.size(), 0, std::size_t(size) - reply.body.size());
+    return true;
+}
+
+std::string request(std::string_view op, std::initializer_list<std::string> words)
+{
+    std::string r(op);
+    for (const std::string &w : words) {
+        r += ' ';
+        r += w;
+    }
+    return r;
+}
+
+} // namespace
+
+extern "C" {
+
+bool link_state(void)
+{
+    const auto reply = transact(std::string(wire::kLink));
+    return reply.status == WireClient::Status::Ok && reply.body == "1";
+}
+
+bool ReadVersion(char *buffer, int size)
+{
+    if (!usableBuffer(buffer, size))
+        return false;
+    return fill(buffer, size, transact(request(wire::kVersion, {std::to_string(size)})));
+}
+
+bool readdatav20(char *buffer, int size, int count, const char *high, const char *low, const char *mode)
+{
+    if (!usableBuffer(buffer, size) || count <= 0 || !word(high) || !word(low) || !word(mode))
+        return false;
+    return fill(buffer, size,
+                transact(request(wire::kRead, {std::to_string(size), std::to_string(count), high, low, mode})));
+}
+
+bool writedatav20(const char *selector, const char *high, const char *low, const char *data)
+{
+    if (!word(selector) || !word(high) || !word(low) || !word(data))
+        return false;
+    return transact(request(wire::kWrite, {selector, high, low, data})).status == WireClient::Status::Ok;
+}
+
+bool RBasicInfo(char *buffer, int size)
+{
+    if (!usableBuffer(buffer, size))
+        return false;
+    return fill(buffer, size, transact(request(wire::kInfo, {std::to_string(size)})));
+}
+
+bool SetCodeCarrierWave(void)
+{
+    return transact(std::string(wire::kArm)).status == WireClient::Status::Ok;
+}
+
+bool RCollectCodeInfo(char *buffer, int size)
+{
+    if (!usableBuffer(buffer, size))
+        return false;
+    return fill(buffer, size, transact(request(wire::kCollect, {std::to_string(size)})));
+}
+
+} // extern "C"

@@ -1,0 +1,279 @@
+#include "capturesynth.h"
+#include "hxlink.h"
+#include "hxlinkdevicelink.h"
+#include "urcsimcore.h"
+#include "urcsimprocess.h"
+
+#include <QElapsedTimer>
+#include <QLocalServer>
+
+#include <atomic>
+#include <thread>
+
+namespace {
+
+// A buffer with guard bytes past its end, to catch writes beyond `size`.
+struct GuardedBuffer
+{
+    explicit GuardedBuffer(int size)
+        : size(size)
+        , bytes(QByteArray(size, '\0') + QByteArray(16, '\x5C'))
+    {
+    }
+    QByteArray reply() const { return bytes.left(size); }
+    bool guardIntact() const { return bytes.mid(size) == QByteArray(16, '\x5C'); }
+    char *data() { return bytes.data(); }
+
+    int size;
+    QByteArray bytes;
+};
+
+QByteArray readBlocks(int size, int count, const char *high, const char *low)
+{
+    GuardedBuffer buffer(size);
+    if (!readdatav20(buffer.data(), size, count, high, low, "08") || !buffer.guardIntact())
+        return {};
+    return buffer.reply();
+}
+
+QByteArray padded(const QByteArray &text, int size)
+{
+    return text + QByteArray(size - text.size(), '\0');
+}
+
+} // namespace
+
+class TestHxlink : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_sim = std::make_unique<UrcSimProcess>(m_dir.path());
+        qputenv("HLV718_SOCKET", QFile::encodeName(m_sim->socket()));
+        QVERIFY(m_sim->start({"--seed", "5"}));
+    }
+
+    void cleanup()
+    {
+        m_sim.reset();
+        QFile::remove(m_dir.filePath("memory.img"));
+    }
+
+    void operations()
+    {
+        const UrcSimCore factory;
+        QVERIFY(link_state());
+
+        GuardedBuffer version(250);
+        QVERIFY(ReadVersion(version.data(), version.size));
+        QVERIFY(version.guardIntact());
+        QVERIFY(version.reply().startsWith("1020"));
+        QCOMPARE(version.reply().size(), 250);
+
+        GuardedBuffer info(1024);
+        QVERIFY(RBasicInfo(info.data(), info.size));
+        QVERIFY(info.guardIntact());
+        QCOMPARE(info.reply(), padded(factory.memory().mid(0xB000, 48).toHex().toUpper(), 1024));
+
+        QCOMPARE(readBlocks(512, 2, "B0", "3C"), padded("00100000000000045A00000000000000", 512));
+        QVERIFY(writedatav20("5A", "11", "6E", "C000808A1B2C0102"));
+        QCOMPARE(readBlocks(16, 1, "11", "6E"), QByteArray("C000808A1B2C0102"));
+        QVERIFY(m_sim->ctl({"dump"}).out.contains("\nkey 5 05 2 C00080 8A1B2C\n"));
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QByteArray>("selector");
+        QTest::addColumn<QByteArray>("high");
+        QTest::addColumn<QByteArray>("low");
+        QTest::addColumn<QByteArray>("data");
+        QTest::newRow("wrong selector") << QByteArray("A5") << QByteArray("11") << QByteArray("00") << QByteArray("00");
+        QTest::newRow("bad hex") << QByteArray("5A") << QByteArray("11") << QByteArray("00") << QByteArray("0G");
+        QTest::newRow("odd length") << QByteArray("5A") << QByteArray("11") << QByteArray("00") << QByteArray("000");
+        QTest::newRow("past FFFF") << QByteArray("5A") << QByteArray("FF") << QByteArray("FE") << QByteArray("000000");
+        QTest::newRow("space in data") << QByteArray("5A") << QByteArray("11") << QByteArray("00")
+                                       << QByteArray("00 00");
+        QTest::newRow("empty data") << QByteArray("5A") << QByteArray("11") << QByteArray("00") << QByteArray("");
+    }
+
+    void refused()
+    {
+        QFETCH(QByteArray, selector);
+        QFETCH(QByteArray, high);
+        QFETCH(QByteArray, low);
+        QFETCH(QByteArray, data);
+        const QByteArray before = m_sim->ctl({"read", "1100", "16"}).out;
+        QVERIFY(!writedatav20(selector, high, low, data));
+        QCOMPARE(m_sim->ctl({"read", "1100", "16"}).out, before);
+        QVERIFY(link_state()); // the link survives a refused call
+    }
+
+    void readsRefused()
+    {
+        GuardedBuffer small(31);
+        QVERIFY(!readdatav20(small.data(), small.size, 2, "10", "00", "08")); // 32 characters do not fit
+        QVERIFY(small.guardIntact());
+        QCOMPARE(small.reply(), QByteArray(31, '\0'));
+        QVERIFY(readBlocks(32, 1, "FF", "F8").startsWith("0000"));
+        QVERIFY(readBlocks(32, 2, "FF", "F8").isEmpty());
+        QVERIFY(readBlocks(32, 1, "ZZ", "00").isEmpty());
+        QVERIFY(!readdatav20(small.data(), small.size, 1, nullptr, "00", "08"));
+        QVERIFY(!ReadVersion(nullptr, 250));
+        QVERIFY(!RBasicInfo(small.data(), 0));
+        GuardedBuffer info(95); // the block's 96 characters do not fit
+        QVERIFY(!RBasicInfo(info.data(), info.size));
+    }
+
+    void unplugAndPlug()
+    {
+        QCOMPARE(m_sim->ctl({"unplug"}).exitCode, 0);
+        QVERIFY(!link_state());
+        GuardedBuffer buffer(10240);
+        QVERIFY(!ReadVersion(buffer.data(), 250));
+        QVERIFY(!readdatav20(buffer.data(), 1024, 6, "B0", "00", "08"));
+        QVERIFY(!writedatav20("5A", "11", "00", "00"));
+        QVERIFY(!RBasicInfo(buffer.data(), 1024));
+        QVERIFY(!SetCodeCarrierWave());
+        QVERIFY(!RCollectCodeInfo(buffer.data(), 10240));
+        QCOMPARE(buffer.reply(), QByteArray(10240, '\0'));
+        QCOMPARE(m_sim->ctl({"plug"}).exitCode, 0);
+        QVERIFY(link_state());
+        QVERIFY(RBasicInfo(buffer.data(), 1024));
+    }
+
+    void swapShowsAnotherRemote()
+    {
+        GuardedBuffer desk(1024), other(1024);
+        QVERIFY(RBasicInfo(desk.data(), desk.size));
+        QCOMPARE(m_sim->ctl({"swap"}).exitCode, 0);
+        QVERIFY(link_state());
+        QVERIFY(RBasicInfo(other.data(), other.size));
+        QVERIFY(desk.reply().left(30) != other.reply().left(30));
+        QCOMPARE(m_sim->ctl({"swap", "back"}).exitCode, 0);
+        QVERIFY(RBasicInfo(other.data(), other.size));
+        QCOMPARE(other.reply(), desk.reply());
+    }
+
+    void captureComesBackOnce()
+    {
+        const std::vector<int> signal{9000, 4500, 560, 560, 560, 1690, 560, 40000, 9000, 2250, 560};
+        QStringList durations;
+        for (int us : signal)
+            durations << QString::number(us);
+        const QString send = "raw:38000:" + durations.join(',');
+
+        GuardedBuffer capture(10240);
+        QVERIFY(SetCodeCarrierWave());
+        QVERIFY(!RCollectCodeInfo(capture.data(), capture.size));
+        QCOMPARE(m_sim->ctl({"send", send}).exitCode, 0);
+        QVERIFY(RCollectCodeInfo(capture.data(), capture.size));
+        QVERIFY(capture.guardIntact());
+        QCOMPARE(capture.reply(), renderCapture(38000, signal, 5));
+        QVERIFY(!RCollectCodeInfo(capture.data(), capture.size));
+        const auto again = m_sim->ctl({"send", send});
+        QCOMPARE(again.exitCode, 1);
+        QCOMPARE(again.err.count('\n'), 1);
+    }
+
+    // As the link monitor, the capture loop and the window do at once.
+    void threeThreadsNoTornReply()
+    {
+        const QByteArray info = padded(UrcSimCore().memory().mid(0xB000, 48).toHex().toUpper(), 1024);
+        const QByteArray keys = UrcSimCore().memory().mid(0x1100, 8 * 193).toHex().toUpper();
+        QVERIFY(SetCodeCarrierWave());
+        std::atomic<int> faults{0};
+        auto run = [&faults](auto body) {
+            return std::thread([&faults, body] {
+                for (int i = 0; i < 150; ++i) {
+                    if (!body())
+                        ++faults;
+                }
+            });
+        };
+        std::thread monitor = run([&] {
+            GuardedBuffer b(1024);
+            return link_state() && RBasicInfo(b.data(), b.size) && b.reply() == info;
+        });
+        std::thread capture = run([&] {
+            GuardedBuffer b(10240);
+            return !RCollectCodeInfo(b.data(), b.size) && b.reply() == QByteArray(10240, '\0') && link_state();
+        });
+        std::thread window = run([&] {
+            return readBlocks(3096, 193, "11", "00") == padded(keys, 3096);
+        });
+        monitor.join();
+        capture.join();
+        window.join();
+        QCOMPARE(faults.load(), 0);
+    }
+
+    void noRemote()
+    {
+        m_sim->stop();
+        GuardedBuffer buffer(1024);
+        QVERIFY(!link_state());
+        QVERIFY(!ReadVersion(buffer.data(), 250));
+        QVERIFY(!readdatav20(buffer.data(), 1024, 6, "B0", "00", "08"));
+        QVERIFY(!writedatav20("5A", "11", "00", "00"));
+        QVERIFY(!RBasicInfo(buffer.data(), 1024));
+        QVERIFY(!SetCodeCarrierWave());
+        QVERIFY(!RCollectCodeInfo(buffer.data(), 1024));
+        QCOMPARE(buffer.reply(), QByteArray(1024, '\0'));
+        QVERIFY(buffer.guardIntact());
+    }
+
+    void remoteKilledThenRestarted()
+    {
+        QVERIFY(writedatav20("5A", "11", "00", "C00000"));
+        m_sim->kill(); // the socket file stays behind
+        QVERIFY(!link_state());
+        QVERIFY(readBlocks(16, 1, "11", "00").isEmpty());
+        QVERIFY(m_sim->start({"--seed", "5"}));
+        QVERIFY(link_state());
+        QCOMPARE(readBlocks(16, 1, "11", "00").left(6), QByteArray("C00000"));
+    }
+
+    void memoryKeptAcrossRestart()
+    {
+        QVERIFY(writedatav20("5A", "20", "00", "0102030405060708"));
+        QCOMPARE(m_sim->stop(), 0);
+        QVERIFY(m_sim->start());
+        QCOMPARE(readBlocks(16, 1, "20", "00"), QByteArray("0102030405060708"));
+    }
+
+    void hungRemoteBounded()
+    {
+        m_sim->stop();
+        QLocalServer silent; // accepts connections, never answers
+        QVERIFY(silent.listen(m_sim->socket()));
+        QElapsedTimer clock;
+        clock.start();
+        GuardedBuffer buffer(250);
+        QVERIFY(!ReadVersion(buffer.data(), buffer.size));
+        QVERIFY(!link_state());
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    void deviceLinkOverLibrary()
+    {
+        HxlinkDeviceLink link;
+        UrcSimCore factory;
+        QVERIFY(link.link_state());
+        QCOMPARE(link.RBasicInfo(1024), factory.RBasicInfo(1024));
+        QCOMPARE(link.readdatav20(1024, 6, "B0", "00", "08"), factory.readdatav20(1024, 6, "B0", "00", "08"));
+        QVERIFY(!link.writedatav20("5A", "11", "00", QByteArrayView("C0\0\0", 4)));
+        QVERIFY(link.writedatav20("5A", "11", "00", "C0"));
+        QVERIFY(link.SetCodeCarrierWave());
+        QVERIFY(!link.RCollectCodeInfo(10240));
+    }
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<UrcSimProcess> m_sim;
+};
+
+QTEST_GUILESS_MAIN(TestHxlink)
+#include "tst_hxlink.moc"

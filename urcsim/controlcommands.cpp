@@ -1,0 +1,164 @@
+#include "controlcommands.h"
+
+#include "memorylayout.h"
+#include "urcsimcore.h"
+
+namespace {
+
+constexpr int kMaxCarrierHz = 500000;
+constexpr int kMaxDurationUs = 1000000;
+
+ControlReply noArguments(const QStringList &args, const QString &name)
+{
+    return args.isEmpty() ? ControlReply::success()
+                          : ControlReply::failure(QStringLiteral("%1 takes no arguments").arg(name));
+}
+
+std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &options, QString *error)
+{
+    auto fail = [error](const QString &why) -> std::optional<SignalSpec> {
+        *error = why;
+        return std::nullopt;
+    };
+    if (!options.isEmpty())
+        return fail(QStringLiteral("raw signals take no options"));
+    const int colon = rest.indexOf(':');
+    if (colon < 0)
+        return fail(QStringLiteral("expected raw:FREQ_HZ:D1,D2,..."));
+    bool ok = false;
+    SignalSpec spec;
+    spec.carrierHz = rest.left(colon).toInt(&ok);
+    if (!ok || spec.carrierHz < 0 || spec.carrierHz > kMaxCarrierHz)
+        return fail(QStringLiteral("carrier '%1' is not a frequency in Hz from 0 to %2")
+                        .arg(rest.left(colon))
+                        .arg(kMaxCarrierHz));
+    for (const QString &item : rest.mid(colon + 1).split(',')) {
+        const int us = item.toInt(&ok);
+        if (!ok || us <= 0 || us > kMaxDurationUs)
+            return fail(QStringLiteral("duration '%1' is not a number of microseconds from 1 to %2")
+                            .arg(item)
+                            .arg(kMaxDurationUs));
+        spec.durationsUs.push_back(us);
+    }
+    return spec;
+}
+
+ControlReply sendSignal(UrcSimCore &core, const QStringList &args)
+{
+    QString error;
+    const auto spec = parseSignal(args, &error);
+    if (!spec)
+        return ControlReply::failure(error);
+    if (!core.plugged())
+        return ControlReply::failure(QStringLiteral("the remote is unplugged; the signal was ignored"));
+    if (!core.sendSignal(spec->carrierHz, spec->durationsUs))
+        return ControlReply::failure(QStringLiteral("the remote is not waiting for a signal; it was ignored"));
+    return ControlReply::success(QStringLiteral("signal received"));
+}
+
+ControlReply readMemory(UrcSimCore &core, const QStringList &args)
+{
+    if (args.size() != 2)
+        return ControlReply::failure(QStringLiteral("usage: read ADDR COUNT"));
+    bool ok = false;
+    const uint address = args[0].toUInt(&ok, 16);
+    if (!ok || args[0].size() > 4)
+        return ControlReply::failure(QStringLiteral("address '%1' is not four hex digits").arg(args[0]));
+    const uint count = args[1].toUInt(&ok, 0);
+    if (!ok || count == 0 || qint64(address) + count > memorylayout::kMemorySize)
+        return ControlReply::failure(QStringLiteral("count '%1' is not a number of bytes from 1 to the end of memory")
+                                         .arg(args[1]));
+    return ControlReply::success(QString::fromLatin1(core.memory().mid(address, count).toHex().toUpper()));
+}
+
+} // namespace
+
+const std::vector<SignalScheme> &signalSchemes()
+{
+    static const std::vector<SignalScheme> schemes = {
+        {QStringLiteral("raw"), QStringLiteral("raw:FREQ_HZ:D1,D2,... (microseconds, mark first)"), parseRaw},
+    };
+    return schemes;
+}
+
+std::optional<SignalSpec> parseSignal(const QStringList &args, QString *error)
+{
+    if (args.isEmpty()) {
+        *error = QStringLiteral("send needs a signal, for example raw:38000:9000,4500,560");
+        return std::nullopt;
+    }
+    const QString &text = args.first();
+    const QString scheme = text.section(':', 0, 0);
+    for (const SignalScheme &s : signalSchemes()) {
+        if (s.name.compare(scheme, Qt::CaseInsensitive) == 0)
+            return s.parse(text.section(':', 1), args.mid(1), error);
+    }
+    QStringList known;
+    for (const SignalScheme &s : signalSchemes())
+        known << s.usage;
+    *error = QStringLiteral("unknown signal '%1'; signals: %2").arg(text, known.join(QStringLiteral("; ")));
+    return std::nullopt;
+}
+
+const std::vector<ControlCommand> &controlCommands()
+{
+    static const std::vector<ControlCommand> commands = {
+        {QStringLiteral("plug"), QStringLiteral("plug"),
+         [](UrcSimCore &core, const QStringList &args) {
+             ControlReply r = noArguments(args, QStringLiteral("plug"));
+             if (r.ok)
+                 core.plug();
+             return r;
+         }},
+        {QStringLiteral("unplug"), QStringLiteral("unplug"),
+         [](UrcSimCore &core, const QStringList &args) {
+             ControlReply r = noArguments(args, QStringLiteral("unplug"));
+             if (r.ok)
+                 core.unplug();
+             return r;
+         }},
+        {QStringLiteral("swap"), QStringLiteral("swap | swap back"),
+         [](UrcSimCore &core, const QStringList &args) {
+             if (args.isEmpty()) {
+                 core.swap();
+                 return ControlReply::success();
+             }
+             if (args == QStringList{QStringLiteral("back")}) {
+                 core.swapBack();
+                 return ControlReply::success();
+             }
+             return ControlReply::failure(QStringLiteral("usage: swap | swap back"));
+         }},
+        {QStringLiteral("reset"), QStringLiteral("reset"),
+         [](UrcSimCore &core, const QStringList &args) {
+             ControlReply r = noArguments(args, QStringLiteral("reset"));
+             if (r.ok)
+                 core.reset();
+             return r;
+         }},
+        {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,..."), sendSignal},
+        {QStringLiteral("dump"), QStringLiteral("dump"),
+         [](UrcSimCore &core, const QStringList &args) {
+             ControlReply r = noArguments(args, QStringLiteral("dump"));
+             if (r.ok)
+                 r.text = core.dumpText();
+             return r;
+         }},
+        {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"), readMemory},
+    };
+    return commands;
+}
+
+ControlReply runControlCommand(UrcSimCore &core, const QStringList &words)
+{
+    const QString name = words.value(0);
+    for (const ControlCommand &c : controlCommands()) {
+        if (c.name == name)
+            return c.run(core, words.mid(1));
+    }
+    QStringList usages;
+    for (const ControlCommand &c : controlCommands())
+        usages << c.usage;
+    return ControlReply::failure(QStringLiteral("unknown command '%1'; commands: %2")
+                                     .arg(name, usages.join(QStringLiteral(", "))));
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class UrcSimCore;
+
+// The commands of `urc-sim ctl`, run by the remote on its own core. Each
+// command is one row of controlCommands(): its first word, a usage line and
+// its handler, which gets the words after the first.
+struct ControlReply
+{
+    bool ok = false;
+    QString text; // output on success, a one-line error otherwise
+
+    static ControlReply success(const QString &text = {}) { return {true, text}; }
+    static ControlReply failure(const QString &error) { return {false, error}; }
+};
+
+struct ControlCommand
+{
+    QString name;
+    QString usage;
+    std::function<ControlReply(UrcSimCore &core, const QStringList &args)> run;
+};
+
+const std::vector<ControlCommand> &controlCommands();
+
+// Runs a whole command line (first word names the command).
+ControlReply runControlCommand(UrcSimCore &core, const QStringList &words);
+
+// An infrared signal given on the command line of `send`.
+struct SignalSpec
+{
+    int carrierHz = 0;
+    std::vector<int> durationsUs; // mark first, alternating
+};
+
+// How `send` reads a signal: one row per scheme, the text before the first
+// ':' naming it ("raw:FREQ_HZ:D1,D2,..."). A parser gets the rest of the
+// text and the words after it; it fills `error` when it fails.
+struct SignalScheme
+{
+    QString name;
+    QString usage;
+    std::function<std::optional<SignalSpec>(const QString &rest, const QStringList &options, QString *error)> parse;
+};
+
+const std::vector<SignalScheme> &signalSchemes();
+std::optional<SignalSpec> parseSignal(const QStringList &args, QString *error);
