@@ -90,10 +90,15 @@ std::optional<ConvertedCode> splitConvertedText(QByteArrayView text)
         return std::nullopt;
     ConvertedCode code{text.first(idEnd).toByteArray(), afterId.first(aEnd).toByteArray(),
                        afterA.first(bEnd).toByteArray(), afterA.sliced(bEnd + 3).toByteArray()};
-    if (code.id.size() != kIdDigits || !hextext::isHexPairs(code.id) || !hextext::isHexPairs(code.fieldA)
-        || !hextext::isHexPairs(code.fieldB) || !hextext::isHexPairs(code.data))
+    if (!isWellFormed(code))
         return std::nullopt;
     return code;
+}
+
+bool isWellFormed(const ConvertedCode &code)
+{
+    return code.id.size() == kIdDigits && hextext::isHexPairs(code.id) && hextext::isHexPairs(code.fieldA)
+        && hextext::isHexPairs(code.fieldB) && hextext::isHexPairs(code.data);
 }
 
 QString LearnOutcome::message() const
@@ -161,6 +166,8 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code)
     const DeviceMap &map = m_tables.deviceMap;
     LearnOutcome outcome;
     outcome.keyIndex = keyIndex;
+    if (!isWellFormed(code))
+        return outcome;
     outcome.needsStorage = needsStorage(code.id);
     const QByteArray id = code.id.toUpper();
     outcome.recordText = QByteArray(outcome.needsStorage ? "C00080" : "C00000") + id + code.fieldA.toUpper()

@@ -44,6 +44,8 @@ struct ConvertedCode
 // Nothing when a separator is missing, the id is not six hex digits, or a
 // field is not whole hex pairs.
 std::optional<ConvertedCode> splitConvertedText(QByteArrayView text);
+// The id is six hex digits and every field whole hex pairs.
+bool isWellFormed(const ConvertedCode &code);
 
 struct LearnOutcome
 {
@@ -111,7 +113,8 @@ public:
     // Stores the converted text in the key whose code is `keyCode` (record
     // found without regard to case).
     LearnOutcome learn(QStringView keyCode, QByteArrayView convertedText);
-    // The same for key record `keyIndex`.
+    // The same for key record `keyIndex`; a code that is not well formed
+    // gives NotConverted.
     LearnOutcome learnAt(int keyIndex, const ConvertedCode &code);
 
     // Reserves blocks and a directory slot for the data and writes the data,
