@@ -1,6 +1,8 @@
 #include "capturesynth.h"
+#include "pulseencoding.h"
 
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace capturesynth;
@@ -175,6 +177,60 @@ private slots:
         QCOMPARE(parsed.signal.size(), kMaxSignalWords - 1); // odd: ends on a mark
         QVERIFY(parsed.signal.last().toInt(nullptr, 16) & 0x8000);
         QCOMPARE(parsed.rest, QByteArray("0000"));
+    }
+
+    // What the learning side makes of a capture: the frames come back with
+    // the receiver's skew undone.
+    void encodesBack_data()
+    {
+        QTest::addColumn<int>("carrierHz");
+        QTest::addColumn<std::vector<int>>("signal");
+        QTest::addColumn<QByteArray>("prefix");
+        QTest::addColumn<QList<QList<int>>>("frames");
+        QTest::newRow("one frame") << 38000 << std::vector<int>{9000, 4500, 560, 560, 560, 1690, 560, 30000}
+                                   << QByteArray("12512") // b + c + d = 237: r = 37 -> 25
+                                   << QList<QList<int>>{{9000, 4500, 560, 560, 560, 1690, 560}};
+        QTest::newRow("repeat after gap")
+            << 40000 << std::vector<int>{2400, 600, 1200, 600, 600, 45000, 2400, 600, 1200, 600, 600}
+            << QByteArray("22812") // b + c + d = 225: r = 1000 / (225 / 9) = 40 -> 28
+            << QList<QList<int>>{{2400, 600, 1200, 600, 600}, {2400, 600, 1200, 600, 600}};
+        QTest::newRow("long mark") << 56000 << std::vector<int>{15000, 3000, 560}
+                                   << QByteArray("13712") // 9000 / 161 = 55.9 -> 55 -> 37
+                                   << QList<QList<int>>{{15000, 3000, 560}};
+    }
+
+    void encodesBack()
+    {
+        QFETCH(int, carrierHz);
+        QFETCH(std::vector<int>, signal);
+        QFETCH(QByteArray, prefix);
+        QFETCH(QList<QList<int>>, frames);
+        QTemporaryDir dir;
+        const QByteArray pulses =
+            EncodePulses(TrimCapture(renderCapture(carrierHz, signal, 21)), dir.filePath("123.txt"));
+        QVERIFY2(!pulses.isEmpty(), "no signal found in the capture");
+        const auto body = PulseTextBody(pulses);
+        QVERIFY(body);
+        QCOMPARE(pulses.left(pulses.size() - body->size()), prefix);
+
+        QList<QList<int>> got{{}};
+        for (qsizetype i = 0; i + 4 <= body->size(); i += 4) {
+            const QByteArray word = body->mid(i, 4);
+            if (word == "FEFE") {
+                i += 8; // the gap value and EDED
+                if (i + 4 < body->size())
+                    got.append(QList<int>{});
+            } else if (word != "EDED") {
+                got.last() << word.toInt(nullptr, 16);
+            }
+        }
+        QCOMPARE(got.size(), frames.size());
+        for (int f = 0; f < frames.size(); ++f) {
+            QCOMPARE(got[f].size(), frames[f].size());
+            for (int i = 0; i < frames[f].size(); ++i)
+                QVERIFY2(qAbs(got[f][i] - frames[f][i]) <= 3,
+                         qPrintable(QStringLiteral("frame %1 duration %2: %3").arg(f).arg(i).arg(got[f][i])));
+        }
     }
 
     void seedMakesJitterReproducible()
