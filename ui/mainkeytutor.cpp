@@ -1,0 +1,431 @@
+#include "mainkeytutor.h"
+
+#include "devicelink.h"
+#include "displaymode.h"
+#include "handshake.h"
+#include "ibtn.h"
+#include "keypadlayout.h"
+#include "keystatuslist.h"
+#include "messageprompts.h"
+#include "prompts.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+
+namespace {
+
+const QColor kBackground(53, 124, 168);
+const QString kCaption = QStringLiteral("自学习");
+const QString kSoftwareVersion = QStringLiteral("V 2.2");
+
+// "MS Sans Serif" 8 pt where it exists, DejaVu Sans otherwise.
+QFont windowFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
+    font.setPointSize(8);
+    return font;
+}
+
+// The status line's face, with a CJK-capable fallback for key names such as
+// "CBL/前" and full-width marks.
+QFont statusFont()
+{
+    QFont font;
+    font.setFamilies({QStringLiteral("文鼎CS中等线"), QStringLiteral("WenQuanYi Micro Hei"),
+                      QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(15);
+    font.setBold(true);
+    return font;
+}
+
+QPixmap designPicture(const QString &name)
+{
+    return QPixmap(QStringLiteral(":/design/") + name);
+}
+
+template<typename T>
+T *placed(QWidget *parent, const char *name, QRect place)
+{
+    auto *control = new T(parent);
+    control->setObjectName(QLatin1String(name));
+    control->setGeometry(place);
+    return control;
+}
+
+QLabel *picture(QWidget *parent, const char *name, QRect place, bool stretched)
+{
+    auto *label = placed<QLabel>(parent, name, place);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setScaledContents(stretched);
+    label->setPixmap(designPicture(QLatin1String(name)));
+    return label;
+}
+
+QLabel *infoLabel(QWidget *parent, const char *name, QRect place)
+{
+    auto *label = placed<QLabel>(parent, name, place);
+    label->setAttribute(Qt::WA_TranslucentBackground);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::white);
+    label->setPalette(palette);
+    label->setFont(windowFont());
+    return label;
+}
+
+IBtn *commandButton(QWidget *parent, const char *name, QRect place)
+{
+    auto *button = placed<IBtn>(parent, name, place);
+    button->setPicture(designPicture(QLatin1String(name)));
+    return button;
+}
+
+} // namespace
+
+Tmainkeytutor::Tmainkeytutor(DeviceLink &link, QWidget *parent)
+    : Tmainkeytutor(link, Environment(), parent)
+{
+}
+
+Tmainkeytutor::Tmainkeytutor(DeviceLink &link, Environment environment, QWidget *parent)
+    : QWidget(parent)
+    , m_link(link)
+    , m_environment(std::move(environment))
+{
+    m_prompts = m_environment.prompts;
+    if (!m_prompts) {
+        m_ownPrompts = std::make_unique<MessagePrompts>(this);
+        m_prompts = m_ownPrompts.get();
+    }
+    m_display = m_environment.display;
+    if (!m_display) {
+        m_ownDisplay = createDisplayMode();
+        m_display = m_ownDisplay.get();
+    }
+
+    buildLayout();
+    FormCreate();
+}
+
+Tmainkeytutor::~Tmainkeytutor()
+{
+    joinWorkers();
+}
+
+void Tmainkeytutor::buildLayout()
+{
+    setObjectName(QStringLiteral("mainkeytutor"));
+    setWindowTitle(kCaption);
+    setWindowFlag(Qt::FramelessWindowHint);
+    setFixedSize(kClientSize);
+    setFont(windowFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kBackground);
+    setPalette(palette);
+    setAutoFillBackground(true);
+
+    // Later controls lie above earlier ones; the keypad box and the
+    // animation player come last, above every picture and label.
+    Image1 = picture(this, "Image1", {0, 0, 1028, 737}, false);
+    lab_ykqtype = infoLabel(this, "lab_ykqtype", {658, 118, 225, 15});
+    lab_softver = infoLabel(this, "lab_softver", {657, 152, 225, 17});
+    lab_gjbb = infoLabel(this, "lab_gjbb", {658, 188, 221, 17});
+    lab_usbstate = infoLabel(this, "lab_usbstate", {657, 226, 228, 15});
+    Imagehint = picture(this, "Imagehint", {472, 275, 413, 86}, true);
+
+    runstate_lab = placed<QLabel>(this, "runstate_lab", {467, 375, 422, 22});
+    runstate_lab->setAttribute(Qt::WA_TranslucentBackground);
+    runstate_lab->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    runstate_lab->setFont(statusFont());
+    {
+        QPalette white = runstate_lab->palette();
+        white.setColor(QPalette::WindowText, Qt::white);
+        runstate_lab->setPalette(white);
+    }
+
+    Image4 = picture(this, "Image4", {472, 411, 410, 168}, false);
+    Image5 = picture(this, "Image5", {472, 410, 412, 169}, false);
+    Image7 = picture(this, "Image7", {473, 413, 412, 167}, false);
+    Image8 = picture(this, "Image8", {471, 409, 411, 171}, false);
+
+    beginstudyibtn = commandButton(this, "beginstudyibtn", {432, 636, 137, 37});
+    beginstudyibtn->setDisablePic(designPicture(QStringLiteral("beginstudyibtn.DisablePic")));
+    delstudykey = commandButton(this, "delstudykey", {609, 636, 137, 37});
+    delallstudykey = commandButton(this, "delallstudykey", {787, 636, 137, 37});
+    IBtn79 = commandButton(this, "IBtn79", {969, 5, 50, 43});
+    IBtn79->setToolTip(QStringLiteral("EXIT"));
+    updateibtn = commandButton(this, "updateibtn", {969, 49, 50, 44});
+    updateibtn->setToolTip(QStringLiteral("UPDATE"));
+
+    ykqbox = placed<QScrollArea>(this, "ykqbox", {146, 0, 197, 731});
+    ykqbox->setFrameShape(QFrame::NoFrame);
+    ykqbox->setBackgroundRole(QPalette::Base);
+    buildKeypad();
+
+    donghuaflash2 = placed<QLabel>(this, "donghuaflash2", {473, 277, 409, 84});
+    donghuaflash2->hide();
+
+    connect(beginstudyibtn, &IBtn::clicked, this, &Tmainkeytutor::beginstudyibtnClick);
+    connect(delstudykey, &IBtn::clicked, this, &Tmainkeytutor::delstudykeyClick);
+    connect(delallstudykey, &IBtn::clicked, this, &Tmainkeytutor::delallstudykeyClick);
+    connect(IBtn79, &IBtn::clicked, this, &Tmainkeytutor::IBtn79Click);
+    connect(updateibtn, &IBtn::clicked, this, &Tmainkeytutor::updateibtnClick);
+    connect(beginstudyibtn, &IBtn::mouseMoved, this, &Tmainkeytutor::beginstudyibtnMouseMove);
+    connect(updateibtn, &IBtn::mouseMoved, this, &Tmainkeytutor::updateibtnMouseMove);
+    connect(delallstudykey, &IBtn::mouseMoved, this, &Tmainkeytutor::delallstudykeyMouseMove);
+    connect(IBtn79, &IBtn::mouseMoved, this, &Tmainkeytutor::IBtn79MouseMove);
+
+    LookRules::Controls controls;
+    controls.image4 = Image4;
+    controls.image5 = Image5;
+    controls.image7 = Image7;
+    controls.image8 = Image8;
+    controls.imagehint = Imagehint;
+    controls.donghuaflash2 = donghuaflash2;
+    controls.beginstudyibtn = beginstudyibtn;
+    controls.delstudykey = delstudykey;
+    controls.delallstudykey = delallstudykey;
+    controls.ykqbox = ykqbox;
+    m_look = std::make_unique<LookRules>(controls, Panels);
+
+    // At the top of the work area, centred across it.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect work = screen->availableGeometry();
+        move(work.left() + std::max(0, (work.width() - width()) / 2), work.top());
+    }
+}
+
+void Tmainkeytutor::buildKeypad()
+{
+    auto *pad = new QWidget;
+    pad->setObjectName(QStringLiteral("keypad"));
+    pad->setFixedSize(kKeypadSize);
+    z = picture(pad, "z", {QPoint(0, 0), kKeypadSize}, true);
+
+    // Each key's click goes to the handler of the design, which passes on the
+    // key that was clicked: keys sharing a handler act like the others.
+    for (const KeypadKey &entry : keypadKeys()) {
+        auto *key = placed<IBtn>(pad, entry.control, entry.place);
+        key->setPath(entry.pathText());
+        key->setCode(entry.codeText());
+        key->setPicture(designPicture(entry.controlName()));
+        connect(key, &IBtn::clicked, this, [this, key] { keyClick(key); });
+        m_keys.append(key);
+    }
+    ykqbox->setWidget(pad);
+}
+
+void Tmainkeytutor::keyClick(IBtn *sender)
+{
+    HandleKeyClick(sender);
+}
+
+IBtn *Tmainkeytutor::keyByCode(const QString &code) const
+{
+    for (IBtn *key : m_keys) {
+        if (key->code() == code)
+            return key;
+    }
+    return nullptr;
+}
+
+// Creation step: the handshake fills the tables and the two labels; its
+// outcome decides whether the window may open.
+void Tmainkeytutor::FormCreate()
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("HLV-718"));
+    LearnMode = false;
+    DeleteMode = false;
+    Closing = false;
+    StartupFailed = false;
+    CaptureControl = 1;
+    PendingKeys.clear();
+
+    HandshakeOutcome outcome = runHandshake(m_link, prompts(), [] {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    });
+    StartupFailed = outcome.result == HandshakeOutcome::Result::StartupFailed;
+    Tables = std::move(outcome.tables);
+    if (!outcome.gjbbCaption.isEmpty())
+        lab_gjbb->setText(outcome.gjbbCaption);
+    if (!outcome.ykqtypeCaption.isEmpty())
+        lab_ykqtype->setText(outcome.ykqtypeCaption);
+}
+
+void Tmainkeytutor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void Tmainkeytutor::FormShow()
+{
+    if (StartupFailed) {
+        requestClose();
+        return;
+    }
+
+    if (!m_linkMonitor) {
+        m_linkMonitor = std::make_unique<linkstate>(m_link, prompts(), this, Tables.deviceIdentity);
+        connect(m_linkMonitor.get(), &linkstate::usbStateChanged, lab_usbstate, &QLabel::setText);
+        connect(m_linkMonitor.get(), &linkstate::keypadLockChanged, this,
+                [this](bool locked) { m_look->lockKeypad(locked); });
+        connect(m_linkMonitor.get(), &QThread::finished, this, &Tmainkeytutor::LinkMonitorEnded);
+        m_linkMonitor->start();
+    }
+
+    if (!LoadPictureSets(KeyPictures, Panels, m_environment.packFolders, m_environment.movieFile)) {
+        prompts().information(QStringLiteral("load picture failly"));
+        StartupFailed = true;
+        requestClose();
+        return;
+    }
+
+    checkScreenResolution(*m_display, prompts());
+    RefreshKeyPictures();
+
+    const bool anyLearned = AnyLearnedKey();
+    m_look->showHint(LookRules::Hint::Idle);
+    m_look->showDeleteButtons(anyLearned);
+    if (!anyLearned)
+        DeleteMode = false;
+    m_look->showMode(LookRules::Mode::Idle, anyLearned);
+    lab_softver->setText(kSoftwareVersion);
+}
+
+void Tmainkeytutor::RefreshKeyPictures()
+{
+    QList<IBtn *> buttons = m_keys;
+    buttons << beginstudyibtn << delstudykey << delallstudykey << IBtn79 << updateibtn;
+    QStringList codes;
+    for (const IBtn *button : buttons)
+        codes << button->code();
+
+    for (const KeyPictureChange &change : keystatus::RefreshKeyPictures(Tables.keyStatusList, codes)) {
+        IBtn *button = buttons.at(change.button);
+        if (change.disableFirst)
+            button->setIsEnable(false);
+        const KeySet set = change.look == KeyPictureChange::Look::Learned ? KeySet::Learned : KeySet::Assigned;
+        button->setPicture(KeyPictures.picture(set, button->code()));
+    }
+}
+
+bool Tmainkeytutor::AnyLearnedKey() const
+{
+    return keystatus::AnyLearnedKey(Tables.keyStatusList);
+}
+
+void Tmainkeytutor::closeEvent(QCloseEvent *event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    event->accept();
+}
+
+bool Tmainkeytutor::FormCloseQuery()
+{
+    const bool connected = m_link.link_state();
+    if (connected && LearnMode) {
+        prompts().information(QStringLiteral(
+            "It is learning now! Please stop learning first if you want to quit operational system！"));
+        return false;
+    }
+    Closing = true;
+    if (m_linkMonitor && m_linkMonitor->isRunning())
+        m_linkMonitor->requestStop();
+    return true;
+}
+
+void Tmainkeytutor::FormClose()
+{
+    m_look->stopMovie();
+    joinWorkers();
+    if (StartupFailed)
+        return;
+    KeyPictures.clear();
+    Panels.clear();
+    Tables = DeviceTables();
+    PendingKeys.clear();
+    if (!m_environment.movieFile.isEmpty() && QFile::exists(m_environment.movieFile))
+        QFile::remove(m_environment.movieFile);
+}
+
+void Tmainkeytutor::joinWorkers()
+{
+    CaptureControl = 2;
+    if (m_captureThread)
+        m_captureThread->wait();
+    if (m_linkMonitor) {
+        m_linkMonitor->requestStop();
+        m_linkMonitor->wait();
+    }
+}
+
+void Tmainkeytutor::requestClose()
+{
+    // Not from inside the show event: the window is not on screen yet.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
+void Tmainkeytutor::LinkMonitorEnded()
+{
+    if (!Closing)
+        close();
+}
+
+void Tmainkeytutor::IBtn79Click()
+{
+    close();
+}
+
+void Tmainkeytutor::updateibtnClick()
+{
+    if (LearnMode)
+        prompts().information(QStringLiteral("It is learning now! Please quit learning mode before updating！"));
+    else if (DeleteMode)
+        prompts().information(QStringLiteral("It is deleting now! Please quit deleting mode before updating"));
+    else
+        prompts().information(QStringLiteral("Your software do not need to update"));
+}
+
+void Tmainkeytutor::HandleKeyClick(IBtn *key)
+{
+    Q_UNUSED(key);
+}
+
+void Tmainkeytutor::beginstudyibtnClick() {}
+
+void Tmainkeytutor::delstudykeyClick() {}
+
+void Tmainkeytutor::delallstudykeyClick() {}
+
+void Tmainkeytutor::beginstudyibtnMouseMove()
+{
+    beginstudyibtn->setCursor(Qt::PointingHandCursor);
+}
+
+void Tmainkeytutor::updateibtnMouseMove()
+{
+    updateibtn->setCursor(Qt::PointingHandCursor);
+}
+
+void Tmainkeytutor::delallstudykeyMouseMove()
+{
+    delallstudykey->setCursor(Qt::PointingHandCursor);
+}
+
+void Tmainkeytutor::IBtn79MouseMove()
+{
+    IBtn79->setCursor(Qt::PointingHandCursor);
+}

@@ -1,0 +1,149 @@
+#pragma once
+
+// mainstudy: the main window of keytutor. It owns all state (the remote's
+// tables, the modes, the pictures, the worker threads) and holds every
+// handler; the look follows the state through LookRules.
+
+#include "keypicturesets.h"
+#include "linkstate.h"
+#include "lookrules.h"
+#include "memorymap.h"
+
+#include <QList>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+
+class DeviceLink;
+class DisplayMode;
+class IBtn;
+class Prompts;
+class QLabel;
+class QScrollArea;
+
+class Tmainkeytutor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // What the window works with. Left empty, the prompts are message boxes,
+    // the display is the real one, and the picture packs and the movie file
+    // are found where the program keeps them.
+    struct Environment
+    {
+        Prompts *prompts = nullptr;     // not owned
+        DisplayMode *display = nullptr; // not owned
+        QStringList packFolders = defaultPackFolders();
+        QString movieFile = movieFilePath();
+    };
+
+    // Creating the window runs the start-up handshake (FormCreate), which may
+    // wait on prompts. `link` must outlive the window.
+    explicit Tmainkeytutor(DeviceLink &link, QWidget *parent = nullptr);
+    Tmainkeytutor(DeviceLink &link, Environment environment, QWidget *parent = nullptr);
+    ~Tmainkeytutor() override;
+
+    static constexpr QSize kClientSize{1028, 737};
+
+    // State (read by tests and the handlers of learning and deleting).
+    bool LearnMode = false;
+    bool DeleteMode = false;
+    bool Closing = false;
+    bool StartupFailed = false;
+    // The key waiting for a capture; at most one, not owned.
+    QList<QPointer<IBtn>> PendingKeys;
+    // 1 = a capture may run, 2 = stop requested.
+    std::atomic<int> CaptureControl{1};
+    QByteArray RawCapture;
+    // KeyStatusList, DeviceMap, MemorySelector, DeviceIdentity and the stored
+    // code tables.
+    DeviceTables Tables;
+    KeyPictureSets KeyPictures;
+    PanelPictures Panels;
+
+    // The 70 keys in code order.
+    const QList<IBtn *> &keys() const { return m_keys; }
+    // The key with this code, or nullptr.
+    IBtn *keyByCode(const QString &code) const;
+    linkstate *linkMonitor() const { return m_linkMonitor.get(); }
+    LookRules &look() { return *m_look; }
+
+    // Repaints every key from the key status table: Learned keys show their
+    // learned picture (IsEnable false), Assigned keys their assigned one.
+    void RefreshKeyPictures();
+    bool AnyLearnedKey() const;
+
+public slots:
+    // A click on a key of the keypad; learning and deleting act on it.
+    virtual void HandleKeyClick(IBtn *key);
+    void beginstudyibtnClick();
+    void delstudykeyClick();
+    void delallstudykeyClick();
+    void IBtn79Click();
+    void updateibtnClick();
+    void LinkMonitorEnded();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+    void FormCreate();
+    void FormShow();
+    bool FormCloseQuery();
+    void FormClose();
+
+    Prompts &prompts() const { return *m_prompts; }
+    DeviceLink &link() const { return m_link; }
+
+private:
+    void buildLayout();
+    void buildKeypad();
+    void keyClick(IBtn *sender);
+    void beginstudyibtnMouseMove();
+    void updateibtnMouseMove();
+    void delallstudykeyMouseMove();
+    void IBtn79MouseMove();
+    void requestClose();
+    // Asks the workers to stop and waits for them; they end within one
+    // device call.
+    void joinWorkers();
+
+    DeviceLink &m_link;
+    Environment m_environment;
+    std::unique_ptr<Prompts> m_ownPrompts;
+    std::unique_ptr<DisplayMode> m_ownDisplay;
+    Prompts *m_prompts = nullptr;
+    DisplayMode *m_display = nullptr;
+    bool m_shown = false;
+
+    // Thread slots.
+    std::unique_ptr<linkstate> m_linkMonitor;
+    std::unique_ptr<QThread> m_captureThread;
+
+    // Controls, by their design names.
+    QLabel *Image1 = nullptr;
+    QScrollArea *ykqbox = nullptr;
+    QLabel *z = nullptr;
+    QLabel *lab_ykqtype = nullptr;
+    QLabel *lab_softver = nullptr;
+    QLabel *lab_gjbb = nullptr;
+    QLabel *lab_usbstate = nullptr;
+    QLabel *Imagehint = nullptr;
+    QLabel *donghuaflash2 = nullptr;
+    QLabel *runstate_lab = nullptr;
+    QLabel *Image4 = nullptr;
+    QLabel *Image5 = nullptr;
+    QLabel *Image7 = nullptr;
+    QLabel *Image8 = nullptr;
+    IBtn *beginstudyibtn = nullptr;
+    IBtn *delstudykey = nullptr;
+    IBtn *delallstudykey = nullptr;
+    IBtn *IBtn79 = nullptr;
+    IBtn *updateibtn = nullptr;
+    QList<IBtn *> m_keys;
+
+    std::unique_ptr<LookRules> m_look;
+};
