@@ -1,0 +1,53 @@
+#include "startup.h"
+
+#include "qidong.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+#include <QWindow>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSplashPauseMs = 500;
+// How long the splash may take to reach the screen before the handshake
+// starts regardless.
+constexpr int kExposeWaitMs = 1000;
+
+QPixmap splashPicture()
+{
+    return QPixmap(QStringLiteral(":/design/Form1.Image1"));
+}
+
+// Shows the splash and waits until the window system has drawn it, so that
+// it is on screen before the long creation of the main window starts.
+void showPainted(QWidget &splash)
+{
+    splash.show();
+    const QDeadlineTimer deadline(kExposeWaitMs);
+    while (!deadline.hasExpired()
+           && !(splash.windowHandle() && splash.windowHandle()->isExposed())) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    splash.repaint();
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+int runKeytutor(DeviceLink &link, const Tmainkeytutor::Environment &environment)
+{
+    auto Form1 = std::make_unique<TForm1>(splashPicture());
+    showPainted(*Form1);
+
+    Tmainkeytutor mainkeytutor(link, environment);
+
+    QThread::msleep(kSplashPauseMs);
+    Form1->hide();
+    Form1.reset();
+
+    mainkeytutor.show();
+    return QApplication::exec();
+}

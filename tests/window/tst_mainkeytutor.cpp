@@ -1,0 +1,513 @@
+#include "displaymode.h"
+#include "handshake.h"
+#include "hextext.h"
+#include "ibtn.h"
+#include "keystatuslist.h"
+#include "mainkeytutor.h"
+#include "scriptedprompts.h"
+#include "startup.h"
+#include "urcsimcore.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+const QString kNoRemote = QStringLiteral("No URC is found, please check USB Connection!");
+const QString kLearningClose = QStringLiteral(
+    "information: It is learning now! Please stop learning first if you want to quit operational system！");
+
+class FakeDisplay : public DisplayMode
+{
+public:
+    QSize size{1280, 800};
+    int switches = 0;
+    QSize screenSize() const override { return size; }
+    void switchTo1024x768() override { ++switches; }
+};
+
+// The window with its key clicks recorded.
+class Window : public Tmainkeytutor
+{
+public:
+    using Tmainkeytutor::Tmainkeytutor;
+    QStringList handledKeys;
+    void HandleKeyClick(IBtn *key) override { handledKeys << key->path(); }
+};
+
+bool sameImage(const QPixmap &a, const QPixmap &b)
+{
+    return !a.isNull() && a.toImage() == b.toImage();
+}
+
+// The virtual remote, scripted prompts and a display that needs no change;
+// picture packs from the build, the movie in a temporary folder.
+struct Desk
+{
+    Desk()
+    {
+        environment.prompts = &prompts;
+        environment.display = &display;
+        environment.packFolders = {QStringLiteral(KT_BIN_DIR)};
+        environment.movieFile = folder.filePath(QStringLiteral("888.swf"));
+    }
+
+    Window &open()
+    {
+        window = std::make_unique<Window>(remote, environment);
+        window->show();
+        return *window;
+    }
+
+    // Marks the key with this code Learned in the remote's key table.
+    void learnOnRemote(const QString &code)
+    {
+        ScriptedPrompts quiet;
+        const HandshakeOutcome read = runHandshake(remote, quiet);
+        const auto index = keystatus::KeyEntryIndex(read.tables.keyStatusList, code);
+        QVERIFY(index);
+        const auto address = hextext::splitAddress(read.tables.deviceMap.keyTableAddress + 22 * quint32(*index));
+        QVERIFY(remote.writedatav20(read.tables.memorySelector, address->high, address->low, "C0"));
+    }
+
+    template<typename T = QWidget>
+    T *control(const char *name) const
+    {
+        return window->findChild<T *>(QLatin1String(name));
+    }
+
+    UrcSimCore remote;
+    ScriptedPrompts prompts;
+    FakeDisplay display;
+    QTemporaryDir folder;
+    Tmainkeytutor::Environment environment;
+    std::unique_ptr<Window> window;
+};
+
+QWidget *topLevel(const char *name)
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String(name))
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class tst_mainkeytutor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        if (!QFile::exists(QStringLiteral(KT_BIN_DIR "/keyart1.rcc")))
+            QSKIP("picture packs are not built");
+    }
+
+    // Splash up and painted during the handshake (its prompts included), gone
+    // 500 ms later and before the main window shows; the loop ends with the
+    // window.
+    void startupOrder()
+    {
+        Desk desk;
+        desk.remote.unplug();
+        QStringList seen;
+        QElapsedTimer sinceHandshake;
+        desk.prompts.onAsk = [&](const QString &kind, const QString &) {
+            QWidget *splash = topLevel("Form1");
+            QWidget *main = topLevel("mainkeytutor");
+            seen << QStringLiteral("%1 splash=%2 main=%3 title=%4")
+                        .arg(kind)
+                        .arg(splash && splash->isVisible())
+                        .arg(main && main->isVisible())
+                        .arg(QGuiApplication::applicationDisplayName());
+            desk.remote.plug();
+            sinceHandshake.start();
+            return true;
+        };
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            QWidget *main = topLevel("mainkeytutor");
+            if (!main || !main->isVisible())
+                return;
+            poll.stop();
+            seen << QStringLiteral("shown splash=%1 paused=%2")
+                        .arg(topLevel("Form1") != nullptr)
+                        .arg(sinceHandshake.elapsed() >= 500);
+            main->findChild<IBtn *>(QStringLiteral("IBtn79"))->clicked();
+        });
+        poll.start(5);
+
+        QCOMPARE(runKeytutor(desk.remote, desk.environment), 0);
+        QCOMPARE(seen, (QStringList{QStringLiteral("retryLink splash=1 main=0 title=HLV-718"),
+                                    QStringLiteral("shown splash=0 paused=1")}));
+    }
+
+    void startupFailedEndsTheProgram()
+    {
+        Desk desk;
+        desk.remote.unplug();
+        desk.prompts.onAsk = [](const QString &, const QString &) { return false; }; // Cancel
+        QCOMPARE(runKeytutor(desk.remote, desk.environment), 0);
+        QCOMPARE(desk.prompts.shown, QStringList{QStringLiteral("retryLink: ") + kNoRemote});
+        QVERIFY(topLevel("mainkeytutor") == nullptr);
+    }
+
+    void startupFailedClosesAtOnce_data()
+    {
+        QTest::addColumn<bool>("packs");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("monitorStarted");
+        QTest::newRow("link prompt cancelled") << true << QStringList{QStringLiteral("retryLink: ") + kNoRemote}
+                                               << false;
+        QTest::newRow("pictures missing") << false << QStringList{QStringLiteral("information: load picture failly")}
+                                          << true;
+    }
+    void startupFailedClosesAtOnce()
+    {
+        QFETCH(bool, packs);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, monitorStarted);
+        Desk desk;
+        if (packs) {
+            desk.remote.unplug();
+            desk.prompts.onAsk = [](const QString &, const QString &) { return false; };
+        } else {
+            desk.environment.packFolders = {desk.folder.path()};
+        }
+        Window &window = desk.open();
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(window.StartupFailed);
+        QCOMPARE(desk.prompts.shown, shown);
+        QCOMPARE(window.linkMonitor() != nullptr, monitorStarted);
+        if (window.linkMonitor())
+            QVERIFY(window.linkMonitor()->isFinished());
+    }
+
+    void lookAfterShow_data()
+    {
+        QTest::addColumn<QString>("learned");
+        QTest::newRow("no key learned") << QString();
+        QTest::newRow("TV/MUTE learned") << QStringLiteral("05");
+    }
+    void lookAfterShow()
+    {
+        QFETCH(QString, learned);
+        Desk desk;
+        if (!learned.isEmpty())
+            desk.learnOnRemote(learned);
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const bool any = !learned.isEmpty();
+
+        QCOMPARE(window.size(), QSize(1028, 737));
+        QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(window.y(), window.screen()->availableGeometry().top());
+        QCOMPARE(desk.control<QLabel>("lab_softver")->text(), QStringLiteral("V 2.2"));
+        QCOMPARE(desk.control<QLabel>("lab_ykqtype")->text(), QStringLiteral("HLV-718"));
+        QCOMPARE(desk.control<QLabel>("lab_gjbb")->text(), QStringLiteral(" 2.0"));
+        QTRY_COMPARE(desk.control<QLabel>("lab_usbstate")->text(), QStringLiteral(" Connected"));
+
+        QCOMPARE(desk.control("Image4")->isVisible(), any);
+        QCOMPARE(desk.control("Image8")->isVisible(), !any);
+        QVERIFY(!desk.control("Image5")->isVisible());
+        QVERIFY(!desk.control("Image7")->isVisible());
+        QVERIFY(desk.control("Imagehint")->isVisible());
+        QVERIFY(sameImage(desk.control<QLabel>("Imagehint")->pixmap(), window.Panels.value("gifquilto")));
+        QVERIFY(!desk.control("donghuaflash2")->isVisible());
+        QVERIFY(desk.control("ykqbox")->isVisible());
+
+        auto *del = desk.control<IBtn>("delstudykey");
+        auto *delAll = desk.control<IBtn>("delallstudykey");
+        QCOMPARE(del->isEnabled(), any);
+        QCOMPARE(delAll->isEnabled(), any);
+        QVERIFY(sameImage(del->picture(), window.Panels.value(any ? "delete" : "deletehui")));
+        QVERIFY(sameImage(delAll->picture(), window.Panels.value(any ? "clear" : "clearhui")));
+        QVERIFY(desk.control<IBtn>("beginstudyibtn")->isEnabled());
+        QVERIFY(!window.DeleteMode);
+
+        // Every key from the remote's state: Learned and Assigned keys show
+        // their set's picture, Empty keys keep their design picture.
+        int assigned = 0;
+        for (IBtn *key : window.keys()) {
+            const auto state = keystatus::KeyStateOf(window.Tables.keyStatusList, key->code());
+            QVERIFY2(state, qPrintable(key->code()));
+            if (*state == KeyState::Learned) {
+                QVERIFY(sameImage(key->picture(), window.KeyPictures.picture(KeySet::Learned, key->code())));
+                QVERIFY(!key->isEnable());
+            } else if (*state == KeyState::Assigned) {
+                QVERIFY(sameImage(key->picture(), window.KeyPictures.picture(KeySet::Assigned, key->code())));
+                ++assigned;
+            } else {
+                QVERIFY(!sameImage(key->picture(), window.KeyPictures.picture(KeySet::Assigned, key->code())));
+                QVERIFY(key->isEnable());
+            }
+        }
+        QVERIFY(assigned > 0);
+        QCOMPARE(window.keyByCode(QStringLiteral("05"))->isEnable(), !any);
+    }
+
+    void narrowScreenAsksAndSwitches()
+    {
+        Desk desk;
+        desk.display.size = QSize(800, 600);
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(desk.prompts.shown,
+                 QStringList{QStringLiteral("information: Current differentiate rate of your display is800*600\r\n"
+                                            "To run this software, please change it to  1024*768")});
+        QCOMPARE(desk.display.switches, 1);
+        QCOMPARE(desk.control<QLabel>("lab_softver")->text(), QStringLiteral("V 2.2"));
+    }
+
+    // Overlapping controls in their stacking order: the animation above the
+    // still hint, Image8 above Image7 above Image5 above Image4.
+    void stacking()
+    {
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint hint(600, 300);
+        QCOMPARE(window.childAt(hint)->objectName(), QStringLiteral("Imagehint"));
+        desk.control("donghuaflash2")->show();
+        QCOMPARE(window.childAt(hint)->objectName(), QStringLiteral("donghuaflash2"));
+
+        const QPoint mode(600, 500);
+        for (const char *name : {"Image4", "Image5", "Image7", "Image8"})
+            desk.control(name)->show();
+        for (const char *name : {"Image8", "Image7", "Image5", "Image4"}) {
+            QCOMPARE(window.childAt(mode)->objectName(), QLatin1String(name));
+            desk.control(name)->hide();
+        }
+        QCOMPARE(window.childAt(QPoint(200, 300))->parentWidget()->objectName(), QStringLiteral("keypad"));
+    }
+
+    void closeRules_data()
+    {
+        QTest::addColumn<bool>("learning");
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<bool>("plugged");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("learning, connected") << true << false << true << false;
+        QTest::newRow("learning, unplugged") << true << false << false << true;
+        QTest::newRow("deleting") << false << true << true << true;
+        QTest::newRow("idle") << false << false << true << true;
+    }
+    void closeRules()
+    {
+        QFETCH(bool, learning);
+        QFETCH(bool, deleting);
+        QFETCH(bool, plugged);
+        QFETCH(bool, accepted);
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(QFile::exists(desk.environment.movieFile));
+        window.LearnMode = learning;
+        window.DeleteMode = deleting;
+        if (!plugged)
+            desk.remote.unplug();
+
+        desk.control<IBtn>("IBtn79")->clicked();
+        QCOMPARE(window.isVisible(), !accepted);
+        QCOMPARE(window.Closing, accepted);
+        QCOMPARE(desk.prompts.shown.contains(kLearningClose), !accepted);
+        QCOMPARE(window.linkMonitor()->isFinished(), accepted);
+        QCOMPARE(QFile::exists(desk.environment.movieFile), !accepted);
+    }
+
+    void updateMessages_data()
+    {
+        QTest::addColumn<bool>("learning");
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("learning wins") << true << true
+                                       << "It is learning now! Please quit learning mode before updating！";
+        QTest::newRow("deleting") << false << true << "It is deleting now! Please quit deleting mode before updating";
+        QTest::newRow("neither") << false << false << "Your software do not need to update";
+    }
+    void updateMessages()
+    {
+        QFETCH(bool, learning);
+        QFETCH(bool, deleting);
+        QFETCH(QString, message);
+        Desk desk;
+        Window &window = desk.open();
+        window.LearnMode = learning;
+        window.DeleteMode = deleting;
+        desk.control<IBtn>("updateibtn")->clicked();
+        QCOMPARE(desk.prompts.shown, QStringList{QStringLiteral("information: ") + message});
+        QCOMPARE(window.LearnMode, learning);
+        QCOMPARE(window.DeleteMode, deleting);
+    }
+
+    // Link lost: keypad hidden and buttons disabled before the HINT box; the
+    // same remote back and Retry: all back, also the delete buttons that no
+    // learned key enabled before.
+    void linkLostAndBack()
+    {
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QStringList atPrompt;
+        desk.prompts.onAsk = [&](const QString &kind, const QString &) {
+            atPrompt << QStringLiteral("%1 keypad=%2 start=%3 delete=%4 all=%5 usb=%6")
+                            .arg(kind)
+                            .arg(desk.control("ykqbox")->isVisible())
+                            .arg(desk.control("beginstudyibtn")->isEnabled())
+                            .arg(desk.control("delstudykey")->isEnabled())
+                            .arg(desk.control("delallstudykey")->isEnabled())
+                            .arg(desk.control<QLabel>("lab_usbstate")->text());
+            if (atPrompt.size() == 2)
+                desk.remote.plug(); // Retry once while still unplugged
+            return true;
+        };
+        desk.remote.unplug();
+        QTRY_COMPARE(atPrompt.size(), 2);
+        QTRY_VERIFY(desk.control("ykqbox")->isVisible());
+        QCOMPARE(atPrompt.first(), QStringLiteral("hintRetryCancel keypad=0 start=0 delete=0 all=0 usb= Disconnected"));
+        QCOMPARE(atPrompt.last(), atPrompt.first());
+        QVERIFY(desk.control("beginstudyibtn")->isEnabled());
+        QVERIFY(desk.control("delstudykey")->isEnabled());
+        QVERIFY(desk.control("delallstudykey")->isEnabled());
+        QCOMPARE(desk.control<QLabel>("lab_usbstate")->text(), QStringLiteral(" Connected"));
+        QVERIFY(window.isVisible());
+        QCOMPARE(desk.prompts.count(QStringLiteral("hintOkCancel")), 0);
+    }
+
+    void linkMonitorEnds_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("learning");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<bool>("closed");
+        const QString retry = QStringLiteral("hintRetryCancel: ") + kNoRemote;
+        const QString close = QStringLiteral("hintOkCancel: Do you close software?");
+        QTest::newRow("another remote") << "swap" << false << QStringList{retry} << true;
+        QTest::newRow("another remote while learning") << "swap" << true << QStringList{retry, kLearningClose}
+                                                       << false;
+        QTest::newRow("cancel, then OK") << "close" << false << QStringList{retry, close} << true;
+    }
+    void linkMonitorEnds()
+    {
+        QFETCH(QString, how);
+        QFETCH(bool, learning);
+        QFETCH(QStringList, shown);
+        QFETCH(bool, closed);
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.LearnMode = learning;
+        desk.prompts.onAsk = [&](const QString &kind, const QString &) {
+            if (how == QLatin1String("swap")) {
+                desk.remote.swap();
+                desk.remote.plug();
+                return true;
+            }
+            return kind == QLatin1String("hintOkCancel");
+        };
+        desk.remote.unplug();
+        QTRY_VERIFY(window.linkMonitor()->isFinished());
+        QTRY_COMPARE(desk.prompts.shown, shown);
+        QCOMPARE(window.isVisible(), !closed);
+        QCOMPARE(window.Closing, closed);
+    }
+
+    void cancelThenCancelKeepsRunning()
+    {
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        desk.prompts.onAsk = [](const QString &, const QString &) { return false; };
+        desk.remote.unplug();
+        QTRY_VERIFY(desk.prompts.shown.size() >= 3);
+        QVERIFY(window.isVisible());
+        QVERIFY(!window.linkMonitor()->isFinished());
+        QVERIFY(!desk.control("ykqbox")->isVisible());
+    }
+
+    // A close that arrives while the monitor's box is open must not wait on
+    // the monitor, which waits on the box.
+    void closeWhileHintBoxOpen()
+    {
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        desk.prompts.onAsk = [&](const QString &, const QString &) {
+            window.close();
+            return true;
+        };
+        desk.remote.unplug();
+        QTRY_VERIFY(!window.isVisible());
+        QVERIFY(window.linkMonitor()->isFinished());
+        QCOMPARE(window.linkMonitor()->endReason(), linkstate::EndReason::Stopped);
+    }
+
+    void keysPassThemselves_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("own handler") << "IBtn27" << "CBL/INFO";
+        QTest::newRow("IBtn27's handler") << "IBtn43" << "CBL/PREV";
+        QTest::newRow("IBtn35 itself") << "IBtn35" << "CBL/UP";
+        QTest::newRow("IBtn35's handler 1") << "IBtn49" << "CBL/LEFT";
+        QTest::newRow("IBtn35's handler 2") << "IBtn53" << "CBL/RIGHT";
+        QTest::newRow("IBtn35's handler 3") << "IBtn57" << "CBL/前";
+    }
+    void keysPassThemselves()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, path);
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *key = window.findChild<IBtn *>(control);
+        QVERIFY(key);
+        QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() / 2));
+        QCOMPARE(window.handledKeys, QStringList{path});
+    }
+
+    void hoverCursors_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("shape");
+        QTest::newRow("start") << "beginstudyibtn" << int(Qt::PointingHandCursor);
+        QTest::newRow("update") << "updateibtn" << int(Qt::PointingHandCursor);
+        QTest::newRow("delete all") << "delallstudykey" << int(Qt::PointingHandCursor);
+        QTest::newRow("exit") << "IBtn79" << int(Qt::PointingHandCursor);
+        QTest::newRow("delete") << "delstudykey" << int(Qt::ArrowCursor);
+        QTest::newRow("a key") << "IBtn1" << int(Qt::ArrowCursor);
+    }
+    void hoverCursors()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, shape);
+        Desk desk;
+        desk.learnOnRemote(QStringLiteral("00")); // delete buttons enabled
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *button = window.findChild<IBtn *>(control);
+        QCOMPARE(button->cursor().shape(), Qt::ArrowCursor);
+        QTest::mouseMove(button, QPoint(5, 5));
+        QTest::mouseMove(button, QPoint(8, 8));
+        QTRY_COMPARE(int(button->cursor().shape()), shape);
+        QTest::mouseMove(&window, QPoint(1, 1));
+        QCOMPARE(int(button->cursor().shape()), shape); // it stays
+    }
+};
+
+QTEST_MAIN(tst_mainkeytutor)
+#include "tst_mainkeytutor.moc"
