@@ -1,0 +1,45 @@
+#include "codeconverter.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+CodeConverter::~CodeConverter() = default;
+
+namespace {
+
+using ConvertCodeFunction = const char *(*)(const char *, int);
+
+} // namespace
+
+IrshapeConverter::IrshapeConverter(QStringList places)
+    : m_places(std::move(places))
+{
+}
+
+QStringList IrshapeConverter::defaultPlaces()
+{
+    // QLibrary's own search does not look where the program lies.
+    return {QCoreApplication::applicationDirPath() + QStringLiteral("/irshape"), QStringLiteral("irshape")};
+}
+
+QByteArray IrshapeConverter::ConvertCode(QByteArrayView pulseBody)
+{
+    m_lastLibrary.clear();
+    for (const QString &place : std::as_const(m_places)) {
+        QLibrary library(place);
+        if (!library.load())
+            continue;
+        const auto convert = reinterpret_cast<ConvertCodeFunction>(library.resolve("ConvertCode"));
+        if (!convert) {
+            library.unload();
+            continue;
+        }
+        m_lastLibrary = library.fileName();
+        // Zero-terminated; the result belongs to the library and is copied
+        // before anything else can call it.
+        const QByteArray text = pulseBody.toByteArray();
+        const char *result = convert(text.constData(), kPulseBodyMode);
+        return result ? QByteArray(result) : QByteArray();
+    }
+    return {};
+}

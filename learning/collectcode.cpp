@@ -1,0 +1,47 @@
+#include "collectcode.h"
+
+#include "devicelink.h"
+
+#include <QDeadlineTimer>
+
+TCollectCode::TCollectCode(DeviceLink &link, const std::atomic<int> &control, std::chrono::milliseconds timeLimit,
+                           QObject *parent)
+    : QThread(parent)
+    , m_link(link)
+    , m_control(control)
+    , m_timeLimit(timeLimit)
+{
+    setObjectName(QStringLiteral("TCollectCode"));
+}
+
+TCollectCode::~TCollectCode()
+{
+    wait();
+}
+
+void TCollectCode::run()
+{
+    m_end = Execute();
+}
+
+TCollectCode::End TCollectCode::Execute()
+{
+    m_capture.clear();
+    // Monotonic: a wait across a change of the wall clock or of the day
+    // still ends on time.
+    const QDeadlineTimer deadline(m_timeLimit, Qt::PreciseTimer);
+    if (!m_link.SetCodeCarrierWave())
+        return End::NotReady;
+    for (;;) {
+        if (m_control.load() >= kStopRequested)
+            return End::Stopped;
+        if (deadline.hasExpired())
+            return End::TimedOut;
+        if (auto reply = m_link.RCollectCodeInfo(kBufferSize)) {
+            m_capture = std::move(*reply);
+            return End::Captured;
+        }
+        if (!m_link.link_state())
+            return End::LinkLost;
+    }
+}

@@ -1,0 +1,177 @@
+#include "capturelearning.h"
+#include "capturesynth.h"
+#include "codeconverter.h"
+#include "hextext.h"
+#include "pulseencoding.h"
+#include "tablesfixture.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// NEC: leader, 32 bits of address 04 and command 08, end mark; then
+// `repeats` repeat frames 108 ms apart.
+std::vector<int> necSignal(int repeats)
+{
+    std::vector<int> d{9000, 4500};
+    const quint32 bits = 0x04u | (0xFBu << 8) | (0x08u << 16) | (0xF7u << 24);
+    for (int i = 0; i < 32; ++i) {
+        d.push_back(560);
+        d.push_back(bits >> i & 1 ? 1690 : 560);
+    }
+    d.push_back(560);
+    int frame = 0;
+    for (int v : d)
+        frame += v;
+    for (int r = 0; r < repeats; ++r) {
+        d.push_back((r == 0 ? 108000 - frame : 108000 - 11810));
+        d.insert(d.end(), {9000, 2250, 560});
+    }
+    return d;
+}
+
+// Returns a fixed converted text and keeps what it was given.
+class FixedConverter : public CodeConverter
+{
+public:
+    explicit FixedConverter(QByteArray text)
+        : m_text(std::move(text))
+    {
+    }
+    QList<QByteArray> asked;
+    QByteArray ConvertCode(QByteArrayView body) override
+    {
+        asked << body.toByteArray();
+        return m_text;
+    }
+
+private:
+    QByteArray m_text;
+};
+
+QString binPlace(const char *name)
+{
+    return QStringLiteral(KT_BIN_DIR "/") + QLatin1String(name);
+}
+
+bool hasIrshape()
+{
+    return QFile::exists(QStringLiteral(KT_BIN_DIR "/libirshape.so"));
+}
+
+} // namespace
+
+class TestCaptureLearning : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(QStringLiteral("tst_capturelearning"));
+    }
+
+    // The library is what converts; without it, or without its function,
+    // the converted text is empty.
+    void libraryPlaces_data()
+    {
+        QTest::addColumn<QStringList>("places");
+        QTest::addColumn<QString>("used"); // file name of the library used
+        QTest::newRow("no library anywhere") << QStringList{binPlace("no-such-library"), QStringLiteral("irshape-none")}
+                                             << QString();
+        QTest::newRow("a library without ConvertCode") << QStringList{binPlace("hxlink")} << QString();
+        QTest::newRow("next to the program first")
+            << QStringList{binPlace("irshape"), binPlace("hxlink")} << QStringLiteral("libirshape.so");
+        QTest::newRow("then the next place") << QStringList{binPlace("hxlink"), binPlace("irshape")}
+                                             << QStringLiteral("libirshape.so");
+    }
+    void libraryPlaces()
+    {
+        QFETCH(QStringList, places);
+        QFETCH(QString, used);
+        if (!used.isEmpty() && !hasIrshape())
+            QSKIP("libirshape is not built");
+        IrshapeConverter converter(places);
+        const QByteArray body = *PulseTextBody(EncodePulses(TrimCapture(renderCapture(38000, necSignal(0), 1))));
+        const QByteArray converted = converter.ConvertCode(body);
+        QCOMPARE(QFileInfo(converter.lastLibrary()).fileName(), used);
+        QCOMPARE(converted.isEmpty(), used.isEmpty());
+        if (!used.isEmpty())
+            QVERIFY2(splitConvertedText(converted), converted.constData());
+    }
+
+    // The library turns an NEC capture into a code the remote renders
+    // itself (no storage), and cannot convert an empty body.
+    void realLibrary()
+    {
+        if (!hasIrshape())
+            QSKIP("libirshape is not built");
+        IrshapeConverter converter({binPlace("irshape")});
+        const QByteArray body = *PulseTextBody(EncodePulses(TrimCapture(renderCapture(38000, necSignal(2), 7))));
+        const auto code = splitConvertedText(converter.ConvertCode(body));
+        QVERIFY(code);
+        RemoteLink link;
+        DeviceTables tables;
+        QVERIFY2(!CodeStorage(link, tables).needsStorage(code->id), code->id.constData());
+        QCOMPARE(converter.ConvertCode(""), QByteArray());
+    }
+
+    // The converter gets the body only: the prefix is cut at its real
+    // length, also when the frame count takes two digits.
+    void bodyGoesToTheConverter_data()
+    {
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<QByteArray>("frameCount");
+        QTest::newRow("one frame") << 0 << QByteArray("1");
+        QTest::newRow("twelve frames") << 11 << QByteArray("12");
+    }
+    void bodyGoesToTheConverter()
+    {
+        QFETCH(int, repeats);
+        QFETCH(QByteArray, frameCount);
+        RemoteLink link;
+        auto tables = handshakeTables(link);
+        QVERIFY(tables);
+        CodeStorage storage(link, *tables);
+        FixedConverter converter("010000::0408:15:::");
+
+        const auto learning = learnFromCapture(renderCapture(38000, necSignal(repeats), 3), u"04", converter, storage);
+        QVERIFY(learning.pulseText.startsWith(frameCount));
+        QCOMPARE(converter.asked.size(), 1);
+        const QByteArray body = converter.asked.first();
+        // The first word is the leader mark, 9000 us give or take the jitter.
+        const quint32 leader = hextext::value(body.left(4)).value_or(0);
+        QVERIFY2(leader > 8800 && leader < 9200, body.left(12).constData());
+        QVERIFY(body.endsWith("EDED"));
+        QCOMPARE(learning.outcome.status, LearnOutcome::Status::Stored);
+        QCOMPARE(describeTables(*tables), freshTables(link));
+    }
+
+    // No signal in the capture: the converter still answers (here with
+    // nothing), and nothing is written.
+    void noSignal()
+    {
+        RemoteLink link;
+        auto tables = handshakeTables(link);
+        QVERIFY(tables);
+        CodeStorage storage(link, *tables);
+        FixedConverter converter("");
+        const auto learning =
+            learnFromCapture(QByteArray(TCollectCodeBufferSize, '0'), u"04", converter, storage);
+        QVERIFY(learning.pulseText.isEmpty());
+        QCOMPARE(converter.asked, QList<QByteArray>{QByteArray()});
+        QCOMPARE(learning.outcome.status, LearnOutcome::Status::NotConverted);
+        QCOMPARE(learning.outcome.message(), QStringLiteral("RC code is learned failly!"));
+        QVERIFY(link.writes.isEmpty());
+    }
+
+private:
+    static constexpr int TCollectCodeBufferSize = 10240;
+};
+
+QTEST_GUILESS_MAIN(TestCaptureLearning)
+#include "tst_capturelearning.moc"

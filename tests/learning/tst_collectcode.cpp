@@ -1,0 +1,176 @@
+#include "collectcode.h"
+#include "devicelink.h"
+#include "urcsimcore.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+using namespace std::chrono_literals;
+using End = TCollectCode::End;
+
+namespace {
+
+// A remote whose receiver follows a script: every RCollectCodeInfo asks
+// `collect` with the number of the call (from 1), every link_state `linked`.
+class ScriptedReceiver : public DeviceLink
+{
+public:
+    bool ready = true;
+    std::function<std::optional<QByteArray>(int call)> collect = [](int) {
+        QThread::usleep(500); // as long as a transfer takes, roughly
+        return std::optional<QByteArray>();
+    };
+    std::function<bool(int call)> linked = [](int) { return true; };
+    std::atomic<int> collects{0};
+    std::atomic<int> linkChecks{0};
+    std::atomic<int> bufferSize{0};
+
+    bool link_state() override { return linked(++linkChecks); }
+    std::optional<QByteArray> ReadVersion(int) override { return {}; }
+    std::optional<QByteArray> readdatav20(int, int, QByteArrayView, QByteArrayView, QByteArrayView) override
+    {
+        return {};
+    }
+    bool writedatav20(QByteArrayView, QByteArrayView, QByteArrayView, QByteArrayView) override { return false; }
+    std::optional<QByteArray> RBasicInfo(int) override { return {}; }
+    bool SetCodeCarrierWave() override { return ready; }
+    std::optional<QByteArray> RCollectCodeInfo(int size) override
+    {
+        bufferSize = size;
+        return collect(++collects);
+    }
+};
+
+// A reply as the device library gives it: the words, then zero bytes to
+// the end of the buffer.
+QByteArray zeroFilledReply()
+{
+    QByteArray reply = QByteArray("8D5322E9").append(QByteArray("7FFF").repeated(20));
+    reply.append(QByteArray(TCollectCode::kBufferSize - reply.size(), '\0'));
+    return reply;
+}
+
+End runToEnd(TCollectCode &thread)
+{
+    thread.start();
+    return thread.wait(QDeadlineTimer(5000)) ? thread.end() : End::NotEnded;
+}
+
+} // namespace
+
+class TestCollectCode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // How a run ends, and what it leaves.
+    void ends_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<End>("end");
+        QTest::addColumn<int>("collects");
+        QTest::addColumn<bool>("captured");
+        QTest::newRow("capture on the first pass") << "capture at 1" << End::Captured << 1 << true;
+        QTest::newRow("capture after waiting") << "capture at 4" << End::Captured << 4 << true;
+        QTest::newRow("remote not ready") << "not ready" << End::NotReady << 0 << false;
+        QTest::newRow("remote gone during the wait") << "unlinked at 3" << End::LinkLost << 3 << false;
+    }
+    void ends()
+    {
+        QFETCH(QString, script);
+        QFETCH(End, end);
+        QFETCH(int, collects);
+        QFETCH(bool, captured);
+
+        ScriptedReceiver remote;
+        const QByteArray reply = zeroFilledReply();
+        if (script.startsWith(u"capture at ")) {
+            const int at = script.mid(11).toInt();
+            remote.collect = [&reply, at](int call) { return call == at ? std::optional(reply) : std::nullopt; };
+        } else if (script == u"not ready") {
+            remote.ready = false;
+        } else {
+            const int at = script.mid(12).toInt();
+            remote.linked = [at](int call) { return call < at; };
+        }
+        std::atomic<int> control{TCollectCode::kMayRun};
+        TCollectCode thread(remote, control);
+
+        QCOMPARE(runToEnd(thread), end);
+        QCOMPARE(remote.collects.load(), collects);
+        if (collects)
+            QCOMPARE(remote.bufferSize.load(), TCollectCode::kBufferSize);
+        // All 10240 characters, the zero bytes at the end included.
+        QCOMPARE(thread.capture(), captured ? reply : QByteArray());
+    }
+
+    // Asked to stop while a device call is under way: no further call.
+    void stopsWithinOneCall()
+    {
+        ScriptedReceiver remote;
+        std::atomic<int> control{TCollectCode::kMayRun};
+        remote.collect = [&](int call) {
+            if (call == 3)
+                control = TCollectCode::kStopRequested;
+            return std::optional<QByteArray>();
+        };
+        TCollectCode thread(remote, control);
+        QCOMPARE(runToEnd(thread), End::Stopped);
+        QCOMPARE(remote.collects.load(), 3);
+        QVERIFY(thread.capture().isEmpty());
+    }
+
+    // Nothing arrives: the run ends at the first check past the limit.
+    void timeLimit()
+    {
+        ScriptedReceiver remote;
+        std::atomic<int> control{TCollectCode::kMayRun};
+        TCollectCode thread(remote, control, 120ms);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(runToEnd(thread), End::TimedOut);
+        QVERIFY2(clock.elapsed() >= 120, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(remote.collects.load() > 1);
+        QVERIFY(thread.capture().isEmpty());
+    }
+
+    // The owner asks it to stop and drops it: the object waits for the run
+    // (a thread object destroyed while running would abort the program).
+    void destroyedAfterStop()
+    {
+        ScriptedReceiver remote;
+        std::atomic<int> control{TCollectCode::kMayRun};
+        auto thread = std::make_unique<TCollectCode>(remote, control);
+        thread->start();
+        QTRY_VERIFY(remote.collects.load() > 0);
+        control = TCollectCode::kStopRequested;
+        thread.reset();
+    }
+
+    // The virtual remote: a signal sent while the thread waits comes back
+    // as its capture.
+    void virtualRemoteCapture()
+    {
+        UrcSimCore remote;
+        std::atomic<int> control{TCollectCode::kMayRun};
+        TCollectCode thread(remote, control);
+        QSignalSpy finished(&thread, &QThread::finished);
+        thread.start();
+        QTRY_VERIFY(remote.waitingForSignal());
+        QVERIFY(remote.sendSignal(38000, {9000, 4500, 560, 560, 560, 1690, 560}));
+        QVERIFY(finished.wait(5000));
+        thread.wait();
+        QCOMPARE(thread.end(), End::Captured);
+        QCOMPARE(thread.capture().size(), TCollectCode::kBufferSize);
+        QVERIFY(thread.capture().contains(QByteArray("7FFF").repeated(20)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCollectCode)
+#include "tst_collectcode.moc"
