@@ -1,0 +1,59 @@
+#pragma once
+
+#include "protocol.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ircodec {
+
+// The converted text: "id::A:B:::data", all hex. A protocol code has the id
+// PP0000 (PP the protocol number, below 22h) and no data; a stored raw code
+// has an id whose first byte is 22h or more, A = format, B = blocks.
+struct ConvertedText
+{
+    std::string id;
+    std::string a;
+    std::string b;
+    std::string data;
+};
+
+constexpr int kKeyRecordBytes = 22;
+constexpr int kRecordHeaderBytes = 3;
+constexpr int kIdBytes = 3;
+constexpr std::uint8_t kFirstStoredId = 0x22;
+constexpr std::uint8_t kRawFormat = 0x01;
+
+std::optional<ConvertedText> parseConvertedText(std::string_view text);
+std::string formatConvertedText(const ConvertedText &t);
+
+// Widths in bytes of A and B that follow a code id in a key record: the id
+// alone tells them, so a record can be read back whatever stale bytes
+// follow it. Nothing for an id that is neither a protocol nor a stored code.
+struct FieldWidths
+{
+    int a;
+    int b;
+};
+std::optional<FieldWidths> fieldWidths(std::string_view id);
+
+// The code a key record names: header, id, A and B (as hex text).
+struct RecordCode
+{
+    std::string header; // six digits, "C00080" or "C00000" for a learned key
+    std::string id;
+    std::string a;
+    std::string b;
+    bool stored() const; // its data lies in the custom code area
+};
+std::optional<RecordCode> parseKeyRecord(std::string_view recordHex);
+
+// The protocol code of an id and two fields; nothing when the id is no
+// protocol's or a field is out of range.
+std::optional<Code> protocolCode(std::string_view id, std::string_view a, std::string_view b);
+
+// The converted text of a protocol code.
+ConvertedText convertedText(const Code &code);
+
+} // namespace ircodec

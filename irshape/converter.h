@@ -1,0 +1,30 @@
+#pragma once
+
+#include "codetext.h"
+#include "signal.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ircodec {
+
+// The converted text of a pulse body: a protocol code when the signal is one,
+// otherwise the packed raw code; "" when the body is malformed or the signal
+// does not fit the remote.
+std::string convertPulseBody(std::string_view body);
+
+// The converted text of a signal (durations in microseconds); "" when it
+// does not fit the remote.
+std::string convertDurations(DurationSpan d);
+
+// The id of raw code data: three bytes derived from the data, the first one
+// 22h or more.
+std::string rawCodeId(const std::vector<std::uint8_t> &data);
+
+// The signal a code renders as: a protocol id with its fields, or a stored
+// code with its data (hex, whole blocks). holdMs adds protocol repeats.
+std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::string_view b,
+                                 std::string_view dataHex, int holdMs = 0);
+
+} // namespace ircodec

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ircodec {
+
+// The value of 1 to 8 hexadecimal digits (either case).
+std::optional<std::uint32_t> hexValue(std::string_view digits);
+
+// v as `digits` upper-case hexadecimal digits (the low digits of v).
+std::string hexDigits(std::uint32_t v, int digits);
+
+inline std::string hexWord(std::uint32_t v)
+{
+    return hexDigits(v, 4);
+}
+
+// Bytes as upper-case digit pairs, and back (nothing for odd or non-hex text).
+std::string hexBytes(const std::vector<std::uint8_t> &bytes);
+std::optional<std::vector<std::uint8_t>> bytesOfHex(std::string_view text);
+
+} // namespace ircodec

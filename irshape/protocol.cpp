@@ -1,0 +1,167 @@
+#include "protocol.h"
+
+#include "protocols/families.h"
+#include "timing.h"
+
+#include <array>
+#include <cstdio>
+
+namespace ircodec {
+
+namespace {
+
+constexpr std::array kProtocols{
+    ProtocolInfo{ProtocolId::Nec, "nec", "NEC", 38000, 1, 1, 0xFF, 0xFF},
+    ProtocolInfo{ProtocolId::NecExt, "necext", "NECext", 38000, 2, 1, 0xFFFF, 0xFF},
+    ProtocolInfo{ProtocolId::NecF16, "nec-f16", "NEC-f16", 38000, 2, 2, 0xFFFF, 0xFFFF},
+    ProtocolInfo{ProtocolId::Samsung32, "samsung32", "Samsung32", 38000, 1, 1, 0xFF, 0xFF},
+    ProtocolInfo{ProtocolId::Rc5, "rc5", "RC5", 36000, 1, 1, 0x1F, 0x7F},
+    ProtocolInfo{ProtocolId::Rc5x, "rc5x", "RC5X", 36000, 1, 2, 0x1F, 0x7F3F},
+    ProtocolInfo{ProtocolId::Rc6, "rc6", "RC6", 36000, 1, 1, 0xFF, 0xFF},
+    ProtocolInfo{ProtocolId::Sirc12, "sirc12", "SIRC", 40000, 1, 1, 0x1F, 0x7F},
+    ProtocolInfo{ProtocolId::Sirc15, "sirc15", "SIRC15", 40000, 1, 1, 0xFF, 0x7F},
+    ProtocolInfo{ProtocolId::Sirc20, "sirc20", "SIRC20", 40000, 2, 1, 0xFF1F, 0x7F},
+    ProtocolInfo{ProtocolId::Jvc, "jvc", "JVC", 38000, 1, 1, 0xFF, 0xFF},
+    ProtocolInfo{ProtocolId::JvcNoLeader, "jvc-noleader", "JVC", 38000, 1, 1, 0xFF, 0xFF},
+    ProtocolInfo{ProtocolId::Kaseikyo, "kaseikyo", "Kaseikyo", 37000, 4, 2, 0xFF0FFFFF, 0x0FFF},
+    ProtocolInfo{ProtocolId::KaseikyoXor, "kaseikyo-xor", "Kaseikyo", 37000, 4, 1, 0xFFFFFFFF, 0xFF},
+    ProtocolInfo{ProtocolId::Panasonic, "panasonic", "Panasonic", 37000, 2, 1, 0xFFFF, 0xFF},
+    ProtocolInfo{ProtocolId::Sharp, "sharp", "Sharp", 38000, 1, 1, 0x1F, 0xFF},
+    ProtocolInfo{ProtocolId::SharpSingle, "sharp-single", "Sharp{1}", 38000, 1, 1, 0x1F, 0xFF},
+    ProtocolInfo{ProtocolId::Denon, "denon", "Denon", 38000, 1, 1, 0x1F, 0xFF},
+    ProtocolInfo{ProtocolId::DenonSingle, "denon-single", "Denon{1}", 38000, 1, 1, 0x1F, 0xFF},
+    ProtocolInfo{ProtocolId::Rca, "rca", "RCA", 58000, 1, 1, 0xF, 0xFF},
+};
+
+using Decoder = std::optional<Code> (*)(DurationSpan);
+using Renderer = Durations (*)(const Code &, int);
+
+// Families in the order they are tried: the strictest framing first.
+constexpr std::array<Decoder, 8> kDecoders{decodeNecFamily, decodeKaseikyo, decodeRc6, decodeRc5Family,
+                                           decodeSirc,      decodeJvc,      decodeSharpFamily, decodeRca};
+
+Renderer rendererOf(ProtocolId id)
+{
+    switch (id) {
+    case ProtocolId::Nec:
+    case ProtocolId::NecExt:
+    case ProtocolId::NecF16:
+    case ProtocolId::Samsung32:
+        return renderNecFamily;
+    case ProtocolId::Rc5:
+    case ProtocolId::Rc5x:
+        return renderRc5Family;
+    case ProtocolId::Rc6:
+        return renderRc6;
+    case ProtocolId::Sirc12:
+    case ProtocolId::Sirc15:
+    case ProtocolId::Sirc20:
+        return renderSirc;
+    case ProtocolId::Jvc:
+    case ProtocolId::JvcNoLeader:
+        return renderJvc;
+    case ProtocolId::Kaseikyo:
+    case ProtocolId::KaseikyoXor:
+    case ProtocolId::Panasonic:
+        return renderKaseikyo;
+    case ProtocolId::Sharp:
+    case ProtocolId::SharpSingle:
+    case ProtocolId::Denon:
+    case ProtocolId::DenonSingle:
+        return renderSharpFamily;
+    case ProtocolId::Rca:
+        return renderRca;
+    }
+    return nullptr;
+}
+
+std::optional<Code> firstDecode(DurationSpan d)
+{
+    for (Decoder decode : kDecoders)
+        if (auto code = decode(d))
+            return code;
+    return std::nullopt;
+}
+
+std::string format(const char *pattern, auto... values)
+{
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, pattern, values...);
+    return buffer;
+}
+
+} // namespace
+
+std::span<const ProtocolInfo> protocols()
+{
+    return kProtocols;
+}
+
+const ProtocolInfo *protocolInfo(ProtocolId id)
+{
+    return protocolInfo(std::uint8_t(id));
+}
+
+const ProtocolInfo *protocolInfo(std::uint8_t number)
+{
+    for (const ProtocolInfo &p : kProtocols)
+        if (std::uint8_t(p.id) == number)
+            return &p;
+    return nullptr;
+}
+
+const ProtocolInfo *protocolByKey(std::string_view key)
+{
+    for (const ProtocolInfo &p : kProtocols)
+        if (key == p.key)
+            return &p;
+    return nullptr;
+}
+
+std::optional<Code> decodeProtocol(DurationSpan d)
+{
+    if (d.empty())
+        return std::nullopt;
+    if (auto code = firstDecode(d))
+        return code;
+    // A receiver spike splitting a space: read the signal without it.
+    const Durations clean = withoutGlitches(d);
+    if (clean.size() != d.size())
+        return firstDecode(clean);
+    return std::nullopt;
+}
+
+Signal renderProtocol(const Code &code, int holdMs)
+{
+    const ProtocolInfo *info = protocolInfo(code.protocol);
+    const Renderer render = rendererOf(code.protocol);
+    if (!info || !render)
+        return {};
+    return Signal{info->carrierHz, render(code, holdMs)};
+}
+
+std::string fieldText(const Code &code)
+{
+    const std::uint32_t a = code.a, b = code.b;
+    switch (code.protocol) {
+    case ProtocolId::NecExt:
+        return format("D=%u S=%u F=%u", a & 0xFF, a >> 8, b);
+    case ProtocolId::NecF16:
+        return format("bytes=%02X %02X %02X %02X", a & 0xFF, a >> 8, b & 0xFF, b >> 8);
+    case ProtocolId::Rc5x:
+        return format("D=%u S=%u F=%u", a, b >> 8, b & 0xFF);
+    case ProtocolId::Sirc20:
+        return format("D=%u S=%u F=%u", a & 0xFF, a >> 8, b);
+    case ProtocolId::Kaseikyo:
+        return format("M=%u N=%u D=%u S=%u F=%u E=%u", a & 0xFF, (a >> 8) & 0xFF, (a >> 16) & 0xFF, a >> 24, b & 0xFF,
+                      b >> 8);
+    case ProtocolId::KaseikyoXor:
+        return format("M=%u N=%u D=%u S=%u F=%u", a & 0xFF, (a >> 8) & 0xFF, (a >> 16) & 0xFF, a >> 24, b);
+    case ProtocolId::Panasonic:
+        return format("M=2 N=32 D=%u S=%u F=%u", a & 0xFF, a >> 8, b);
+    default:
+        return format("D=%u F=%u", a, b);
+    }
+}
+
+} // namespace ircodec

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "signal.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ircodec {
+
+// Protocols the remote renders by itself. The number is the first byte of
+// the code id (the id is the number followed by 0000); every number stays
+// below 22h, where stored codes begin.
+enum class ProtocolId : std::uint8_t {
+    Nec = 0x01,
+    NecExt = 0x02,
+    NecF16 = 0x03,
+    Samsung32 = 0x04,
+    Rc5 = 0x05,
+    Rc5x = 0x06,
+    Rc6 = 0x07,
+    Sirc12 = 0x08,
+    Sirc15 = 0x09,
+    Sirc20 = 0x0A,
+    Jvc = 0x0B,
+    JvcNoLeader = 0x0C,
+    Kaseikyo = 0x0D,
+    KaseikyoXor = 0x0E,
+    Panasonic = 0x0F,
+    Sharp = 0x10,
+    SharpSingle = 0x11,
+    Denon = 0x12,
+    DenonSingle = 0x13,
+    Rca = 0x14,
+};
+
+// A recognised code: the protocol and its two fields. How the protocol's
+// fields map onto A and B is told in protocolinfo's table.
+struct Code
+{
+    ProtocolId protocol;
+    std::uint32_t a = 0;
+    std::uint32_t b = 0;
+
+    friend bool operator==(const Code &, const Code &) = default;
+};
+
+struct ProtocolInfo
+{
+    ProtocolId id;
+    const char *key;   // short name on command lines: "nec", "rc5", "sirc12"
+    const char *label; // the name decoders of real captures use: "NEC", "SIRC"
+    int carrierHz;
+    int aBytes; // width of field A in the key record
+    int bBytes;
+    std::uint32_t aMax; // largest value of each field
+    std::uint32_t bMax;
+};
+
+// Every protocol, in the order decoders are tried.
+std::span<const ProtocolInfo> protocols();
+const ProtocolInfo *protocolInfo(ProtocolId id);
+const ProtocolInfo *protocolInfo(std::uint8_t number);
+const ProtocolInfo *protocolByKey(std::string_view key);
+
+// The code a signal carries in one of the known protocols. Every frame of
+// the signal must belong to the code (repeats and second halves included).
+std::optional<Code> decodeProtocol(DurationSpan d);
+
+// The signal of a key press held for `holdMs` (0: the shortest press the
+// protocol knows), nominal timing.
+Signal renderProtocol(const Code &code, int holdMs = 0);
+
+// The fields as decoders of real captures name them: "D=4 F=8",
+// "M=2 N=32 D=128 S=0 F=25", "bytes=00 0B BB 4A" (NEC-f16).
+std::string fieldText(const Code &code);
+
+} // namespace ircodec

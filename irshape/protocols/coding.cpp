@@ -1,0 +1,156 @@
+#include "coding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ircodec {
+
+std::optional<std::uint64_t> readDistanceBits(DurationSpan d, std::size_t at, int count, const PulseDistance &t,
+                                              BitOrder order)
+{
+    if (at + 2 * std::size_t(count) > d.size())
+        return std::nullopt;
+    std::uint64_t v = 0;
+    int shortest = d[at], longest = d[at];
+    for (int i = 0; i < count; ++i) {
+        const int mark = d[at + 2 * i];
+        shortest = std::min(shortest, mark);
+        longest = std::max(longest, mark);
+        const int bit = t.bit(mark, d[at + 2 * i + 1]);
+        if (bit < 0)
+            return std::nullopt;
+        if (order == BitOrder::LsbFirst)
+            v |= std::uint64_t(bit) << i;
+        else
+            v = (v << 1) | std::uint64_t(bit);
+    }
+    // One transmitter sends every bit mark alike.
+    if (longest - shortest > t.markUs * 60 / 100 + 100)
+        return std::nullopt;
+    return v;
+}
+
+void SignalBuilder::mark(int us)
+{
+    if (us <= 0)
+        return;
+    if (m_d.size() % 2 == 1)
+        m_d.back() += us;
+    else
+        m_d.push_back(us);
+    m_elapsed += us;
+}
+
+void SignalBuilder::space(int us)
+{
+    if (us <= 0 || m_d.empty())
+        return; // a signal starts with its first mark
+    if (m_d.size() % 2 == 0)
+        m_d.back() += us;
+    else
+        m_d.push_back(us);
+    m_elapsed += us;
+}
+
+void SignalBuilder::distanceBits(std::uint64_t v, int count, const PulseDistance &t, BitOrder order)
+{
+    for (int i = 0; i < count; ++i) {
+        const int shift = order == BitOrder::LsbFirst ? i : count - 1 - i;
+        mark(t.markUs);
+        space(((v >> shift) & 1) ? t.oneSpaceUs : t.zeroSpaceUs);
+    }
+}
+
+void SignalBuilder::biphaseBit(bool firstHalfMark, int halfUs)
+{
+    if (firstHalfMark) {
+        mark(halfUs);
+        space(halfUs);
+    } else {
+        space(halfUs);
+        mark(halfUs);
+    }
+}
+
+void SignalBuilder::beginFrame()
+{
+    m_frameStart = m_elapsed;
+}
+
+void SignalBuilder::endFrame(int periodUs, int minGapUs)
+{
+    const long used = m_elapsed - m_frameStart;
+    space(int(std::max<long>(minGapUs, periodUs - used)));
+}
+
+void SignalBuilder::endFrameWithGap(int gapUs)
+{
+    space(gapUs);
+}
+
+Durations SignalBuilder::finish()
+{
+    Durations out = m_d;
+    if (!out.empty() && out.size() % 2 == 0)
+        out.pop_back();
+    return out;
+}
+
+namespace {
+
+// Rounding error of one candidate excess, or -1 when a duration is off grid.
+long gridError(DurationSpan d, int unit, int maxUnits, int excess, std::vector<bool> *levels)
+{
+    long error = 0;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        const bool isMark = i % 2 == 0;
+        const int us = isMark ? d[i] - excess : d[i] + excess;
+        const int units = int(std::lround(double(us) / unit));
+        const int off = std::abs(us - units * unit);
+        if (units < 1 || units > maxUnits || off * 100 > unit * 35)
+            return -1;
+        error += off;
+        if (levels)
+            levels->insert(levels->end(), std::size_t(units), isMark);
+    }
+    return error;
+}
+
+} // namespace
+
+std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, int unit, int maxUnits)
+{
+    // Transmitter clocks stray by a few percent; receivers add their excess.
+    constexpr int kClockPercents[] = {100, 96, 104, 92, 108};
+    constexpr int kExcesses[] = {0, 40, 80, 120, 160, 200, 240, -40, -80};
+    int bestUnit = unit;
+    int bestExcess = 0;
+    double bestError = -1;
+    for (int percent : kClockPercents) {
+        const int u = unit * percent / 100;
+        for (int excess : kExcesses) {
+            const long e = gridError(d, u, maxUnits, excess, nullptr);
+            if (e >= 0 && (bestError < 0 || double(e) / u < bestError)) {
+                bestError = double(e) / u;
+                bestUnit = u;
+                bestExcess = excess;
+            }
+        }
+    }
+    if (bestError < 0)
+        return std::nullopt;
+    std::vector<bool> levels;
+    gridError(d, bestUnit, maxUnits, bestExcess, &levels);
+    return levels;
+}
+
+int medianExcess(const std::vector<int> &excesses)
+{
+    if (excesses.empty())
+        return 0;
+    std::vector<int> v = excesses;
+    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace ircodec

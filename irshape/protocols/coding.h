@@ -1,0 +1,58 @@
+#pragma once
+
+// Shared pieces of the protocol families: reading and writing bits of the
+// common codings, and building a signal frame by frame.
+
+#include "../protocol.h"
+#include "../timing.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ircodec {
+
+enum class BitOrder { LsbFirst, MsbFirst };
+
+// `count` pulse-distance bits from the mark at `at`: mark, space, mark, …
+std::optional<std::uint64_t> readDistanceBits(DurationSpan d, std::size_t at, int count, const PulseDistance &t,
+                                              BitOrder order = BitOrder::LsbFirst);
+
+// A signal under construction; consecutive marks (or spaces) merge.
+class SignalBuilder
+{
+public:
+    void mark(int us);
+    void space(int us);
+    void distanceBits(std::uint64_t v, int count, const PulseDistance &t, BitOrder order = BitOrder::LsbFirst);
+    // Bi-phase bit: two half-bit levels of `halfUs` each.
+    void biphaseBit(bool firstHalfMark, int halfUs);
+
+    // Starts a frame: later frames are spaced from this one.
+    void beginFrame();
+    // Ends a frame: the space that makes it last `periodUs` from its start,
+    // at least `minGapUs`.
+    void endFrame(int periodUs, int minGapUs);
+    // A fixed space after the frame.
+    void endFrameWithGap(int gapUs);
+
+    // The durations, the space after the last frame dropped.
+    Durations finish();
+
+private:
+    Durations m_d;
+    long m_elapsed = 0;
+    long m_frameStart = 0;
+};
+
+// Half-unit levels of a bi-phase signal (true = carrier on): each duration
+// taken as a whole number (1..maxUnits) of units after marks are shortened
+// and spaces lengthened by the receiver excess that fits best. Nothing when
+// the durations do not sit on the grid.
+std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, int unit, int maxUnits);
+
+// The mark excess of a pulse-width or pulse-distance signal: the median of
+// mark minus the nearest of `nominalMarks`.
+int medianExcess(const std::vector<int> &excesses);
+
+} // namespace ircodec

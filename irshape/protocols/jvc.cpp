@@ -1,0 +1,84 @@
+// JVC: a leader on the first frame only, then 16 pulse-distance bits (device,
+// command, least significant first) and a stop mark. Learned signals often
+// hold the repeats alone, without a leader.
+#include "coding.h"
+#include "families.h"
+
+namespace ircodec {
+
+namespace {
+
+constexpr int kUnit = 527;
+constexpr int kLeaderMark = 16 * kUnit;
+constexpr int kLeaderSpace = 8 * kUnit;
+constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit};
+constexpr int kFirstPeriod = 59080;
+constexpr int kRepeatPeriod = 46420;
+constexpr int kBurstGap = 6000;
+constexpr std::size_t kBareDurations = 2 * 16 + 1;
+
+struct Frame
+{
+    bool leader;
+    std::uint32_t value;
+};
+
+std::optional<Frame> readFrame(DurationSpan b)
+{
+    std::size_t at = 0;
+    bool leader = false;
+    if (b.size() == kBareDurations + 2) {
+        if (!within(b[0], kLeaderMark, 20) || !within(b[1], kLeaderSpace, 20))
+            return std::nullopt;
+        leader = true;
+        at = 2;
+    } else if (b.size() != kBareDurations) {
+        return std::nullopt;
+    }
+    if (!within(b[b.size() - 1], kUnit, 70))
+        return std::nullopt;
+    const auto v = readDistanceBits(b, at, 16, kBits);
+    if (!v)
+        return std::nullopt;
+    return Frame{leader, std::uint32_t(*v)};
+}
+
+} // namespace
+
+std::optional<Code> decodeJvc(DurationSpan d)
+{
+    const auto bursts = splitBursts(d, kBurstGap);
+    std::optional<Frame> first;
+    for (const Burst &burst : bursts) {
+        const auto f = readFrame(d.subspan(burst.begin, burst.size()));
+        // Repeats usually come without the leader; some remotes send it on every frame.
+        if (!f || (first && (f->value != first->value || (f->leader && !first->leader))))
+            return std::nullopt;
+        if (!first)
+            first = f;
+    }
+    if (!first)
+        return std::nullopt;
+    return Code{first->leader ? ProtocolId::Jvc : ProtocolId::JvcNoLeader, first->value & 0xFF, first->value >> 8};
+}
+
+Durations renderJvc(const Code &code, int holdMs)
+{
+    const bool leader = code.protocol == ProtocolId::Jvc;
+    const std::uint32_t v = (code.a & 0xFF) | (code.b & 0xFF) << 8;
+    const int frames = framesHeld(holdMs, kRepeatPeriod, 1);
+    SignalBuilder s;
+    for (int f = 0; f < frames; ++f) {
+        s.beginFrame();
+        if (f == 0 && leader) {
+            s.mark(kLeaderMark);
+            s.space(kLeaderSpace);
+        }
+        s.distanceBits(v, 16, kBits);
+        s.mark(kUnit);
+        s.endFrame(f == 0 && leader ? kFirstPeriod : kRepeatPeriod, kBurstGap + 1000);
+    }
+    return s.finish();
+}
+
+} // namespace ircodec

@@ -1,0 +1,63 @@
+// RCA: a 3680/3680 µs leader, 24 pulse-distance bits most significant first
+// (device 4, command 8, then both inverted), a stop mark and an 8-unit space.
+#include "coding.h"
+#include "families.h"
+
+namespace ircodec {
+
+namespace {
+
+constexpr int kUnit = 460;
+constexpr int kLeaderMark = 8 * kUnit;
+constexpr int kLeaderSpace = 8 * kUnit;
+constexpr PulseDistance kBits{kUnit, 2 * kUnit, 4 * kUnit};
+constexpr int kTrailingGap = 16 * kUnit;
+constexpr int kBurstGap = 5000;
+constexpr std::size_t kFrameDurations = 2 + 2 * 24 + 1;
+constexpr int kRepeatPeriod = 64000;
+
+std::optional<std::uint32_t> readFrame(DurationSpan b)
+{
+    if (b.size() != kFrameDurations || !within(b[0], kLeaderMark, 20) || !within(b[1], kLeaderSpace, 20)
+        || !within(b[kFrameDurations - 1], kUnit, 70))
+        return std::nullopt;
+    const auto v = readDistanceBits(b, 2, 24, kBits, BitOrder::MsbFirst);
+    if (!v || ((*v >> 12) ^ (*v & 0xFFF)) != 0xFFF)
+        return std::nullopt;
+    return std::uint32_t(*v >> 12);
+}
+
+} // namespace
+
+std::optional<Code> decodeRca(DurationSpan d)
+{
+    const auto bursts = splitBursts(d, kBurstGap);
+    std::optional<std::uint32_t> first;
+    for (const Burst &burst : bursts) {
+        const auto v = readFrame(d.subspan(burst.begin, burst.size()));
+        if (!v || (first && *v != *first))
+            return std::nullopt;
+        first = v;
+    }
+    if (!first)
+        return std::nullopt;
+    return Code{ProtocolId::Rca, *first >> 8, *first & 0xFF};
+}
+
+Durations renderRca(const Code &code, int holdMs)
+{
+    const std::uint32_t head = (code.a & 0xF) << 8 | (code.b & 0xFF);
+    const std::uint32_t bits = head << 12 | (~head & 0xFFF);
+    const int frames = framesHeld(holdMs, kRepeatPeriod, 1);
+    SignalBuilder s;
+    for (int f = 0; f < frames; ++f) {
+        s.mark(kLeaderMark);
+        s.space(kLeaderSpace);
+        s.distanceBits(bits, 24, kBits, BitOrder::MsbFirst);
+        s.mark(kUnit);
+        s.endFrameWithGap(kTrailingGap);
+    }
+    return s.finish();
+}
+
+} // namespace ircodec

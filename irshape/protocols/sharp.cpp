@@ -1,0 +1,109 @@
+// Sharp and Denon: 15 pulse-distance bits, least significant first
+// (device 5, command 8, extension 2), a stop mark, no leader. A press sends
+// the frame, then after about 40 ms the same frame with command and
+// extension inverted. Sharp's extension is 1 (2 inverted), Denon's 0 (3).
+// Some remotes repeat the first half alone.
+#include "coding.h"
+#include "families.h"
+
+namespace ircodec {
+
+namespace {
+
+constexpr int kUnit = 264;
+constexpr PulseDistance kBits{kUnit, 3 * kUnit, 7 * kUnit};
+constexpr int kHalfGap = 40000;
+constexpr int kBurstGap = 5000;
+constexpr std::size_t kHalfDurations = 2 * 15 + 1;
+constexpr std::uint32_t kSharpExtension = 1;
+constexpr std::uint32_t kDenonExtension = 0;
+
+struct Half
+{
+    std::uint32_t device;
+    std::uint32_t command;
+    std::uint32_t extension;
+};
+
+std::optional<Half> readHalf(DurationSpan b)
+{
+    if (b.size() != kHalfDurations || !within(b[kHalfDurations - 1], kUnit, 80))
+        return std::nullopt;
+    const auto v = readDistanceBits(b, 0, 15, kBits);
+    if (!v)
+        return std::nullopt;
+    return Half{std::uint32_t(*v & 0x1F), std::uint32_t((*v >> 5) & 0xFF), std::uint32_t(*v >> 13)};
+}
+
+std::uint32_t halfBits(std::uint32_t device, std::uint32_t command, std::uint32_t extension)
+{
+    return (device & 0x1F) | (command & 0xFF) << 5 | (extension & 3) << 13;
+}
+
+} // namespace
+
+std::optional<Code> decodeSharpFamily(DurationSpan d)
+{
+    const auto bursts = splitBursts(d, kBurstGap);
+    std::vector<Half> halves;
+    for (const Burst &burst : bursts) {
+        const auto h = readHalf(d.subspan(burst.begin, burst.size()));
+        if (!h)
+            return std::nullopt;
+        halves.push_back(*h);
+    }
+    if (halves.empty())
+        return std::nullopt;
+
+    const Half &first = halves.front();
+    const bool sharp = first.extension == kSharpExtension || first.extension == (~kSharpExtension & 3);
+    const std::uint32_t normalExtension = sharp ? kSharpExtension : kDenonExtension;
+    const bool firstInverted = first.extension != normalExtension;
+    const std::uint32_t command = firstInverted ? ~first.command & 0xFF : first.command;
+
+    bool allNormal = true;
+    bool alternating = true;
+    for (std::size_t i = 0; i < halves.size(); ++i) {
+        const Half &h = halves[i];
+        if (h.device != first.device)
+            return std::nullopt;
+        const bool normal = h.extension == normalExtension && h.command == command;
+        const bool inverted = h.extension == (~normalExtension & 3) && h.command == (~command & 0xFF);
+        if (!normal && !inverted)
+            return std::nullopt;
+        allNormal = allNormal && normal;
+        alternating = alternating && (inverted == (firstInverted != (i % 2 == 1)));
+    }
+    ProtocolId id;
+    if (allNormal)
+        id = sharp ? ProtocolId::SharpSingle : ProtocolId::DenonSingle;
+    else if (alternating && halves.size() >= 2)
+        id = sharp ? ProtocolId::Sharp : ProtocolId::Denon;
+    else
+        return std::nullopt;
+    return Code{id, first.device, command};
+}
+
+Durations renderSharpFamily(const Code &code, int holdMs)
+{
+    const bool sharp = code.protocol == ProtocolId::Sharp || code.protocol == ProtocolId::SharpSingle;
+    const bool single = code.protocol == ProtocolId::SharpSingle || code.protocol == ProtocolId::DenonSingle;
+    const std::uint32_t extension = sharp ? kSharpExtension : kDenonExtension;
+    const int halfPeriod = 15 * 2 * kUnit * 5 + kHalfGap; // a rough period: half plus gap
+    const int presses = framesHeld(holdMs, single ? halfPeriod : 2 * halfPeriod, 1);
+
+    SignalBuilder s;
+    auto half = [&](std::uint32_t bits) {
+        s.distanceBits(bits, 15, kBits);
+        s.mark(kUnit);
+        s.endFrameWithGap(kHalfGap);
+    };
+    for (int p = 0; p < presses; ++p) {
+        half(halfBits(code.a, code.b, extension));
+        if (!single)
+            half(halfBits(code.a, ~code.b, ~extension));
+    }
+    return s.finish();
+}
+
+} // namespace ircodec

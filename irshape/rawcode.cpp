@@ -1,0 +1,248 @@
+#include "rawcode.h"
+
+#include "bitstream.h"
+
+#include <algorithm>
+#include <map>
+
+namespace ircodec {
+
+namespace {
+
+constexpr int kSegmentGapUs = 5000;
+constexpr int kValueBits = 12;
+constexpr int kCountBits = 12;
+constexpr std::uint32_t kMaxCount = (1u << kCountBits) - 1;
+constexpr int kMaxClasses = 255;
+
+int indexBits(std::size_t n)
+{
+    int bits = 0;
+    while ((std::size_t(1) << bits) < n)
+        ++bits;
+    return bits;
+}
+
+// How far a class value may sit from a member. Gaps between frames arrive
+// rounded to the millisecond; they get a narrower share.
+int radius(int us)
+{
+    constexpr int kGapsFromUs = 10900;
+    if (us >= kGapsFromUs)
+        return us * 95 / 1000 - 550; // 9.5 % less the millisecond rounding
+    return std::max(60, us * 8 / 100);
+}
+
+struct Classes
+{
+    std::vector<int> values;         // class value per class, rising
+    std::map<int, std::size_t> index; // duration -> class
+};
+
+// Fewest classes: sweep the distinct values upwards, each class taking every
+// value its centre can reach.
+Classes classify(std::vector<int> values)
+{
+    Classes c;
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    std::size_t i = 0;
+    while (i < values.size()) {
+        const int lo = values[i];
+        const int reach = lo + radius(lo);
+        std::size_t j = i;
+        while (j + 1 < values.size() && values[j + 1] - radius(values[j + 1]) <= reach)
+            ++j;
+        const int hi = values[j];
+        // The value nearest the middle that both ends accept, as stored.
+        int centre = (lo + hi) / 2;
+        centre = std::clamp(centre, hi - radius(hi), reach);
+        centre = fromFloat12(toFloat12(centre));
+        for (std::size_t k = i; k <= j; ++k)
+            c.index[values[k]] = c.values.size();
+        c.values.push_back(centre);
+        i = j + 1;
+    }
+    return c;
+}
+
+} // namespace
+
+std::uint32_t toFloat12(int us)
+{
+    if (us < 0)
+        us = 0;
+    std::uint32_t v = std::uint32_t(us);
+    int e = 0;
+    while ((v >> e) > 255) {
+        ++e;
+    }
+    if (e > 0) {
+        std::uint32_t m = (v + (1u << (e - 1))) >> e; // rounded
+        if (m > 255) {
+            ++e;
+            m = (v + (1u << (e - 1))) >> e;
+        }
+        if (e > 15)
+            return 0xFFF;
+        return m << 4 | std::uint32_t(e);
+    }
+    return v << 4;
+}
+
+int fromFloat12(std::uint32_t f)
+{
+    return int((f >> 4) << (f & 0xF));
+}
+
+std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
+{
+    if (d.empty())
+        return std::nullopt;
+    if (d.size() % 2 == 0)
+        d = d.first(d.size() - 1); // nothing follows the last mark
+
+    std::vector<int> marks, spaces;
+    for (std::size_t i = 0; i < d.size(); ++i)
+        (i % 2 == 0 ? marks : spaces).push_back(d[i]);
+    const Classes mc = classify(marks);
+    const Classes sc = classify(spaces);
+    if (mc.values.size() > kMaxClasses || sc.values.size() > kMaxClasses)
+        return std::nullopt;
+    const int markBits = indexBits(mc.values.size());
+    const int spaceBits = indexBits(sc.values.size());
+
+    // Segments as class indices; gaps between them.
+    std::vector<std::vector<std::size_t>> played;
+    std::vector<std::size_t> gaps;
+    std::vector<std::size_t> current;
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (i % 2 == 1 && d[i] >= kSegmentGapUs) {
+            played.push_back(current);
+            current.clear();
+            gaps.push_back(sc.index.at(d[i]));
+        } else {
+            current.push_back(i % 2 == 0 ? mc.index.at(d[i]) : sc.index.at(d[i]));
+        }
+    }
+    played.push_back(current);
+
+    std::vector<std::vector<std::size_t>> distinct;
+    std::vector<std::size_t> order;
+    for (const auto &segment : played) {
+        auto it = std::find(distinct.begin(), distinct.end(), segment);
+        order.push_back(std::size_t(it - distinct.begin()));
+        if (it == distinct.end())
+            distinct.push_back(segment);
+    }
+    if (distinct.size() > kMaxClasses) {
+        // Too varied to share segments: one segment holds everything.
+        distinct.assign(1, {});
+        for (std::size_t i = 0; i < d.size(); ++i)
+            distinct[0].push_back(i % 2 == 0 ? mc.index.at(d[i]) : sc.index.at(d[i]));
+        order.assign(1, 0);
+        gaps.clear();
+    }
+    if (order.size() > kMaxCount)
+        return std::nullopt;
+
+    BitWriter w;
+    w.put(std::uint32_t(mc.values.size()), 8);
+    w.put(std::uint32_t(sc.values.size()), 8);
+    for (int v : mc.values)
+        w.put(toFloat12(v), kValueBits);
+    for (int v : sc.values)
+        w.put(toFloat12(v), kValueBits);
+    w.put(std::uint32_t(distinct.size()), 8);
+    for (const auto &segment : distinct) {
+        const std::size_t markCount = (segment.size() + 1) / 2;
+        if (markCount > kMaxCount)
+            return std::nullopt;
+        w.put(std::uint32_t(markCount), kCountBits);
+        for (std::size_t i = 0; i < segment.size(); ++i)
+            w.put(std::uint32_t(segment[i]), i % 2 == 0 ? markBits : spaceBits);
+    }
+    const int segmentBits = indexBits(distinct.size());
+    w.put(std::uint32_t(order.size()), kCountBits);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        if (i > 0)
+            w.put(std::uint32_t(gaps[i - 1]), spaceBits);
+        w.put(std::uint32_t(order[i]), segmentBits);
+    }
+
+    std::vector<std::uint8_t> data = w.bytes();
+    data.resize((data.size() + kBlockBytes - 1) / kBlockBytes * kBlockBytes, 0);
+    if (data.size() > std::size_t(kMaxBlocks) * kBlockBytes)
+        return std::nullopt;
+    return data;
+}
+
+std::optional<Durations> unpackRaw(std::span<const std::uint8_t> data)
+{
+    if (data.empty() || data.size() % kBlockBytes != 0 || data.size() > std::size_t(kMaxBlocks) * kBlockBytes)
+        return std::nullopt;
+    BitReader r(data);
+    const auto markCount = r.get(8);
+    const auto spaceCount = r.get(8);
+    if (!markCount || !spaceCount || *markCount == 0)
+        return std::nullopt;
+    std::vector<int> markValues, spaceValues;
+    for (std::uint32_t i = 0; i < *markCount + *spaceCount; ++i) {
+        const auto f = r.get(kValueBits);
+        if (!f)
+            return std::nullopt;
+        (i < *markCount ? markValues : spaceValues).push_back(fromFloat12(*f));
+    }
+    const int markBits = indexBits(markValues.size());
+    const int spaceBits = indexBits(spaceValues.size());
+
+    auto readIndex = [&](int bits, std::size_t count) -> std::optional<std::size_t> {
+        const auto v = r.get(bits);
+        if (!v || *v >= count)
+            return std::nullopt;
+        return std::size_t(*v);
+    };
+
+    const auto segmentCount = r.get(8);
+    if (!segmentCount || *segmentCount == 0)
+        return std::nullopt;
+    std::vector<Durations> segments;
+    for (std::uint32_t g = 0; g < *segmentCount; ++g) {
+        const auto marks = r.get(kCountBits);
+        if (!marks || *marks == 0)
+            return std::nullopt;
+        Durations segment;
+        for (std::uint32_t i = 0; i < 2 * *marks - 1; ++i) {
+            const bool isMark = i % 2 == 0;
+            if (!isMark && spaceValues.empty())
+                return std::nullopt;
+            const auto k = isMark ? readIndex(markBits, markValues.size()) : readIndex(spaceBits, spaceValues.size());
+            if (!k)
+                return std::nullopt;
+            segment.push_back(isMark ? markValues[*k] : spaceValues[*k]);
+        }
+        segments.push_back(std::move(segment));
+    }
+    const int segmentBits = indexBits(segments.size());
+    const auto playedCount = r.get(kCountBits);
+    if (!playedCount || *playedCount == 0)
+        return std::nullopt;
+    Durations out;
+    for (std::uint32_t i = 0; i < *playedCount; ++i) {
+        if (i > 0) {
+            if (spaceValues.empty())
+                return std::nullopt;
+            const auto gap = readIndex(spaceBits, spaceValues.size());
+            if (!gap)
+                return std::nullopt;
+            out.push_back(spaceValues[*gap]);
+        }
+        const auto s = readIndex(segmentBits, segments.size());
+        if (!s)
+            return std::nullopt;
+        out.insert(out.end(), segments[*s].begin(), segments[*s].end());
+    }
+    return out;
+}
+
+} // namespace ircodec

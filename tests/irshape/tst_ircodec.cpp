@@ -1,0 +1,371 @@
+#include "codetext.h"
+#include "converter.h"
+#include "hexdigits.h"
+#include "labelcheck.h"
+#include "protocol.h"
+#include "pulsebody.h"
+#include "rawcode.h"
+
+#include <QFile>
+#include <QLibrary>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ircodec;
+
+namespace {
+
+struct Row
+{
+    QByteArray id;
+    QByteArray label;
+    QByteArray labelValue;
+    Durations durations;
+};
+
+// Rows of a capture table (tab-separated, with a header line).
+QList<Row> readRows(const QString &path)
+{
+    QList<Row> rows;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return rows;
+    const QList<QByteArray> head = f.readLine().trimmed().split('\t');
+    const int id = head.indexOf("id"), label = head.indexOf("strict_label"),
+              value = head.indexOf("strict_label_value"), timings = head.indexOf("timings_us");
+    while (!f.atEnd()) {
+        const QList<QByteArray> c = f.readLine().chopped(1).split('\t');
+        if (c.size() <= timings)
+            continue;
+        Row r{c[id], label >= 0 ? c[label] : QByteArray(), value >= 0 ? c[value] : QByteArray(), {}};
+        for (const QByteArray &t : c[timings].split(' '))
+            r.durations.push_back(t.toInt());
+        rows.append(r);
+    }
+    return rows;
+}
+
+// A receiver's view: marks longer, spaces shorter; or a slow clock.
+Durations distorted(const Durations &d, int skewUs, int percent)
+{
+    Durations out = d;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = out[i] * (100 + percent) / 100;
+        out[i] = std::max(50, out[i] + (i % 2 == 0 ? skewUs : -skewUs));
+    }
+    return out;
+}
+
+// Every duration of `emitted` within max(80 µs, 10 %) of the source's.
+QString rawMismatch(const Durations &source, const Durations &emitted)
+{
+    Durations src = source;
+    if (src.size() % 2 == 0)
+        src.pop_back();
+    if (emitted.size() != src.size())
+        return QString("%1 durations, expected %2").arg(emitted.size()).arg(src.size());
+    for (std::size_t i = 0; i < src.size(); ++i)
+        if (std::abs(emitted[i] - src[i]) > std::max(80, src[i] / 10))
+            return QString("duration %1: %2, expected %3").arg(i).arg(emitted[i]).arg(src[i]);
+    return {};
+}
+
+// The capture collection: KT_IRDATA_DIR from the environment, else beside the project.
+QString irdataDir()
+{
+    const QString fromEnvironment = qEnvironmentVariable("KT_IRDATA_DIR");
+    return fromEnvironment.isEmpty() ? QStringLiteral(KT_IRDATA_DIR) : fromEnvironment;
+}
+
+Durations roundTripRaw(const Durations &d)
+{
+    const auto t = parseConvertedText(convertDurations(d));
+    if (!t)
+        return {};
+    const auto s = renderCode(t->id, t->a, t->b, t->data);
+    return s ? s->durations : Durations();
+}
+
+} // namespace
+
+class TestIrCodec : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void protocols_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::addColumn<uint>("a");
+        QTest::addColumn<uint>("b");
+        QTest::addColumn<QByteArray>("converted");
+
+        QTest::newRow("NEC") << QByteArray("nec") << 0x04u << 0x08u << QByteArray("010000::04:08:::");
+        QTest::newRow("NECext") << QByteArray("necext") << 0x6F98u << 0x19u << QByteArray("020000::6F98:19:::");
+        QTest::newRow("NEC-f16") << QByteArray("nec-f16") << 0x0B00u << 0x4ABBu << QByteArray("030000::0B00:4ABB:::");
+        QTest::newRow("Samsung32") << QByteArray("samsung32") << 0x07u << 0x02u << QByteArray("040000::07:02:::");
+        QTest::newRow("RC5") << QByteArray("rc5") << 0x05u << 0x35u << QByteArray("050000::05:35:::");
+        QTest::newRow("RC5 command 64+") << QByteArray("rc5") << 0x10u << 0x51u << QByteArray("050000::10:51:::");
+        QTest::newRow("RC5X") << QByteArray("rc5x") << 0x10u << 0x4C02u << QByteArray("060000::10:4C02:::");
+        QTest::newRow("RC6") << QByteArray("rc6") << 0x00u << 0x0Cu << QByteArray("070000::00:0C:::");
+        QTest::newRow("SIRC12") << QByteArray("sirc12") << 0x01u << 0x15u << QByteArray("080000::01:15:::");
+        QTest::newRow("SIRC15") << QByteArray("sirc15") << 0xB7u << 0x09u << QByteArray("090000::B7:09:::");
+        QTest::newRow("SIRC20") << QByteArray("sirc20") << 0xE91Au << 0x55u << QByteArray("0A0000::E91A:55:::");
+        QTest::newRow("JVC") << QByteArray("jvc") << 0x8Fu << 0x95u << QByteArray("0B0000::8F:95:::");
+        QTest::newRow("JVC without leader") << QByteArray("jvc-noleader") << 0x03u << 0xC4u
+                                            << QByteArray("0C0000::03:C4:::");
+        QTest::newRow("Kaseikyo") << QByteArray("kaseikyo") << 0x30085AAAu << 0x121u
+                                  << QByteArray("0D0000::30085AAA:0121:::");
+        QTest::newRow("Kaseikyo xor") << QByteArray("kaseikyo-xor") << 0x91403254u << 0x2Du
+                                      << QByteArray("0E0000::91403254:2D:::");
+        QTest::newRow("Panasonic") << QByteArray("panasonic") << 0x0080u << 0x19u << QByteArray("0F0000::0080:19:::");
+        QTest::newRow("Sharp") << QByteArray("sharp") << 0x0Du << 0xFAu << QByteArray("100000::0D:FA:::");
+        QTest::newRow("Sharp first half") << QByteArray("sharp-single") << 0x01u << 0x0Au
+                                          << QByteArray("110000::01:0A:::");
+        QTest::newRow("Denon") << QByteArray("denon") << 0x02u << 0xF0u << QByteArray("120000::02:F0:::");
+        QTest::newRow("Denon first half") << QByteArray("denon-single") << 0x03u << 0xACu
+                                          << QByteArray("130000::03:AC:::");
+        QTest::newRow("RCA") << QByteArray("rca") << 0x0Fu << 0x57u << QByteArray("140000::0F:57:::");
+    }
+
+    // Render, then read back through a receiver's distortions.
+    void protocols()
+    {
+        QFETCH(QByteArray, key);
+        QFETCH(uint, a);
+        QFETCH(uint, b);
+        QFETCH(QByteArray, converted);
+
+        const ProtocolInfo *info = protocolByKey(key.constData());
+        QVERIFY(info);
+        const Code code{info->id, a, b};
+        const Signal s = renderProtocol(code);
+        QCOMPARE(s.carrierHz, info->carrierHz);
+        const struct
+        {
+            const char *name;
+            int skewUs;
+            int percent;
+        } views[] = {{"nominal", 0, 0}, {"receiver skew", 100, 0}, {"fast clock", 0, -8}, {"slow clock", 40, 8}};
+        for (const auto &v : views) {
+            const Durations d = distorted(s.durations, v.skewUs, v.percent);
+            QCOMPARE(QByteArray((v.name + std::string(": ") + convertDurations(d)).c_str()),
+                     QByteArray(v.name + QByteArray(": ") + converted));
+        }
+        // The converted text renders the same code again.
+        const auto t = parseConvertedText(converted.toStdString());
+        QVERIFY(t);
+        const auto again = renderCode(t->id, t->a, t->b, t->data);
+        QVERIFY(again);
+        QCOMPARE(decodeProtocol(again->durations), std::optional<Code>(code));
+    }
+
+    void holdAddsRepeats()
+    {
+        const Code nec{ProtocolId::Nec, 0x04, 0x08};
+        const auto pressed = renderProtocol(nec).durations;
+        const auto held = renderProtocol(nec, 250).durations;
+        QCOMPARE(pressed.size(), std::size_t(67));
+        QCOMPARE(held.size(), std::size_t(67 + 2 * (1 + 3))); // two dittos after the frame
+        QCOMPARE(decodeProtocol(held), std::optional<Code>(nec));
+        // A press of a Sony remote sends three frames.
+        const auto sony = renderProtocol({ProtocolId::Sirc12, 1, 0x15}).durations;
+        QCOMPARE(std::count_if(sony.begin(), sony.end(), [](int us) { return us > 5000; }), 2);
+    }
+
+    void realCaptures_data()
+    {
+        QTest::addColumn<QByteArray>("label");
+        QTest::addColumn<QByteArray>("labelValue");
+        QTest::addColumn<Durations>("durations");
+        for (const Row &r : readRows(KT_FIXTURES "/captures_cc0.tsv"))
+            QTest::newRow(r.id + " " + (r.label.isEmpty() ? QByteArray("raw") : r.label))
+                << r.label << r.labelValue << r.durations;
+    }
+
+    // Labelled captures decode to their label; the others come back out
+    // within tolerance from their raw form.
+    void realCaptures()
+    {
+        QFETCH(QByteArray, label);
+        QFETCH(QByteArray, labelValue);
+        QFETCH(Durations, durations);
+        const auto code = decodeProtocol(durations);
+        if (!label.isEmpty()) {
+            QVERIFY2(code, "not recognised");
+            QVERIFY2(labelAgrees(*code, label.toStdString(), labelValue.toStdString()), codeText(*code).c_str());
+            return;
+        }
+        if (code)
+            return; // a protocol after all; the dev file check covers agreement
+        QCOMPARE(rawMismatch(durations, roundTripRaw(durations)), QString());
+    }
+
+    void glitchInLeaderSpace()
+    {
+        Durations d = renderProtocol({ProtocolId::Nec, 0x20, 0x02}).durations;
+        // A 180 µs false mark splitting the leader space.
+        d[1] = 3497;
+        d.insert(d.begin() + 2, {180, 797});
+        QCOMPARE(decodeProtocol(d), std::optional<Code>(Code{ProtocolId::Nec, 0x20, 0x02}));
+    }
+
+    void devFileAgrees()
+    {
+        const QString path = irdataDir() + "/raw_signals_dev.tsv";
+        if (!QFile::exists(path))
+            QSKIP("no capture collection beside the project");
+        int labelled = 0, agree = 0;
+        QStringList misses;
+        for (const Row &r : readRows(path)) {
+            if (r.label.isEmpty())
+                continue;
+            ++labelled;
+            const auto code = decodeProtocol(r.durations);
+            if (code && labelAgrees(*code, r.label.toStdString(), r.labelValue.toStdString()))
+                ++agree;
+            else
+                misses << QString("%1 %2 -> %3").arg(r.id, r.label, code ? codeText(*code).c_str() : "none");
+        }
+        QVERIFY(labelled > 0);
+        QVERIFY2(agree * 1000 >= labelled * 995, qPrintable(misses.join('\n')));
+    }
+
+    void rawRoundTrip()
+    {
+        // An air conditioner's long frame with a header and an odd trailer.
+        Durations d{3100, 1600};
+        QRandomGenerator random(7);
+        for (int i = 0; i < 300; ++i) {
+            d.push_back(420 + int(random.bounded(40)));
+            d.push_back(random.bounded(2) ? 1250 + int(random.bounded(60)) : 400 + int(random.bounded(40)));
+        }
+        d.push_back(430);
+        d.push_back(20500);
+        d.insert(d.end(), d.begin(), d.begin() + 603); // the frame again after a gap
+        QVERIFY(!decodeProtocol(d));
+        const std::string text = convertDurations(d);
+        const auto t = parseConvertedText(text);
+        QVERIFY(t);
+        QVERIFY(hexValue(t->id.substr(0, 2)).value() >= kFirstStoredId);
+        QCOMPARE(t->a, std::string("01"));
+        QCOMPARE(t->data.size() % 16, std::size_t(0));
+        QCOMPARE(hexValue(t->b).value(), std::uint32_t(t->data.size() / 16));
+        QCOMPARE(rawMismatch(d, roundTripRaw(d)), QString());
+        // Equal frames are kept once: well under the 2 bytes per duration.
+        QVERIFY(t->data.size() / 2 < d.size() / 4);
+        // The same signal gives the same id; another one another id.
+        QCOMPARE(convertDurations(d), text);
+        d[10] += 800;
+        QVERIFY(parseConvertedText(convertDurations(d))->id != t->id);
+    }
+
+    void rawLimits()
+    {
+        // Thirty classes in turn over 5000 durations: beyond 255 blocks.
+        Durations wild;
+        for (int i = 0; i < 5000; ++i)
+            wild.push_back(int(100 * std::pow(1.14, i % 30)));
+        QCOMPARE(convertDurations(wild), std::string());
+        QVERIFY(!packRaw(wild));
+        // Data is read only as whole blocks, at most 255 of them.
+        const auto packed = packRaw(Durations{9000, 4500, 560});
+        QVERIFY(packed && packed->size() == 16);
+        auto ragged = *packed;
+        ragged.pop_back();
+        QVERIFY(!unpackRaw(ragged));
+        QVERIFY(!unpackRaw(std::vector<std::uint8_t>(256 * 8, 0x11)));
+        QVERIFY(!unpackRaw(std::vector<std::uint8_t>(8, 0)));
+    }
+
+    // The record text "C00080" + id + A + B never exceeds the 22-byte record.
+    void recordFitsKeyRecord()
+    {
+        for (const ProtocolInfo &p : ircodec::protocols()) {
+            const std::string text = formatConvertedText(convertedText({p.id, p.aMax, p.bMax}));
+            const auto t = parseConvertedText(text);
+            QVERIFY(t);
+            QVERIFY2(6 + t->id.size() + t->a.size() + t->b.size() <= 2 * kKeyRecordBytes, p.key);
+        }
+        QVERIFY(6 + 6 + 2 + 2 <= 2 * kKeyRecordBytes); // a stored code
+    }
+
+    // A relearned key keeps the stale tail of an older, longer record: the
+    // id alone says where A and B end.
+    void recordReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QByteArray>("fields");
+        QTest::newRow("NEC over Kaseikyo") << QByteArray("C00000010000040830085AAA012100000000000000") << true
+                                           << QByteArray("010000 04 08");
+        QTest::newRow("stored code") << QByteArray("C000802A1B2C0103FFFFFFFFFFFFFFFFFFFFFFFFFF") << true
+                                     << QByteArray("2A1B2C 01 03");
+        QTest::newRow("Kaseikyo") << QByteArray("C000000D000030085AAA0121") << true
+                                  << QByteArray("0D0000 30085AAA 0121");
+        QTest::newRow("unknown protocol") << QByteArray("C00000210000040800000000000000000000000000") << false
+                                          << QByteArray();
+        QTest::newRow("protocol id with low bytes") << QByteArray("C000000112340408") << false << QByteArray();
+        QTest::newRow("cut short") << QByteArray("C000000D000030085AAA01") << false << QByteArray();
+    }
+
+    void recordReadBack()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, ok);
+        QFETCH(QByteArray, fields);
+        const auto r = parseKeyRecord(record.toStdString());
+        QCOMPARE(bool(r), ok);
+        if (ok)
+            QCOMPARE(QByteArray((r->id + " " + r->a + " " + r->b).c_str()), fields);
+    }
+
+    void malformed_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not hex") << QByteArray("01C6XYZWFEFE0014EDED");
+        QTest::newRow("no close") << QByteArray("01C6013A00C6");
+        QTest::newRow("close only") << QByteArray("FEFE0014EDED");
+        QTest::newRow("ragged") << QByteArray("01C6013A00CFEFE0014EDED");
+        QTest::newRow("words after close") << QByteArray("01C6EDED01C6");
+        QTest::newRow("gap not closed") << QByteArray("01C6FEFE0017");
+        QTest::newRow("with prefix") << QByteArray("1251201C6013A00C6FEFE0014EDED");
+    }
+
+    void malformed()
+    {
+        QFETCH(QByteArray, body);
+        QCOMPARE(convertPulseBody(body.toStdString()), std::string());
+    }
+
+    void pulseBodyGaps()
+    {
+        // Frames arrive with their gaps in whole milliseconds.
+        const auto d = parsePulseBody("01C6013A00C6FEFE0017EDED01C6EDED");
+        QCOMPARE(d, std::optional<Durations>(Durations{0x1C6, 0x13A, 0xC6, 23500, 0x1C6}));
+        const Durations nec = renderProtocol({ProtocolId::Nec, 0x04, 0x08}, 200).durations;
+        QCOMPARE(convertPulseBody(formatPulseBody(nec)), std::string("010000::04:08:::"));
+    }
+
+    // The library keytutor loads: the C entry point and its text's lifetime.
+    void sharedLibrary()
+    {
+        QLibrary lib(KT_BIN_DIR "/irshape");
+        QVERIFY2(lib.load(), qPrintable(lib.errorString()));
+        using Convert = const char *(*)(const char *, int);
+        const auto convert = reinterpret_cast<Convert>(lib.resolve("ConvertCode"));
+        QVERIFY(convert);
+        const std::string body = formatPulseBody(renderProtocol({ProtocolId::Rc5, 0x05, 0x35}).durations);
+        const char *first = convert(body.c_str(), 2);
+        QCOMPARE(QByteArray(first), QByteArray("050000::05:35:::"));
+        QCOMPARE(QByteArray(convert(body.c_str(), 1)), QByteArray());
+        QCOMPARE(QByteArray(convert("", 2)), QByteArray());
+        QCOMPARE(QByteArray(convert(nullptr, 2)), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIrCodec)
+#include "tst_ircodec.moc"
