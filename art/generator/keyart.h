@@ -1,0 +1,21 @@
+#pragma once
+
+#include "artstyle.h"
+#include "keypadlayout.h"
+
+#include <QImage>
+
+// The keypad: the remote's body without keys, and the key pictures drawn on
+// top of the body at each key's place, so that they blend into it.
+namespace KeyArt {
+
+// The place of the keypad box on the window (its body sits over the
+// background there).
+inline constexpr QPoint kKeypadOrigin{146, 0};
+
+QImage drawBody(const QImage &background);
+QImage drawKey(const QImage &body, const KeypadKey &key, Style::KeyLook look);
+// A picture number that no key uses: a small key showing the number.
+QImage drawSpare(int number, Style::KeyLook look);
+
+} // namespace KeyArt

@@ -1,0 +1,353 @@
+// kt-artgen OUTPUT_FOLDER
+//
+// Draws every picture of keytutor: the four key packs, the panel pack with
+// its movie, the window's own pictures, and a contact sheet of all of them
+// for a look by eye. Writes the .qrc lists the build turns into packs.
+
+#include "artstyle.h"
+#include "gifwriter.h"
+#include "keyart.h"
+#include "keypadlayout.h"
+#include "movieart.h"
+#include "panelart.h"
+#include "windowart.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <array>
+#include <cstdio>
+#include <map>
+
+namespace {
+
+using Style::KeyLook;
+
+struct Pack
+{
+    const char *name;
+    KeyLook look;
+    const char *caption;
+};
+const std::array<Pack, 4> kKeyPacks{{
+    {"keyart1", KeyLook::Plain, "keyart1: no code"},
+    {"keyart2", KeyLook::Learned, "keyart2: learned"},
+    {"keyart3", KeyLook::Learning, "keyart3: being learned"},
+    {"keyart4", KeyLook::Assigned, "keyart4: assigned"},
+}};
+constexpr int kPicturesPerSet = 168;
+
+class Writer
+{
+public:
+    explicit Writer(const QString &root) : m_root(root) {}
+
+    QString path(const QString &relative) const { return m_root.filePath(relative); }
+
+    void gif(const QString &relative, const QImage &image) { check(GifWriter::writeStill(prepare(relative), image), relative); }
+    void animation(const QString &relative, const MovieArt::Movie &movie)
+    {
+        check(GifWriter::writeAnimation(prepare(relative), movie.frames, movie.delaysCs), relative);
+    }
+    void jpeg(const QString &relative, const QImage &image)
+    {
+        check(image.convertToFormat(QImage::Format_RGB32).save(prepare(relative), "JPEG", 92), relative);
+    }
+    void png(const QString &relative, const QImage &image) { check(image.save(prepare(relative), "PNG"), relative); }
+
+    // A resource list: alias -> file, relative to the root.
+    void qrc(const QString &relative, const QString &prefix, const std::map<QString, QString> &files)
+    {
+        QString text;
+        QTextStream out(&text);
+        out << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"" << prefix << "\">\n";
+        for (const auto &[alias, file] : files)
+            out << "  <file alias=\"" << alias << "\">" << file << "</file>\n";
+        out << "</qresource>\n</RCC>\n";
+        out.flush();
+        text_(relative, text);
+    }
+
+    void text_(const QString &relative, const QString &text)
+    {
+        QSaveFile file(prepare(relative));
+        const QByteArray bytes = text.toUtf8();
+        check(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit(), relative);
+    }
+
+    bool ok() const { return m_ok; }
+
+private:
+    QString prepare(const QString &relative)
+    {
+        const QString file = m_root.filePath(relative);
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        return file;
+    }
+    void check(bool done, const QString &relative)
+    {
+        if (!done) {
+            std::fprintf(stderr, "kt-artgen: cannot write %s\n", qPrintable(path(relative)));
+            m_ok = false;
+        }
+    }
+
+    QDir m_root;
+    bool m_ok = true;
+};
+
+QString number(int v)
+{
+    return QString::number(v);
+}
+
+// Reads a written picture back with the format forced, as the program does.
+QImage readBack(const QString &file, const char *format)
+{
+    QImageReader reader(file, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+class ContactSheet
+{
+public:
+    explicit ContactSheet(QSize size) : m_image(size, QImage::Format_RGB32)
+    {
+        m_image.fill(QColor(236, 238, 241));
+        m_painter.begin(&m_image);
+        m_painter.setRenderHint(QPainter::Antialiasing);
+    }
+    ~ContactSheet() { m_painter.end(); }
+
+    void title(QPointF at, const QString &text)
+    {
+        m_painter.setFont(Style::uiFont(13, true));
+        m_painter.setPen(QColor(40, 44, 52));
+        m_painter.drawText(at + QPointF(0, 13), text);
+    }
+    void put(QPointF at, const QImage &image, const QString &label = QString())
+    {
+        if (image.isNull()) {
+            m_painter.fillRect(QRectF(at, QSizeF(40, 40)), Qt::magenta);
+            m_missing = true;
+        } else {
+            m_painter.drawImage(at, image);
+        }
+        if (!label.isEmpty()) {
+            m_painter.setFont(Style::uiFont(10));
+            m_painter.setPen(QColor(70, 74, 82));
+            m_painter.drawText(QPointF(at.x(), at.y() + image.height() + 12), label);
+        }
+    }
+    QPainter &painter() { return m_painter; }
+    const QImage &image() const { return m_image; }
+    bool missing() const { return m_missing; }
+
+private:
+    QImage m_image;
+    QPainter m_painter;
+    bool m_missing = false;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kt-artgen OUTPUT_FOLDER\n");
+        return 2;
+    }
+    Writer out(QString::fromLocal8Bit(argv[1]));
+
+    // The window first: the keypad, keys and buttons are drawn over it.
+    const QImage background = WindowArt::drawBackground();
+    const QImage body = KeyArt::drawBody(background);
+
+    std::map<int, const KeypadKey *> keyByNumber;
+    for (const KeypadKey &key : keypadKeys())
+        keyByNumber[key.codeText().toInt(nullptr, 16)] = &key;
+
+    // Key packs.
+    for (const Pack &pack : kKeyPacks) {
+        std::map<QString, QString> files;
+        for (int v = 0; v < kPicturesPerSet; ++v) {
+            const QString name = QStringLiteral("gif") + number(v);
+            const QString file = QString::fromLatin1(pack.name) + QLatin1Char('/') + name;
+            const auto key = keyByNumber.find(v);
+            out.gif(file, key != keyByNumber.end() ? KeyArt::drawKey(body, *key->second, pack.look)
+                                                   : KeyArt::drawSpare(v, pack.look));
+            files[name] = file;
+        }
+        out.qrc(QString::fromLatin1(pack.name) + QStringLiteral(".qrc"), QStringLiteral("/"), files);
+    }
+
+    // Panel pack.
+    const std::map<QString, QImage> panels{
+        {QStringLiteral("jpgred"), PanelArt::drawSwatch(KeyLook::Learned)},
+        {QStringLiteral("jpgblue"), PanelArt::drawSwatch(KeyLook::Plain)},
+        {QStringLiteral("jpggreen"), PanelArt::drawSwatch(KeyLook::Assigned)},
+        {QStringLiteral("gifquilto"), PanelArt::drawIdleHint()},
+        {QStringLiteral("jpgjingtai"), PanelArt::drawWaitingHint()},
+        {QStringLiteral("stopdelete"), PanelArt::drawButton(background, WindowArt::kDeleteButton,
+                                                            QStringLiteral("Stop deleting"), Style::ButtonIcon::Stop, false)},
+        {QStringLiteral("delete"), PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Delete"),
+                                                        Style::ButtonIcon::Delete, false)},
+        {QStringLiteral("deletehui"), PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Delete"),
+                                                           Style::ButtonIcon::Delete, true)},
+        {QStringLiteral("clear"), PanelArt::drawButton(background, WindowArt::kDeleteAllButton,
+                                                       QStringLiteral("Delete all"), Style::ButtonIcon::DeleteAll, false)},
+        {QStringLiteral("clearhui"), PanelArt::drawButton(background, WindowArt::kDeleteAllButton,
+                                                          QStringLiteral("Delete all"), Style::ButtonIcon::DeleteAll, true)},
+    };
+    std::map<QString, QString> panelFiles;
+    for (const auto &[name, image] : panels) {
+        out.jpeg(QStringLiteral("panelart/") + name, image);
+        panelFiles[name] = QStringLiteral("panelart/") + name;
+    }
+    const MovieArt::Movie movie = MovieArt::drawMovie();
+    out.animation(QStringLiteral("panelart/flash1"), movie);
+    panelFiles[QStringLiteral("flash1")] = QStringLiteral("panelart/flash1");
+    out.qrc(QStringLiteral("panelart.qrc"), QStringLiteral("/"), panelFiles);
+
+    // The window's own pictures.
+    QImage keypad = body;
+    {
+        QPainter p(&keypad);
+        for (const KeypadKey &key : keypadKeys()) {
+            const QImage picture = KeyArt::drawKey(body, key, KeyLook::Plain);
+            out.gif(QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif"), picture);
+            p.drawImage(key.place.topLeft(), picture);
+        }
+    }
+    out.jpeg(QStringLiteral("design/Image1.jpg"), background);
+    out.png(QStringLiteral("design/z.png"), body);
+    const qreal hintSize = PanelArt::modeTextSize({PanelArt::idleHints(), PanelArt::learningHints(),
+                                                   PanelArt::deletingHints(), PanelArt::firstHintOnly()});
+    out.gif(QStringLiteral("design/Image4.gif"), PanelArt::drawModePicture(PanelArt::idleHints(), hintSize));
+    out.gif(QStringLiteral("design/Image5.gif"), PanelArt::drawModePicture(PanelArt::learningHints(), hintSize));
+    out.gif(QStringLiteral("design/Image7.gif"), PanelArt::drawModePicture(PanelArt::deletingHints(), hintSize));
+    out.gif(QStringLiteral("design/Image8.gif"), PanelArt::drawModePicture(PanelArt::firstHintOnly(), hintSize));
+    out.png(QStringLiteral("design/beginstudyibtn.png"),
+            PanelArt::drawButton(background, WindowArt::kStartButton, QStringLiteral("Start to learn"),
+                                 Style::ButtonIcon::Start, false));
+    out.png(QStringLiteral("design/beginstudyibtn-disable.png"),
+            PanelArt::drawButton(background, WindowArt::kStartButton, QStringLiteral("Stop learning"),
+                                 Style::ButtonIcon::Stop, false));
+    out.png(QStringLiteral("design/IBtn79.png"), WindowArt::drawExit(background));
+    out.png(QStringLiteral("design/updateibtn.png"), WindowArt::drawUpdate(background));
+    out.jpeg(QStringLiteral("design/splash.jpg"), WindowArt::drawSplash(keypad));
+    out.png(QStringLiteral("design/keytutor.png"), WindowArt::drawIcon(256));
+    out.png(QStringLiteral("design/keytutor-64.png"), WindowArt::drawIcon(64));
+    if (!out.ok())
+        return 1;
+
+    // Contact sheet, from the files as written.
+    const int keypadStep = kKeypadSize.width() + 24;
+    ContactSheet sheet(QSize(4 * keypadStep + 1028 + 40, 1900));
+    for (int s = 0; s < 4; ++s) {
+        const Pack &pack = kKeyPacks[s];
+        const QPointF origin(16 + s * keypadStep, 10);
+        sheet.title(origin, QString::fromLatin1(pack.caption));
+        sheet.put(origin + QPointF(0, 22), readBack(out.path(QStringLiteral("design/z.png")), "png"));
+        for (const KeypadKey &key : keypadKeys()) {
+            const int v = key.codeText().toInt(nullptr, 16);
+            sheet.put(origin + QPointF(0, 22) + key.place.topLeft(),
+                      readBack(out.path(QString::fromLatin1(pack.name) + QStringLiteral("/gif") + number(v)), "gif"));
+        }
+        // Picture numbers without a key.
+        int spare = 0;
+        for (int v = 0; v < kPicturesPerSet; ++v) {
+            if (keyByNumber.count(v))
+                continue;
+            sheet.put(QPointF(16 + s * keypadStep + (spare % 7) * 29, 790 + (spare / 7) * 20),
+                      readBack(out.path(QString::fromLatin1(pack.name) + QStringLiteral("/gif") + number(v)), "gif"));
+            ++spare;
+        }
+    }
+
+    // The window as it looks at rest, with a few keys in each look.
+    const QPointF window(4 * keypadStep + 24, 32);
+    sheet.title(window - QPointF(0, 22), QStringLiteral("window (design pictures, a few keys in other looks)"));
+    sheet.put(window, readBack(out.path(QStringLiteral("design/Image1.jpg")), "jpeg"));
+    sheet.put(window + KeyArt::kKeypadOrigin, readBack(out.path(QStringLiteral("design/z.png")), "png"));
+    int shown = 0;
+    for (const KeypadKey &key : keypadKeys()) {
+        const int v = key.codeText().toInt(nullptr, 16);
+        const char *pack = (shown % 9 == 2) ? "keyart2" : (shown % 13 == 5) ? "keyart4" : (v == 0x41) ? "keyart3" : nullptr;
+        const QString file = pack ? QString::fromLatin1(pack) + QStringLiteral("/gif") + number(v)
+                                  : QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif");
+        sheet.put(window + KeyArt::kKeypadOrigin + key.place.topLeft(), readBack(out.path(file), "gif"));
+        ++shown;
+    }
+    sheet.put(window + QPointF(472, 275), readBack(out.path(QStringLiteral("panelart/gifquilto")), "jpeg"));
+    sheet.put(window + QPointF(472, 411), readBack(out.path(QStringLiteral("design/Image4.gif")), "gif"));
+    sheet.put(window + WindowArt::kStartButton.topLeft(), readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"));
+    sheet.put(window + WindowArt::kDeleteButton.topLeft(), readBack(out.path(QStringLiteral("panelart/delete")), "jpeg"));
+    sheet.put(window + WindowArt::kDeleteAllButton.topLeft(), readBack(out.path(QStringLiteral("panelart/clear")), "jpeg"));
+    sheet.put(window + WindowArt::kExitButton.topLeft(), readBack(out.path(QStringLiteral("design/IBtn79.png")), "png"));
+    sheet.put(window + WindowArt::kUpdateButton.topLeft(), readBack(out.path(QStringLiteral("design/updateibtn.png")), "png"));
+    {
+        QPainter &p = sheet.painter();
+        p.setFont(Style::uiFont(15, true));
+        p.setPen(Qt::white);
+        p.drawText(QRectF(window + QPointF(467, 375), QSizeF(422, 22)), Qt::AlignCenter,
+                   QStringLiteral("RC code has been stored in ButtonTV/MUTE"));
+        p.setFont(Style::uiFont(11));
+        const char *labels[] = {"HLV-718", "2.2", "1.02", "connected"};
+        const QPoint places[] = {{658, 118}, {657, 152}, {658, 188}, {657, 226}};
+        for (int i = 0; i < 4; ++i)
+            p.drawText(QRectF(window + places[i], QSizeF(225, 15)), Qt::AlignLeft | Qt::AlignVCenter,
+                       QString::fromLatin1(labels[i]));
+    }
+
+    // Everything else at its own size.
+    qreal y = 790;
+    const qreal x0 = window.x();
+    sheet.title(QPointF(x0, y - 22), QStringLiteral("mode pictures Image4, Image5, Image7, Image8"));
+    const char *modes[] = {"Image4", "Image5", "Image7", "Image8"};
+    for (int i = 0; i < 4; ++i)
+        sheet.put(QPointF(x0 + (i % 2) * 430, y + (i / 2) * 190),
+                  readBack(out.path(QStringLiteral("design/%1.gif").arg(QLatin1String(modes[i]))), "gif"),
+                  QString::fromLatin1(modes[i]));
+    y += 2 * 190 + 20;
+    sheet.title(QPointF(x0, y - 22), QStringLiteral("panel pack"));
+    const char *hints[] = {"gifquilto", "jpgjingtai"};
+    for (int i = 0; i < 2; ++i)
+        sheet.put(QPointF(x0 + i * 430, y), readBack(out.path(QStringLiteral("panelart/") + QLatin1String(hints[i])), "jpeg"),
+                  QString::fromLatin1(hints[i]));
+    y += 110;
+    const char *buttons[] = {"delete", "deletehui", "stopdelete", "clear", "clearhui"};
+    for (int i = 0; i < 5; ++i)
+        sheet.put(QPointF(x0 + i * 150, y), readBack(out.path(QStringLiteral("panelart/") + QLatin1String(buttons[i])), "jpeg"),
+                  QString::fromLatin1(buttons[i]));
+    sheet.put(QPointF(x0 + 760, y), readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"), QStringLiteral("start"));
+    sheet.put(QPointF(x0 + 910, y), readBack(out.path(QStringLiteral("design/beginstudyibtn-disable.png")), "png"),
+              QStringLiteral("start, DisablePic"));
+    y += 64;
+    const char *swatches[] = {"jpgred", "jpgblue", "jpggreen"};
+    for (int i = 0; i < 3; ++i)
+        sheet.put(QPointF(x0 + i * 70, y), readBack(out.path(QStringLiteral("panelart/") + QLatin1String(swatches[i])), "jpeg"),
+                  QString::fromLatin1(swatches[i]));
+    sheet.put(QPointF(x0 + 230, y), readBack(out.path(QStringLiteral("design/keytutor-64.png")), "png"), QStringLiteral("icon"));
+    y += 90;
+    sheet.title(QPointF(x0, y - 22), QStringLiteral("movie flash1, every frame"));
+    QImageReader frames(out.path(QStringLiteral("panelart/flash1")), "gif");
+    for (int i = 0; frames.canRead() && i < 12; ++i)
+        sheet.put(QPointF(x0 + (i % 2) * 430, y + (i / 2) * 92), frames.read());
+    sheet.put(QPointF(16, 1020 + 0), readBack(out.path(QStringLiteral("design/splash.jpg")), "jpeg"), QStringLiteral("splash"));
+
+    if (sheet.missing())
+        std::fprintf(stderr, "kt-artgen: a picture could not be read back (magenta on the contact sheet)\n");
+    out.png(QStringLiteral("contact-sheet.png"), sheet.image());
+    out.text_(QStringLiteral("kt-artgen.stamp"), QStringLiteral("done\n"));
+    return out.ok() && !sheet.missing() ? 0 : 1;
+}
