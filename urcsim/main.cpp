@@ -4,6 +4,7 @@
 //   urc-sim ctl [--socket PATH] COMMAND...
 
 #include "ctlclient.h"
+#include "frontpanel.h"
 #include "linkserver.h"
 #include "quitonsignal.h"
 #include "urcsimcore.h"
@@ -90,7 +91,14 @@ int main(int argc, char *argv[])
         return fail(error);
     quitOnTerminationSignals();
 
-    // The front panel window is created here when not headless.
+    // With a display the remote shows its front panel; closing it ends the
+    // remote, as pulling it off the desk would.
+    std::unique_ptr<FrontPanel> panel;
+    if (!headless) {
+        panel = std::make_unique<FrontPanel>(core);
+        panel->placeOnScreen();
+        panel->show();
+    }
 
     std::printf("urc-sim listening on %s\n", qPrintable(server.socketPath()));
     std::fflush(stdout);

@@ -1,0 +1,190 @@
+// The front panel against the remote's core: switches, the waiting light,
+// keys that send while held, and remotes loaded from files.
+
+#include "capturesynth.h"
+#include "frontpanel.h"
+#include "signalplot.h"
+#include "urcsimcore.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QPushButton *keyNamed(const FrontPanel &panel, const QString &name)
+{
+    for (QPushButton *b : panel.keyButtons()) {
+        if (b->text() == name)
+            return b;
+    }
+    return nullptr;
+}
+
+int remoteNamed(const FrontPanel &panel, const QString &name)
+{
+    return panel.findChild<QComboBox *>(QStringLiteral("sourceRemotes"))->findText(name);
+}
+
+QString text(const FrontPanel &panel, const char *name)
+{
+    return panel.findChild<QLabel *>(QLatin1String(name))->text();
+}
+
+bool lightOn(const FrontPanel &panel)
+{
+    return panel.findChild<QLabel *>(QStringLiteral("waitLight"))->property("lit").toBool();
+}
+
+// Presses a key and lets it go after about `holdMs`.
+void hold(QPushButton *key, int holdMs)
+{
+    QTest::mousePress(key, Qt::LeftButton);
+    QTest::qWait(holdMs);
+    QTest::mouseRelease(key, Qt::LeftButton);
+}
+
+} // namespace
+
+class TestFrontPanel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void rawKeyWhileWaiting();
+    void keyWhileNotWaiting();
+    void switchesDriveAndFollowTheRemote();
+    void loadedFileBecomesARemote();
+};
+
+// The air conditioner's key, let go while the remote waits: the remote
+// captures it, the light goes out, and the plot shows the signal.
+void TestFrontPanel::rawKeyWhileWaiting()
+{
+    UrcSimCore core;
+    FrontPanel panel(core);
+    panel.show();
+    QVERIFY(!lightOn(panel));
+    QVERIFY(core.SetCodeCarrierWave());
+    QTRY_VERIFY(lightOn(panel));
+
+    panel.showRemote(remoteNamed(panel, QStringLiteral("Air conditioner (raw)")));
+    QPushButton *key = keyNamed(panel, QStringLiteral("ON/OFF"));
+    QVERIFY(key);
+    QSignalSpy sent(&panel, &FrontPanel::signalSent);
+    hold(key, 20);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0], (QList<QVariant>{QStringLiteral("ON/OFF"), true}));
+    QVERIFY(!lightOn(panel));
+    QCOMPARE(text(panel, "status"), QStringLiteral("Signal received."));
+    QCOMPARE(text(panel, "lastSignal"),
+             QStringLiteral("Air conditioner (raw), ON/OFF: 38 kHz, 242.3 ms, 439 durations"));
+    const std::vector<int> plotted = panel.findChild<SignalPlot *>()->durations();
+    QCOMPARE(plotted.size(), 439u);
+
+    // What the remote captured is the plotted signal through its receiver
+    // (the core's first capture uses its seed as it is).
+    const auto capture = core.collectNow(capturesynth::kCaptureChars);
+    QVERIFY(capture);
+    QCOMPARE(*capture, renderCapture(38000, plotted, 1));
+}
+
+// A key let go while the remote does not wait still shows its signal, and
+// the remote keeps nothing.
+void TestFrontPanel::keyWhileNotWaiting()
+{
+    UrcSimCore core;
+    FrontPanel panel(core);
+    panel.show();
+    panel.showRemote(remoteNamed(panel, QStringLiteral("Air conditioner (raw)")));
+    QSignalSpy sent(&panel, &FrontPanel::signalSent);
+    hold(keyNamed(panel, QStringLiteral("ON/OFF")), 1);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0][1].toBool(), false);
+    QCOMPARE(text(panel, "status"), QStringLiteral("The remote is not waiting for a signal; it was ignored."));
+    QCOMPARE(panel.findChild<SignalPlot *>()->durations().size(), 439u);
+    QVERIFY(!core.collectNow(capturesynth::kCaptureChars));
+
+    core.unplug();
+    hold(keyNamed(panel, QStringLiteral("ON/OFF")), 1);
+    QCOMPARE(text(panel, "status"), QStringLiteral("The remote is unplugged; the signal was ignored."));
+}
+
+// The switches change the remote, and changes made elsewhere (the control
+// command) show on them. Unplugging puts out the light.
+void TestFrontPanel::switchesDriveAndFollowTheRemote()
+{
+    UrcSimCore core;
+    FrontPanel panel(core);
+    panel.show();
+    auto *usb = panel.findChild<QPushButton *>(QStringLiteral("usbSwitch"));
+    auto *swap = panel.findChild<QPushButton *>(QStringLiteral("swapSwitch"));
+    QVERIFY(usb->isChecked());
+    QVERIFY(!swap->isChecked());
+    QVERIFY(core.SetCodeCarrierWave());
+    QTRY_VERIFY(lightOn(panel));
+
+    QTest::mouseClick(usb, Qt::LeftButton);
+    QVERIFY(!core.plugged());
+    QVERIFY(!usb->isChecked());
+    QCOMPARE(usb->text(), QStringLiteral("USB: unplugged"));
+    QVERIFY(!lightOn(panel));
+    QTest::mouseClick(usb, Qt::LeftButton);
+    QVERIFY(core.plugged());
+
+    const QByteArray desk = core.identity();
+    QTest::mouseClick(swap, Qt::LeftButton);
+    QVERIFY(core.swapped());
+    QVERIFY(core.identity() != desk);
+    QTest::mouseClick(swap, Qt::LeftButton);
+    QCOMPARE(core.identity(), desk);
+
+    core.unplug();
+    QTRY_VERIFY(!usb->isChecked());
+    core.swap(); // plugs the other remote in
+    QTRY_VERIFY(swap->isChecked());
+    QVERIFY(usb->isChecked());
+}
+
+// A loaded file adds a remote whose keys send the file's signals; a file
+// without signals adds nothing.
+void TestFrontPanel::loadedFileBecomesARemote()
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("fan.ir")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("Filetype: IR signals file\nVersion: 1\n"
+               "name: Speed\ntype: raw\nfrequency: 38000\nduty_cycle: 0.33\ndata: 1300 400 1300 400 400 800\n"
+               "name: Broken\ntype: raw\nfrequency: 38000\ndata: 1300 x\n");
+    file.close();
+
+    UrcSimCore core;
+    FrontPanel panel(core);
+    panel.show();
+    const int before = panel.remoteCount();
+    QString error;
+    QStringList skipped;
+    QVERIFY2(panel.loadSignals(file.fileName(), &error, &skipped), qPrintable(error));
+    QCOMPARE(skipped, QStringList{QStringLiteral("line 8: Broken: data holds 'x', not a duration")});
+    QCOMPARE(panel.remoteCount(), before + 1);
+    QStringList names;
+    for (QPushButton *b : panel.keyButtons())
+        names << b->text();
+    QCOMPARE(names, QStringList{QStringLiteral("Speed")});
+
+    QVERIFY(core.SetCodeCarrierWave());
+    hold(keyNamed(panel, QStringLiteral("Speed")), 1);
+    QCOMPARE(text(panel, "lastSignal"), QStringLiteral("fan.ir, Speed: 38 kHz, 4.6 ms, 6 durations"));
+    QVERIFY(core.collectNow(capturesynth::kCaptureChars));
+
+    QVERIFY(!panel.loadSignals(dir.filePath(QStringLiteral("none.ir")), &error));
+    QCOMPARE(panel.remoteCount(), before + 1);
+}
+
+QTEST_MAIN(TestFrontPanel)
+#include "tst_frontpanel.moc"

@@ -1,0 +1,286 @@
+// Files of signals, the plot of a signal and the panel's place on the screen.
+
+#include "panelplacement.h"
+#include "panelsender.h"
+#include "signalfile.h"
+#include "timingplot.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString render(const SignalFile &file)
+{
+    QStringList lines;
+    for (const SourceKey &key : file.keys)
+        lines << key.name + QLatin1String(" = ") + key.signal;
+    for (const QString &why : file.skipped)
+        lines << QLatin1String("skipped ") + why;
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString render(const std::vector<timingplot::Span> &spans)
+{
+    QStringList parts;
+    for (const auto &s : spans)
+        parts << QStringLiteral("%1-%2").arg(s.from).arg(s.to);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+class TestSignalFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void irFile();
+    void parsedFields_data();
+    void parsedFields();
+    void durationList_data();
+    void durationList();
+    void readsFiles();
+    void sendWords_data();
+    void sendWords();
+    void markSpans_data();
+    void markSpans();
+    void summary();
+    void placement_data();
+    void placement();
+};
+
+// Raw blocks load as `send` texts; bad blocks are left out with their line
+// and reason and do not stop the rest.
+void TestSignalFile::irFile()
+{
+    const QString text = QStringLiteral(
+        "Filetype: IR signals file\n"
+        "Version: 1\n"
+        "# \n"
+        "name: Power\n"
+        "type: raw\n"
+        "frequency: 36000\n"
+        "duty_cycle: 0.330000\n"
+        "data: 889 889 1778 889\n"
+        "# \n"
+        "name: Long\n"
+        "type: raw\n"
+        "frequency: 38000\n"
+        "duty_cycle: 0.33\n"
+        "data: 100 200\n"
+        "data: 300\n"
+        "#\n"
+        "name: Zero\n"
+        "type: raw\n"
+        "frequency: 38000\n"
+        "data: 100 0 100\n"
+        "#\n"
+        "name: Words\n"
+        "type: raw\n"
+        "frequency: 38000\n"
+        "data: 100 abc\n"
+        "#\n"
+        "name: NoRate\n"
+        "type: raw\n"
+        "data: 100\n"
+        "#\n"
+        "name: Odd\n"
+        "type: sampled\n"
+        "#\n"
+        "name: Vendor\n"
+        "type: parsed\n"
+        "protocol: Kaseikyo\n"
+        "address: 41 54 32 00\n"
+        "command: 22 00 00 00\n"
+        "#\n"
+        "name: Short\n"
+        "type: parsed\n"
+        "protocol: NEC\n"
+        "address: 07 00 00\n"
+        "command: 02 00 00 00\n");
+    QCOMPARE(render(signalfile::parseIrFile(text)),
+             QStringLiteral(
+                 "Power = raw:36000:889,889,1778,889\n"
+                 "Long = raw:38000:100,200,300\n"
+                 "skipped line 17: Zero: duration '0' is not a number of microseconds from 1 to 1000000\n"
+                 "skipped line 22: Words: data holds 'abc', not a duration\n"
+                 "skipped line 27: NoRate: frequency '' is not a number of Hz\n"
+                 "skipped line 31: Odd: unknown type 'sampled'\n"
+                 "skipped line 34: Vendor: protocol 'Kaseikyo' cannot be sent (protocols: NEC, NECext, Samsung32, "
+                 "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA)\n"
+                 "skipped line 40: Short: address '07 00 00' is not 4 hex bytes"));
+}
+
+void TestSignalFile::parsedFields_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<quint32>("address");
+    QTest::addColumn<quint32>("command");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("NEC") << "NEC" << 0x07u << 0x02u << "nec:0x07:0x02";
+    QTest::newRow("NECext, inverted command byte") << "NECext" << 0xFF01u << 0xFD02u << "necext:0xFF01:0x02";
+    QTest::newRow("NECext, free fourth byte") << "NECext" << 0x7F00u << 0x0015u << "nec-f16:0x7F00:0x0015";
+    QTest::newRow("Samsung32") << "Samsung32" << 0x07u << 0x0Bu << "samsung32:0x07:0x0B";
+    QTest::newRow("RC5") << "RC5" << 0x10u << 0x0Cu << "rc5:0x10:0x0C";
+    QTest::newRow("RC5X is RC5 with a 7-bit command") << "RC5X" << 0x00u << 0x4Du << "rc5:0x00:0x4D";
+    QTest::newRow("RC6") << "RC6" << 0x27u << 0xCCu << "rc6:0x27:0xCC";
+    QTest::newRow("SIRC") << "SIRC" << 0x01u << 0x15u << "sirc12:0x01:0x15";
+    QTest::newRow("SIRC15") << "SIRC15" << 0x97u << 0x15u << "sirc15:0x97:0x15";
+    QTest::newRow("SIRC20 splits device and extension") << "SIRC20" << 0x110u << 0x18u << "sirc20:0x0810:0x18";
+    QTest::newRow("RCA") << "RCA" << 0x0Fu << 0x2Fu << "rca:0x0F:0x2F";
+    QTest::newRow("address too wide") << "NEC" << 0x100u << 0x02u << "error: NEC address 0x100 or command 0x2 out of range";
+    QTest::newRow("command too wide") << "RC5" << 0x01u << 0x40u << "error: RC5 address 0x1 or command 0x40 out of range";
+    QTest::newRow("names are exact") << "nec" << 0x01u << 0x02u
+                                     << "error: protocol 'nec' cannot be sent (protocols: NEC, NECext, Samsung32, "
+                                        "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA)";
+}
+
+void TestSignalFile::parsedFields()
+{
+    QFETCH(QString, protocol);
+    QFETCH(quint32, address);
+    QFETCH(quint32, command);
+    QFETCH(QString, expected);
+    QString error;
+    const auto signal = signalfile::parsedSignal(protocol, address, command, &error);
+    QCOMPARE(signal ? *signal : QLatin1String("error: ") + error, expected);
+}
+
+void TestSignalFile::durationList_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one per line") << "9000\n4500\n560\n" << "raw:38000:9000,4500,560";
+    QTest::newRow("commas and spaces") << "9000, 4500,560 560" << "raw:38000:9000,4500,560,560";
+    QTest::newRow("signs mark the levels") << "+9000 -4500 +560" << "raw:38000:9000,4500,560";
+    QTest::newRow("carrier and comments") << "# a TV key\nfrequency: 36000\n889 889 # first bit\n1778"
+                                          << "raw:36000:889,889,1778";
+    QTest::newRow("carrier word") << "carrier 40000 2400 600" << "raw:40000:2400,600";
+    QTest::newRow("not a number") << "9000 pulse 560" << "error: 'pulse' is not a duration in microseconds";
+    QTest::newRow("carrier without value") << "560 frequency" << "error: frequency needs a number of Hz";
+    QTest::newRow("nothing") << "# only a comment\n\n" << "error: no durations";
+    QTest::newRow("zero") << "560 0 560"
+                          << "error: duration '0' is not a number of microseconds from 1 to 1000000";
+    QTest::newRow("carrier out of range") << "frequency 900000 560"
+                                          << "error: carrier '900000' is not a frequency in Hz from 0 to 500000";
+}
+
+void TestSignalFile::durationList()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QString error;
+    const auto key = signalfile::parseDurationList(text, QStringLiteral("k"), &error);
+    QCOMPARE(key ? key->signal : QLatin1String("error: ") + error, expected);
+}
+
+// A file is read as an .ir file or a list by its content, whatever its name;
+// a file that yields no signal is an error naming it.
+void TestSignalFile::readsFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    auto write = [&dir](const QString &name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return f.fileName();
+    };
+
+    QString error;
+    auto loaded = signalfile::read(write(QStringLiteral("tv.txt"), "name: A\ntype: raw\nfrequency: 38000\ndata: 5 6 7\n"),
+                                   &error);
+    QVERIFY2(loaded, qPrintable(error));
+    QCOMPARE(render(*loaded), QStringLiteral("A = raw:38000:5,6,7"));
+
+    loaded = signalfile::read(write(QStringLiteral("volume up.list"), "560 560 560\n"), &error);
+    QVERIFY2(loaded, qPrintable(error));
+    QCOMPARE(render(*loaded), QStringLiteral("volume up = raw:38000:560,560,560"));
+
+    QVERIFY(!signalfile::read(write(QStringLiteral("bad.ir"), "Filetype: IR signals file\nname: X\ntype: raw\n"),
+                              &error));
+    QCOMPARE(error, QStringLiteral("bad.ir: no signal could be read (line 2: X: frequency '' is not a number of Hz)"));
+    QVERIFY(!signalfile::read(write(QStringLiteral("empty.ir"), "Filetype: IR signals file\nVersion: 1\n"), &error));
+    QCOMPARE(error, QStringLiteral("empty.ir: no signals"));
+    QVERIFY(!signalfile::read(dir.filePath(QStringLiteral("missing.ir")), &error));
+    QVERIFY(error.startsWith(QLatin1String("missing.ir: ")));
+    QVERIFY(!signalfile::read(write(QStringLiteral("big.txt"), QByteArray(signalfile::kMaxFileBytes + 1, '5')),
+                              &error));
+    QCOMPARE(error, QStringLiteral("big.txt: too large for a file of signals"));
+}
+
+void TestSignalFile::sendWords_data()
+{
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("protocol key held") << "nec:0x04:0x08" << 350 << "nec:0x04:0x08 --hold 350";
+    QTest::newRow("quick press") << "rc5:0x10:0x0C" << 0 << "rc5:0x10:0x0C --hold 0";
+    QTest::newRow("held past the longest press") << "rc6:0x27:0x0C" << 60000 << "rc6:0x27:0x0C --hold 10000";
+    QTest::newRow("raw goes out as recorded") << "raw:38000:560,560,560" << 900 << "raw:38000:560,560,560";
+}
+
+void TestSignalFile::sendWords()
+{
+    QFETCH(QString, signal);
+    QFETCH(int, holdMs);
+    QFETCH(QString, expected);
+    QCOMPARE(panelsender::sendWords({QStringLiteral("k"), signal}, holdMs).join(QLatin1Char(' ')), expected);
+}
+
+void TestSignalFile::markSpans_data()
+{
+    QTest::addColumn<std::vector<int>>("durations");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("one column per 100 us") << std::vector<int>{200, 100, 300, 400} << 10 << "0-2 3-6";
+    QTest::newRow("short mark keeps a column") << std::vector<int>{10, 9980, 10} << 10 << "0-1 9-10";
+    QTest::newRow("close marks merge") << std::vector<int>{100, 50, 100, 750} << 10 << "0-3";
+    QTest::newRow("ends with a mark at the edge") << std::vector<int>{500, 500} << 4 << "0-2";
+    QTest::newRow("no width") << std::vector<int>{500, 500} << 0 << "";
+    QTest::newRow("no signal") << std::vector<int>{} << 100 << "";
+}
+
+void TestSignalFile::markSpans()
+{
+    QFETCH(std::vector<int>, durations);
+    QFETCH(int, width);
+    QFETCH(QString, expected);
+    QCOMPARE(render(timingplot::markSpans(durations, width)), expected);
+}
+
+void TestSignalFile::summary()
+{
+    QCOMPARE(timingplot::summary(38000, {9000, 4500, 560}), QStringLiteral("38 kHz, 14.1 ms, 3 durations"));
+    QCOMPARE(timingplot::summary(36700, {889}), QStringLiteral("36.7 kHz, 0.9 ms, 1 durations"));
+    QCOMPARE(timingplot::summary(0, {}), QStringLiteral("no carrier, 0.0 ms, 0 durations"));
+}
+
+void TestSignalFile::placement_data()
+{
+    QTest::addColumn<QRect>("work");
+    QTest::addColumn<QPoint>("expected");
+
+    // keytutor's window sits centred at the top: 1920 wide leaves room right of it.
+    QTest::newRow("room on the right") << QRect(0, 0, 1920, 1050) << QPoint(446 + 1028, 0);
+    QTest::newRow("second screen, panel below a top bar") << QRect(1920, 30, 1920, 1050) << QPoint(1920 + 446 + 1028, 30);
+    // 1280 wide: 126 columns each side; the panel covers only the strip left of the keypad.
+    QTest::newRow("over the background strip") << QRect(0, 0, 1280, 800) << QPoint(0, 0);
+    QTest::newRow("no room anywhere: right edge") << QRect(0, 0, 1024, 768) << QPoint(1024 - 258, 0);
+    QTest::newRow("narrower than the panel") << QRect(0, 0, 200, 600) << QPoint(0, 0);
+}
+
+void TestSignalFile::placement()
+{
+    QFETCH(QRect, work);
+    QFETCH(QPoint, expected);
+    QCOMPARE(panelplacement::position(work, QSize(250, 600)), expected);
+}
+
+QTEST_GUILESS_MAIN(TestSignalFile)
+#include "tst_signalfile.moc"

@@ -1,0 +1,248 @@
+#include "frontpanel.h"
+
+#include "panelplacement.h"
+#include "signalplot.h"
+#include "timingplot.h"
+#include "urcsimcore.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kKeyColumns = 3;
+constexpr int kMaxSkippedShown = 12;
+
+QString lightStyle(bool lit)
+{
+    return QStringLiteral("border-radius: 7px; border: 1px solid #555; background: %1;")
+        .arg(lit ? QStringLiteral("#ff4530") : QStringLiteral("#5a1d18"));
+}
+
+QString keyToolTip(const SourceKey &key)
+{
+    if (key.isRaw())
+        return QStringLiteral("raw signal, %1 durations").arg(key.signal.count(QLatin1Char(',')) + 1);
+    return QStringLiteral("send %1").arg(key.signal);
+}
+
+} // namespace
+
+FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
+    : QWidget(parent)
+    , m_core(core)
+{
+    setObjectName(QStringLiteral("frontPanel"));
+    setWindowTitle(QStringLiteral("urc-sim: HLV-718 front panel"));
+    setFixedWidth(kWidth);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->setSpacing(6);
+
+    m_usb = new QPushButton(this);
+    m_usb->setObjectName(QStringLiteral("usbSwitch"));
+    m_usb->setCheckable(true);
+    m_usb->setToolTip(QStringLiteral("Plug the remote into USB or pull it out"));
+    connect(m_usb, &QPushButton::clicked, this, [this](bool plugged) {
+        plugged ? m_core.plug() : m_core.unplug();
+        refresh();
+    });
+    m_swap = new QPushButton(this);
+    m_swap->setObjectName(QStringLiteral("swapSwitch"));
+    m_swap->setCheckable(true);
+    m_swap->setToolTip(QStringLiteral("Plug in another HLV-718 (another identity and memory) instead"));
+    connect(m_swap, &QPushButton::clicked, this, [this](bool other) {
+        other ? m_core.swap() : m_core.swapBack();
+        refresh();
+    });
+    layout->addWidget(m_usb);
+    layout->addWidget(m_swap);
+
+    auto *lightRow = new QHBoxLayout;
+    m_light = new QLabel(this);
+    m_light->setObjectName(QStringLiteral("waitLight"));
+    m_light->setFixedSize(14, 14);
+    m_lightText = new QLabel(this);
+    lightRow->addWidget(m_light);
+    lightRow->addWidget(m_lightText, 1);
+    layout->addLayout(lightRow);
+
+    m_remotes = new QComboBox(this);
+    m_remotes->setObjectName(QStringLiteral("sourceRemotes"));
+    m_keypads = new QStackedWidget(this);
+    connect(m_remotes, &QComboBox::currentIndexChanged, m_keypads, &QStackedWidget::setCurrentIndex);
+    layout->addWidget(new QLabel(QStringLiteral("Remote in front of it:"), this));
+    layout->addWidget(m_remotes);
+    layout->addWidget(m_keypads, 1);
+
+    auto *load = new QPushButton(QStringLiteral("Load signals from a file…"), this);
+    load->setObjectName(QStringLiteral("loadSignals"));
+    load->setToolTip(QStringLiteral(".ir signal files (raw and parsed) or a list of durations in µs"));
+    connect(load, &QPushButton::clicked, this, &FrontPanel::chooseFile);
+    layout->addWidget(load);
+
+    m_lastSignal = new QLabel(QStringLiteral("No signal sent yet"), this);
+    m_lastSignal->setObjectName(QStringLiteral("lastSignal"));
+    m_lastSignal->setWordWrap(true);
+    m_plot = new SignalPlot(this);
+    m_plot->setObjectName(QStringLiteral("signalPlot"));
+    m_status = new QLabel(QStringLiteral("Hold a key to send its signal."), this);
+    m_status->setObjectName(QStringLiteral("status"));
+    m_status->setWordWrap(true);
+    layout->addWidget(m_lastSignal);
+    layout->addWidget(m_plot);
+    layout->addWidget(m_status);
+
+    for (const SourceRemote &remote : builtInRemotes())
+        addRemote(remote);
+    m_remotes->setCurrentIndex(0);
+
+    m_poll.setInterval(kPollInterval);
+    connect(&m_poll, &QTimer::timeout, this, &FrontPanel::refresh);
+    m_poll.start();
+    refresh();
+}
+
+QWidget *FrontPanel::buildKeypad(const SourceRemote &remote)
+{
+    auto *pad = new QWidget;
+    auto *grid = new QGridLayout(pad);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(4);
+    for (qsizetype i = 0; i < remote.keys.size(); ++i) {
+        const SourceKey key = remote.keys[i];
+        auto *button = new QPushButton(key.name, pad);
+        button->setToolTip(keyToolTip(key));
+        button->setMinimumWidth(0);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        connect(button, &QPushButton::pressed, this, &FrontPanel::keyPressed);
+        connect(button, &QPushButton::released, this, [this, key] { keyReleased(key); });
+        grid->addWidget(button, int(i / kKeyColumns), int(i % kKeyColumns));
+    }
+    grid->setRowStretch(grid->rowCount(), 1);
+
+    auto *scroll = new QScrollArea;
+    scroll->setWidget(pad);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    return scroll;
+}
+
+void FrontPanel::addRemote(const SourceRemote &remote)
+{
+    m_keypads->addWidget(buildKeypad(remote));
+    m_remotes->addItem(remote.name);
+}
+
+int FrontPanel::remoteCount() const
+{
+    return m_remotes->count();
+}
+
+void FrontPanel::showRemote(int index)
+{
+    m_remotes->setCurrentIndex(index);
+}
+
+QList<QPushButton *> FrontPanel::keyButtons() const
+{
+    const auto *scroll = qobject_cast<QScrollArea *>(m_keypads->currentWidget());
+    if (!scroll || !scroll->widget())
+        return {};
+    return scroll->widget()->findChildren<QPushButton *>(Qt::FindDirectChildrenOnly);
+}
+
+bool FrontPanel::loadSignals(const QString &path, QString *error, QStringList *skipped)
+{
+    const auto loaded = signalfile::read(path, error);
+    if (!loaded)
+        return false;
+    if (skipped)
+        *skipped = loaded->skipped;
+    addRemote({QFileInfo(path).fileName(), loaded->keys});
+    showRemote(remoteCount() - 1);
+    return true;
+}
+
+void FrontPanel::chooseFile()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load signals"), QString(),
+                                                      QStringLiteral("Signal files (*.ir *.txt);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    QStringList skipped;
+    if (!loadSignals(path, &error, &skipped)) {
+        QMessageBox::warning(this, QStringLiteral("Load signals"), error);
+        return;
+    }
+    if (!skipped.isEmpty()) {
+        QStringList shown = skipped.mid(0, kMaxSkippedShown);
+        if (skipped.size() > kMaxSkippedShown)
+            shown << QStringLiteral("… and %1 more").arg(skipped.size() - kMaxSkippedShown);
+        QMessageBox::warning(this, QStringLiteral("Load signals"),
+                             QStringLiteral("%1 signals of the file were left out:\n%2")
+                                 .arg(skipped.size())
+                                 .arg(shown.join(QLatin1Char('\n'))));
+    }
+}
+
+void FrontPanel::keyPressed()
+{
+    m_held.start();
+}
+
+void FrontPanel::keyReleased(const SourceKey &key)
+{
+    const int holdMs = m_held.isValid() ? int(std::min<qint64>(m_held.elapsed(), panelsender::kMaxHoldMs)) : 0;
+    m_held.invalidate();
+    const panelsender::Outcome outcome = panelsender::press(m_core, key, holdMs);
+    const QString source = m_remotes->currentText();
+    if (outcome.emitted) {
+        m_plot->setSignal(outcome.emitted->durationsUs);
+        m_lastSignal->setText(QStringLiteral("%1, %2: %3")
+                                  .arg(source, key.name,
+                                       timingplot::summary(outcome.emitted->carrierHz, outcome.emitted->durationsUs)));
+    }
+    m_status->setText(outcome.message);
+    refresh();
+    emit signalSent(key.name, outcome.taken);
+}
+
+void FrontPanel::refresh()
+{
+    const bool plugged = m_core.plugged();
+    const bool swapped = m_core.swapped();
+    const bool waiting = m_core.waitingForSignal();
+    m_usb->setChecked(plugged);
+    m_usb->setText(plugged ? QStringLiteral("USB: plugged in") : QStringLiteral("USB: unplugged"));
+    m_swap->setChecked(swapped);
+    m_swap->setText(swapped ? QStringLiteral("Another remote is plugged in") : QStringLiteral("The desk remote is plugged in"));
+    m_light->setStyleSheet(lightStyle(waiting));
+    m_light->setProperty("lit", waiting);
+    m_lightText->setText(waiting ? QStringLiteral("Waiting for a signal") : QStringLiteral("Not waiting for a signal"));
+}
+
+void FrontPanel::placeOnScreen()
+{
+    const QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect work = screen->availableGeometry();
+    adjustSize();
+    resize(width(), std::min(height(), work.height() - panelplacement::kFrameMargin * 4));
+    move(panelplacement::position(work, size()));
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "panelsender.h"
+#include "sourceremotes.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class SignalPlot;
+class UrcSimCore;
+
+// The virtual remote's front panel: its USB switch, a switch that swaps in
+// another remote, the light that is on while it waits for a signal, and
+// remotes of other equipment whose keys send their signals to it while held.
+// It follows the remote's state, so changes made with `urc-sim ctl` show.
+class FrontPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 250;
+    static constexpr std::chrono::milliseconds kPollInterval{50};
+
+    explicit FrontPanel(UrcSimCore &core, QWidget *parent = nullptr);
+
+    // Adds the remote made of a file's signals and shows it; nothing added,
+    // with the reason, when the file holds none. `skipped` gets the signals
+    // of the file that were left out.
+    bool loadSignals(const QString &path, QString *error, QStringList *skipped = nullptr);
+    void addRemote(const SourceRemote &remote);
+
+    // Takes its place beside keytutor's window on the screen it is on.
+    void placeOnScreen();
+
+    int remoteCount() const;
+    void showRemote(int index);
+    // The buttons of the remote shown.
+    QList<QPushButton *> keyButtons() const;
+
+signals:
+    // A key of a source remote was let go and its signal sent.
+    void signalSent(const QString &keyName, bool taken);
+
+private:
+    void refresh();
+    void keyPressed();
+    void keyReleased(const SourceKey &key);
+    void chooseFile();
+    QWidget *buildKeypad(const SourceRemote &remote);
+
+    UrcSimCore &m_core;
+    QPushButton *m_usb;
+    QPushButton *m_swap;
+    QLabel *m_light;
+    QLabel *m_lightText;
+    QComboBox *m_remotes;
+    QStackedWidget *m_keypads;
+    QLabel *m_lastSignal;
+    SignalPlot *m_plot;
+    QLabel *m_status;
+    QTimer m_poll;
+    QElapsedTimer m_held;
+};

@@ -1,0 +1,45 @@
+#include "panelsender.h"
+
+#include "urcsimcore.h"
+
+#include <algorithm>
+
+namespace panelsender {
+
+namespace {
+
+QString sentence(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    QString s = text;
+    s[0] = s[0].toUpper();
+    return s.endsWith(QLatin1Char('.')) ? s : s + QLatin1Char('.');
+}
+
+} // namespace
+
+QStringList sendWords(const SourceKey &key, int holdMs)
+{
+    if (key.isRaw())
+        return {key.signal};
+    return {key.signal, QStringLiteral("--hold"), QString::number(std::clamp(holdMs, 0, kMaxHoldMs))};
+}
+
+Outcome press(UrcSimCore &core, const SourceKey &key, int holdMs)
+{
+    const QStringList words = sendWords(key, holdMs);
+    Outcome outcome;
+    QString error;
+    outcome.emitted = parseSignal(words, &error);
+    if (!outcome.emitted) {
+        outcome.message = sentence(error);
+        return outcome;
+    }
+    const ControlReply reply = runControlCommand(core, QStringList{QStringLiteral("send")} + words);
+    outcome.taken = reply.ok;
+    outcome.message = sentence(reply.text);
+    return outcome;
+}
+
+} // namespace panelsender

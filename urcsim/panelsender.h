@@ -1,0 +1,34 @@
+#pragma once
+
+#include "controlcommands.h"
+#include "signalfile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class UrcSimCore;
+
+// Pressing a key of a source remote in front of the virtual remote: the same
+// `send` the control command runs, with the time the key was held.
+namespace panelsender {
+
+// Longer presses change nothing: the remote's capture buffer is full by then.
+constexpr int kMaxHoldMs = 10000;
+
+// What one press did.
+struct Outcome
+{
+    bool taken = false;                // the remote captured the signal
+    QString message;                   // one line for the status of the panel
+    std::optional<SignalSpec> emitted; // the signal the source remote sent, if it could send one
+};
+
+// The words after `send` for a press of `holdMs`. Protocol keys repeat their
+// frames while held; a raw signal is one recorded press and goes out as it is.
+QStringList sendWords(const SourceKey &key, int holdMs);
+
+Outcome press(UrcSimCore &core, const SourceKey &key, int holdMs);
+
+} // namespace panelsender

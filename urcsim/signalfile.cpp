@@ -1,0 +1,275 @@
+#include "signalfile.h"
+
+#include "controlcommands.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace signalfile {
+
+namespace {
+
+QString hexField(quint32 value, int digits)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}
+
+QString protocolText(const char *key, quint32 a, int aDigits, quint32 b, int bDigits)
+{
+    return QStringLiteral("%1:%2:%3").arg(QLatin1String(key), hexField(a, aDigits), hexField(b, bDigits));
+}
+
+// How a parsed block's protocol maps onto a `send` text. Address and command
+// are checked against the widths the file format gives the protocol.
+struct ParsedProtocol
+{
+    const char *name;
+    quint32 addressMax;
+    quint32 commandMax;
+    std::function<QString(quint32 address, quint32 command)> signal;
+};
+
+const std::vector<ParsedProtocol> &parsedProtocols()
+{
+    static const std::vector<ParsedProtocol> table = {
+        {"NEC", 0xFF, 0xFF, [](quint32 a, quint32 c) { return protocolText("nec", a, 2, c, 2); }},
+        // The command's high byte is the frame's fourth byte: the inverted
+        // command in NEC extended, a free byte in the 16-bit command form.
+        {"NECext", 0xFFFF, 0xFFFF,
+         [](quint32 a, quint32 c) {
+             const quint32 f = c & 0xFF;
+             if ((c >> 8) == (~f & 0xFF))
+                 return protocolText("necext", a, 4, f, 2);
+             return protocolText("nec-f16", a, 4, c, 4);
+         }},
+        {"Samsung32", 0xFF, 0xFF, [](quint32 a, quint32 c) { return protocolText("samsung32", a, 2, c, 2); }},
+        {"RC5", 0x1F, 0x3F, [](quint32 a, quint32 c) { return protocolText("rc5", a, 2, c, 2); }},
+        // RC5 whose field bit carries the command's seventh bit.
+        {"RC5X", 0x1F, 0x7F, [](quint32 a, quint32 c) { return protocolText("rc5", a, 2, c, 2); }},
+        {"RC6", 0xFF, 0xFF, [](quint32 a, quint32 c) { return protocolText("rc6", a, 2, c, 2); }},
+        {"SIRC", 0x1F, 0x7F, [](quint32 a, quint32 c) { return protocolText("sirc12", a, 2, c, 2); }},
+        {"SIRC15", 0xFF, 0x7F, [](quint32 a, quint32 c) { return protocolText("sirc15", a, 2, c, 2); }},
+        // The 13-bit address is the device (5 bits) then the extension (8 bits).
+        {"SIRC20", 0x1FFF, 0x7F,
+         [](quint32 a, quint32 c) { return protocolText("sirc20", (a & 0x1F) | (a >> 5) << 8, 4, c, 2); }},
+        {"RCA", 0xF, 0xFF, [](quint32 a, quint32 c) { return protocolText("rca", a, 2, c, 2); }},
+    };
+    return table;
+}
+
+// "07 00 00 00": four hex bytes, least significant first.
+std::optional<quint32> fieldValue(const QString &text)
+{
+    const QStringList bytes = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (bytes.size() != 4)
+        return std::nullopt;
+    quint32 value = 0;
+    for (int i = 3; i >= 0; --i) {
+        bool ok = false;
+        const uint byte = bytes[i].toUInt(&ok, 16);
+        if (!ok || bytes[i].size() != 2)
+            return std::nullopt;
+        value = value << 8 | byte;
+    }
+    return value;
+}
+
+// A signal text that `send` reads without complaint.
+bool sendable(const QString &signal, QString *error)
+{
+    return parseSignal(QStringList{signal}, error).has_value();
+}
+
+struct Block
+{
+    int line = 0;
+    QString name;
+    QHash<QString, QString> fields;
+};
+
+std::optional<QString> blockSignal(const Block &block, QString *error)
+{
+    auto fail = [error](const QString &why) -> std::optional<QString> {
+        *error = why;
+        return std::nullopt;
+    };
+    auto field = [&block](const char *key) { return block.fields.value(QLatin1String(key)); };
+    const QString type = field("type");
+    if (type == QLatin1String("raw")) {
+        bool ok = false;
+        const int carrier = field("frequency").toInt(&ok);
+        if (!ok)
+            return fail(QStringLiteral("frequency '%1' is not a number of Hz").arg(field("frequency")));
+        const QStringList data = field("data").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (data.isEmpty())
+            return fail(QStringLiteral("no data"));
+        for (const QString &d : data) {
+            d.toInt(&ok);
+            if (!ok)
+                return fail(QStringLiteral("data holds '%1', not a duration").arg(d));
+        }
+        const QString signal = QStringLiteral("raw:%1:%2").arg(carrier).arg(data.join(QLatin1Char(',')));
+        if (!sendable(signal, error))
+            return std::nullopt;
+        return signal;
+    }
+    if (type == QLatin1String("parsed")) {
+        const auto address = fieldValue(field("address"));
+        const auto command = fieldValue(field("command"));
+        if (!address)
+            return fail(QStringLiteral("address '%1' is not 4 hex bytes").arg(field("address")));
+        if (!command)
+            return fail(QStringLiteral("command '%1' is not 4 hex bytes").arg(field("command")));
+        const auto signal = parsedSignal(field("protocol"), *address, *command, error);
+        if (!signal || !sendable(*signal, error))
+            return std::nullopt;
+        return signal;
+    }
+    return fail(type.isEmpty() ? QStringLiteral("no type") : QStringLiteral("unknown type '%1'").arg(type));
+}
+
+} // namespace
+
+std::optional<QString> parsedSignal(const QString &protocol, quint32 address, quint32 command, QString *error)
+{
+    for (const ParsedProtocol &p : parsedProtocols()) {
+        if (protocol != QLatin1String(p.name))
+            continue;
+        if (address > p.addressMax || command > p.commandMax) {
+            *error = QStringLiteral("%1 address 0x%2 or command 0x%3 out of range")
+                         .arg(protocol)
+                         .arg(address, 0, 16)
+                         .arg(command, 0, 16);
+            return std::nullopt;
+        }
+        return p.signal(address, command);
+    }
+    QStringList names;
+    for (const ParsedProtocol &p : parsedProtocols())
+        names << QLatin1String(p.name);
+    *error = QStringLiteral("protocol '%1' cannot be sent (protocols: %2)").arg(protocol, names.join(QLatin1String(", ")));
+    return std::nullopt;
+}
+
+bool looksLikeIrFile(const QString &text)
+{
+    static const QRegularExpression header(QStringLiteral("^\\s*(Filetype|name)\\s*:"),
+                                           QRegularExpression::MultilineOption);
+    return header.match(text).hasMatch();
+}
+
+SignalFile parseIrFile(const QString &text)
+{
+    SignalFile file;
+    std::optional<Block> block;
+    auto finish = [&file, &block] {
+        if (!block)
+            return;
+        QString why;
+        if (const auto signal = blockSignal(*block, &why))
+            file.keys.append({block->name, *signal});
+        else
+            file.skipped << QStringLiteral("line %1: %2: %3").arg(block->line).arg(block->name, why);
+        block.reset();
+    };
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const int colon = line.indexOf(QLatin1Char(':'));
+        if (colon < 0)
+            continue;
+        const QString key = line.left(colon).trimmed();
+        const QString value = line.mid(colon + 1).trimmed();
+        if (key == QLatin1String("name")) {
+            finish();
+            block = Block{i + 1, value, {}};
+        } else if (block) {
+            // A long raw signal may be written over several data lines.
+            QString &slot = block->fields[key];
+            slot = (key == QLatin1String("data") && !slot.isEmpty()) ? slot + QLatin1Char(' ') + value : value;
+        }
+    }
+    finish();
+    return file;
+}
+
+std::optional<SourceKey> parseDurationList(const QString &text, const QString &name, QString *error)
+{
+    auto fail = [error](const QString &why) -> std::optional<SourceKey> {
+        *error = why;
+        return std::nullopt;
+    };
+    static const QRegularExpression comment(QStringLiteral("#[^\n]*"));
+    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
+    QString body = text;
+    body.remove(comment);
+    const QStringList tokens = body.split(separators, Qt::SkipEmptyParts);
+
+    int carrier = kDefaultCarrierHz;
+    QStringList durations;
+    for (int i = 0; i < tokens.size(); ++i) {
+        QString token = tokens[i];
+        const QString word = token.toLower().remove(QLatin1Char(':'));
+        if (word == QLatin1String("frequency") || word == QLatin1String("carrier")) {
+            bool ok = false;
+            carrier = tokens.value(i + 1).toInt(&ok);
+            if (!ok)
+                return fail(QStringLiteral("%1 needs a number of Hz").arg(word));
+            ++i;
+            continue;
+        }
+        // Signed lists mark spaces with '-'; the order already says which is which.
+        if (token.startsWith(QLatin1Char('+')) || token.startsWith(QLatin1Char('-')))
+            token.remove(0, 1);
+        bool ok = false;
+        token.toUInt(&ok);
+        if (!ok)
+            return fail(QStringLiteral("'%1' is not a duration in microseconds").arg(tokens[i]));
+        durations << token;
+    }
+    if (durations.isEmpty())
+        return fail(QStringLiteral("no durations"));
+    const QString signal = QStringLiteral("raw:%1:%2").arg(carrier).arg(durations.join(QLatin1Char(',')));
+    if (!sendable(signal, error))
+        return std::nullopt;
+    return SourceKey{name, signal};
+}
+
+std::optional<SignalFile> read(const QString &path, QString *error)
+{
+    auto fail = [&](const QString &why) -> std::optional<SignalFile> {
+        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    if (file.size() > kMaxFileBytes)
+        return fail(QStringLiteral("too large for a file of signals"));
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    const QString text = QString::fromUtf8(bytes);
+
+    if (looksLikeIrFile(text)) {
+        SignalFile loaded = parseIrFile(text);
+        if (loaded.keys.isEmpty())
+            return fail(loaded.skipped.isEmpty() ? QStringLiteral("no signals")
+                                                 : QStringLiteral("no signal could be read (%1)")
+                                                       .arg(loaded.skipped.join(QLatin1String("; "))));
+        return loaded;
+    }
+    QString why;
+    const auto key = parseDurationList(text, QFileInfo(path).completeBaseName(), &why);
+    if (!key)
+        return fail(why);
+    return SignalFile{{*key}, {}};
+}
+
+} // namespace signalfile

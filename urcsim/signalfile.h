@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// One key of a source remote: a name and the signal it sends, written as the
+// `send` control command takes it ("nec:0x04:0x08", "raw:38000:9000,4500,...").
+struct SourceKey
+{
+    QString name;
+    QString signal;
+
+    bool isRaw() const { return signal.startsWith(QLatin1String("raw:"), Qt::CaseInsensitive); }
+    friend bool operator==(const SourceKey &, const SourceKey &) = default;
+};
+
+// The keys read from a file of signals, and the signals of it that were left
+// out, each as "line N: NAME: why".
+struct SignalFile
+{
+    QList<SourceKey> keys;
+    QStringList skipped;
+};
+
+// Files of signals a source remote can be made from:
+// - an .ir signals file: blocks of "key: value" lines, each opened by "name:",
+//   either "type: raw" with "frequency", "duty_cycle" and "data" (durations
+//   in microseconds, mark first) or "type: parsed" with "protocol",
+//   "address" and "command" (4 hex bytes each, least significant first);
+// - a list of durations: numbers in microseconds, mark first, separated by
+//   spaces, commas or line breaks, signs ignored; '#' starts a comment; an
+//   optional "frequency N" (or "carrier N") gives the carrier in Hz, 38000
+//   when absent. The whole file is one signal, named after the file.
+// Every signal is checked as `send` would read it, so a key that loads is a
+// key that sends.
+namespace signalfile {
+
+constexpr int kDefaultCarrierHz = 38000;
+// Larger files are not signal files.
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
+// Nothing, with the reason, when the file cannot be read or holds no signal.
+std::optional<SignalFile> read(const QString &path, QString *error);
+
+bool looksLikeIrFile(const QString &text);
+SignalFile parseIrFile(const QString &text);
+std::optional<SourceKey> parseDurationList(const QString &text, const QString &name, QString *error);
+
+// The `send` text of a parsed block: Flipper protocol name and the value of
+// its address and command fields. Nothing, with the reason, for a protocol
+// or value that has no such text.
+std::optional<QString> parsedSignal(const QString &protocol, quint32 address, quint32 command, QString *error);
+
+} // namespace signalfile
