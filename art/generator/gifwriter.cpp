@@ -9,10 +9,15 @@
 
 namespace {
 
+// Pixels more transparent than this become the transparent entry.
+constexpr int kOpaqueFrom = 128;
+constexpr int kTransparentIndex = 255;
+
 struct Quantized
 {
     std::vector<GifByteType> indices;  // all frames, one after the other
     std::vector<GifColorType> palette;
+    bool transparent = false;
 };
 
 // Frames stacked into one buffer are quantized together for a shared palette.
@@ -22,19 +27,25 @@ bool quantize(const QList<QImage> &frames, Quantized &out)
     const int height = frames.first().height();
     const std::size_t pixels = std::size_t(width) * height * frames.size();
     std::vector<GifByteType> red(pixels), green(pixels), blue(pixels);
+    std::vector<bool> clear(pixels, false);
     std::size_t at = 0;
     for (const QImage &frame : frames) {
-        const QImage rgb = frame.convertToFormat(QImage::Format_RGB32);
+        const QImage argb = frame.convertToFormat(QImage::Format_ARGB32);
         for (int y = 0; y < height; ++y) {
-            const QRgb *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
+            const QRgb *line = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
             for (int x = 0; x < width; ++x, ++at) {
                 red[at] = GifByteType(qRed(line[x]));
                 green[at] = GifByteType(qGreen(line[x]));
                 blue[at] = GifByteType(qBlue(line[x]));
+                if (qAlpha(line[x]) < kOpaqueFrom) {
+                    clear[at] = true;
+                    out.transparent = true;
+                }
             }
         }
     }
-    int paletteSize = 256;
+    // One entry is kept back for transparent pixels.
+    int paletteSize = out.transparent ? 255 : 256;
     out.palette.assign(256, GifColorType{0, 0, 0});
     out.indices.assign(pixels, 0);
     // One tall picture: the quantizer only looks at the pixel count.
@@ -42,6 +53,12 @@ bool quantize(const QList<QImage> &frames, Quantized &out)
                           green.data(), blue.data(), out.indices.data(), out.palette.data())
         != GIF_OK)
         return false;
+    if (out.transparent) {
+        for (std::size_t i = 0; i < pixels; ++i) {
+            if (clear[i])
+                out.indices[i] = kTransparentIndex;
+        }
+    }
     return true;
 }
 
@@ -77,16 +94,16 @@ bool write(const QString &file, const QList<QImage> &frames, const QList<int> &d
     ColorMapObject *map = GifMakeMapObject(256, q.palette.data());
     bool ok = map && EGifPutScreenDesc(gif, width, height, 8, 0, map) == GIF_OK;
     const bool animated = frames.size() > 1;
-    if (ok && animated) {
+    if (animated || q.transparent)
         EGifSetGifVersion(gif, true);
+    if (ok && animated)
         ok = putLoopExtension(gif);
-    }
     for (qsizetype f = 0; ok && f < frames.size(); ++f) {
-        if (animated) {
+        if (animated || q.transparent) {
             GraphicsControlBlock control{};
-            control.DisposalMode = DISPOSE_DO_NOT;
-            control.DelayTime = f < delaysCs.size() ? delaysCs[f] : 10;
-            control.TransparentColor = NO_TRANSPARENT_COLOR;
+            control.DisposalMode = animated && q.transparent ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
+            control.DelayTime = animated ? (f < delaysCs.size() ? delaysCs[f] : 10) : 0;
+            control.TransparentColor = q.transparent ? kTransparentIndex : NO_TRANSPARENT_COLOR;
             GifByteType block[4];
             const std::size_t length = EGifGCBToExtension(&control, block);
             ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), block) == GIF_OK;

@@ -56,7 +56,11 @@ void drawSeparator(QPainter &p, qreal y, const QString &label)
 
 QImage drawBody(const QImage &background)
 {
-    QImage image = Style::crop(background, QRect(kKeypadOrigin, kKeypadSize));
+    return drawBodyOn(Style::crop(background, QRect(kKeypadOrigin, kKeypadSize)));
+}
+
+QImage drawBodyOn(QImage image)
+{
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF shell(4, 2, kKeypadSize.width() - 8, kKeypadSize.height() - 5);
@@ -131,10 +135,26 @@ QImage drawBody(const QImage &background)
 
 QImage drawKey(const QImage &body, const KeypadKey &key, Style::KeyLook look)
 {
+    // Drawn over the body so that its edges blend into it; what lies outside
+    // the key stays see-through, so keys whose places overlap (the navigation
+    // clusters) do not cut into each other.
+    const QRectF rect(QPointF(0, 0), key.place.size());
     QImage image = Style::crop(body, key.place);
-    QPainter p(&image);
-    Style::drawKey(p, QRectF(QPointF(0, 0), key.place.size()), look, keyCaption(key.pathText()),
-                   glyphOf(key.pathText()));
+    QImage shape(key.place.size(), QImage::Format_ARGB32_Premultiplied);
+    shape.fill(Qt::transparent);
+    for (QImage *target : {&image, &shape}) {
+        QPainter p(target);
+        Style::drawKey(p, rect, look, keyCaption(key.pathText()), glyphOf(key.pathText()));
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const QRgb *outline = reinterpret_cast<const QRgb *>(shape.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(outline[x]) < 24)
+                line[x] = qRgba(0, 0, 0, 0);
+        }
+    }
     return image;
 }
 

@@ -219,7 +219,9 @@ int main(int argc, char **argv)
     out.qrc(QStringLiteral("panelart.qrc"), QStringLiteral("/"), panelFiles);
 
     // The window's own pictures.
-    QImage keypad = body;
+    QImage keypad(kKeypadSize, QImage::Format_ARGB32_Premultiplied);
+    keypad.fill(Qt::transparent);
+    keypad = KeyArt::drawBodyOn(keypad);
     {
         QPainter p(&keypad);
         for (const KeypadKey &key : keypadKeys()) {
@@ -329,10 +331,10 @@ int main(int argc, char **argv)
     for (int i = 0; i < 5; ++i)
         sheet.put(QPointF(x0 + i * 150, y), readBack(out.path(QStringLiteral("panelart/") + QLatin1String(buttons[i])), "jpeg"),
                   QString::fromLatin1(buttons[i]));
-    sheet.put(QPointF(x0 + 760, y), readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"), QStringLiteral("start"));
-    sheet.put(QPointF(x0 + 910, y), readBack(out.path(QStringLiteral("design/beginstudyibtn-disable.png")), "png"),
-              QStringLiteral("start, DisablePic"));
     y += 64;
+    sheet.put(QPointF(x0 + 600, y), readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"), QStringLiteral("start"));
+    sheet.put(QPointF(x0 + 750, y), readBack(out.path(QStringLiteral("design/beginstudyibtn-disable.png")), "png"),
+              QStringLiteral("start, DisablePic"));
     const char *swatches[] = {"jpgred", "jpgblue", "jpggreen"};
     for (int i = 0; i < 3; ++i)
         sheet.put(QPointF(x0 + i * 70, y), readBack(out.path(QStringLiteral("panelart/") + QLatin1String(swatches[i])), "jpeg"),
@@ -343,7 +345,7 @@ int main(int argc, char **argv)
     QImageReader frames(out.path(QStringLiteral("panelart/flash1")), "gif");
     for (int i = 0; frames.canRead() && i < 12; ++i)
         sheet.put(QPointF(x0 + (i % 2) * 430, y + (i / 2) * 92), frames.read());
-    sheet.put(QPointF(16, 1020 + 0), readBack(out.path(QStringLiteral("design/splash.jpg")), "jpeg"), QStringLiteral("splash"));
+    sheet.put(QPointF(16, 1110), readBack(out.path(QStringLiteral("design/splash.jpg")), "jpeg"), QStringLiteral("splash"));
 
     if (sheet.missing())
         std::fprintf(stderr, "kt-artgen: a picture could not be read back (magenta on the contact sheet)\n");
