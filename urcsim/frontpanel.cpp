@@ -244,5 +244,9 @@ void FrontPanel::placeOnScreen()
     const QRect work = screen->availableGeometry();
     adjustSize();
     resize(width(), std::min(height(), work.height() - panelplacement::kFrameMargin * 4));
-    move(panelplacement::position(work, size()));
+    const panelplacement::Placement placement = panelplacement::place(work, size());
+    move(placement.at);
+    // Over keytutor's window the panel stays in front, or it would vanish
+    // behind it.
+    setWindowFlag(Qt::WindowStaysOnTopHint, placement.overlaps);
 }

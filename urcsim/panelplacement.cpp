@@ -4,18 +4,17 @@
 
 namespace panelplacement {
 
-QPoint position(const QRect &work, const QSize &panel)
+Placement place(const QRect &work, const QSize &panel)
 {
     const int companionLeft = work.left() + std::max(0, (work.width() - kCompanionSize.width()) / 2);
     const int companionRight = companionLeft + kCompanionSize.width(); // first column past it
     const int width = panel.width() + kFrameMargin;
 
-    int x = work.right() + 1 - width;
     if (work.right() + 1 - companionRight >= width)
-        x = companionRight;
-    else if (companionLeft + kCompanionKeypadLeft - work.left() >= width)
-        x = work.left();
-    return {std::max(work.left(), x), work.top()};
+        return {{companionRight, work.top()}, false};
+    if (companionLeft + kCompanionKeypadLeft - work.left() >= width)
+        return {work.topLeft(), companionLeft - work.left() < width};
+    return {{std::max(work.left(), work.right() + 1 - width), work.top()}, true};
 }
 
 } // namespace panelplacement

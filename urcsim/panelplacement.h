@@ -18,6 +18,12 @@ constexpr int kFrameMargin = 8;
 // Right of keytutor's window when there is room (there is never more on its
 // left), else over its background strip at the left edge, else at the right
 // edge of the work area; always at the top.
-QPoint position(const QRect &work, const QSize &panel);
+struct Placement
+{
+    QPoint at;
+    bool overlaps = false; // over a part of keytutor's window
+    friend bool operator==(const Placement &, const Placement &) = default;
+};
+Placement place(const QRect &work, const QSize &panel);
 
 } // namespace panelplacement

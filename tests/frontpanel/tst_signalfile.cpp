@@ -264,22 +264,25 @@ void TestSignalFile::summary()
 void TestSignalFile::placement_data()
 {
     QTest::addColumn<QRect>("work");
-    QTest::addColumn<QPoint>("expected");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("overlaps");
 
     // keytutor's window sits centred at the top: 1920 wide leaves room right of it.
-    QTest::newRow("room on the right") << QRect(0, 0, 1920, 1050) << QPoint(446 + 1028, 0);
-    QTest::newRow("second screen, panel below a top bar") << QRect(1920, 30, 1920, 1050) << QPoint(1920 + 446 + 1028, 30);
+    QTest::newRow("room on the right") << QRect(0, 0, 1920, 1050) << QPoint(446 + 1028, 0) << false;
+    QTest::newRow("second screen, below a top bar") << QRect(1920, 30, 1920, 1050) << QPoint(1920 + 446 + 1028, 30)
+                                                    << false;
     // 1280 wide: 126 columns each side; the panel covers only the strip left of the keypad.
-    QTest::newRow("over the background strip") << QRect(0, 0, 1280, 800) << QPoint(0, 0);
-    QTest::newRow("no room anywhere: right edge") << QRect(0, 0, 1024, 768) << QPoint(1024 - 258, 0);
-    QTest::newRow("narrower than the panel") << QRect(0, 0, 200, 600) << QPoint(0, 0);
+    QTest::newRow("over the background strip") << QRect(0, 0, 1280, 800) << QPoint(0, 0) << true;
+    QTest::newRow("no room anywhere: right edge") << QRect(0, 0, 1024, 768) << QPoint(1024 - 258, 0) << true;
+    QTest::newRow("narrower than the panel") << QRect(0, 0, 200, 600) << QPoint(0, 0) << true;
 }
 
 void TestSignalFile::placement()
 {
     QFETCH(QRect, work);
-    QFETCH(QPoint, expected);
-    QCOMPARE(panelplacement::position(work, QSize(250, 600)), expected);
+    QFETCH(QPoint, at);
+    QFETCH(bool, overlaps);
+    QCOMPARE(panelplacement::place(work, QSize(250, 600)), (panelplacement::Placement{at, overlaps}));
 }
 
 QTEST_GUILESS_MAIN(TestSignalFile)
