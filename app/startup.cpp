@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "designart.h"
 #include "qidong.h"
 
 #include <QApplication>
@@ -18,7 +19,7 @@ constexpr int kExposeWaitMs = 1000;
 
 QPixmap splashPicture()
 {
-    return QPixmap(QStringLiteral(":/design/Form1.Image1"));
+    return QPixmap(DesignArt::kSplash);
 }
 
 // Shows the splash and waits until the window system has drawn it, so that

@@ -1,5 +1,6 @@
 #include "mainkeytutor.h"
 
+#include "designart.h"
 #include "devicelink.h"
 #include "displaymode.h"
 #include "handshake.h"
@@ -44,11 +45,6 @@ QFont statusFont()
     return font;
 }
 
-QPixmap designPicture(const QString &name)
-{
-    return QPixmap(QStringLiteral(":/design/") + name);
-}
-
 template<typename T>
 T *placed(QWidget *parent, const char *name, QRect place)
 {
@@ -58,12 +54,13 @@ T *placed(QWidget *parent, const char *name, QRect place)
     return control;
 }
 
-QLabel *picture(QWidget *parent, const char *name, QRect place, bool stretched)
+QLabel *picture(QWidget *parent, const char *name, QRect place, bool stretched, const QString &resource = {})
 {
     auto *label = placed<QLabel>(parent, name, place);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setScaledContents(stretched);
-    label->setPixmap(designPicture(QLatin1String(name)));
+    if (!resource.isEmpty())
+        label->setPixmap(QPixmap(resource));
     return label;
 }
 
@@ -78,10 +75,11 @@ QLabel *infoLabel(QWidget *parent, const char *name, QRect place)
     return label;
 }
 
-IBtn *commandButton(QWidget *parent, const char *name, QRect place)
+IBtn *commandButton(QWidget *parent, const char *name, QRect place, const QString &resource = {})
 {
     auto *button = placed<IBtn>(parent, name, place);
-    button->setPicture(designPicture(QLatin1String(name)));
+    if (!resource.isEmpty())
+        button->setPicture(QPixmap(resource));
     return button;
 }
 
@@ -131,7 +129,7 @@ void Tmainkeytutor::buildLayout()
 
     // Later controls lie above earlier ones; the keypad box and the
     // animation player come last, above every picture and label.
-    Image1 = picture(this, "Image1", {0, 0, 1028, 737}, false);
+    Image1 = picture(this, "Image1", {0, 0, 1028, 737}, false, DesignArt::kBackground);
     lab_ykqtype = infoLabel(this, "lab_ykqtype", {658, 118, 225, 15});
     lab_softver = infoLabel(this, "lab_softver", {657, 152, 225, 17});
     lab_gjbb = infoLabel(this, "lab_gjbb", {658, 188, 221, 17});
@@ -148,18 +146,18 @@ void Tmainkeytutor::buildLayout()
         runstate_lab->setPalette(white);
     }
 
-    Image4 = picture(this, "Image4", {472, 411, 410, 168}, false);
-    Image5 = picture(this, "Image5", {472, 410, 412, 169}, false);
-    Image7 = picture(this, "Image7", {473, 413, 412, 167}, false);
-    Image8 = picture(this, "Image8", {471, 409, 411, 171}, false);
+    Image4 = picture(this, "Image4", {472, 411, 410, 168}, false, DesignArt::kImage4);
+    Image5 = picture(this, "Image5", {472, 410, 412, 169}, false, DesignArt::kImage5);
+    Image7 = picture(this, "Image7", {473, 413, 412, 167}, false, DesignArt::kImage7);
+    Image8 = picture(this, "Image8", {471, 409, 411, 171}, false, DesignArt::kImage8);
 
-    beginstudyibtn = commandButton(this, "beginstudyibtn", {432, 636, 137, 37});
-    beginstudyibtn->setDisablePic(designPicture(QStringLiteral("beginstudyibtn.DisablePic")));
+    beginstudyibtn = commandButton(this, "beginstudyibtn", {432, 636, 137, 37}, DesignArt::kStartButton);
+    beginstudyibtn->setDisablePic(QPixmap(DesignArt::kStartButtonDisablePic));
     delstudykey = commandButton(this, "delstudykey", {609, 636, 137, 37});
     delallstudykey = commandButton(this, "delallstudykey", {787, 636, 137, 37});
-    IBtn79 = commandButton(this, "IBtn79", {969, 5, 50, 43});
+    IBtn79 = commandButton(this, "IBtn79", {969, 5, 50, 43}, DesignArt::kExitButton);
     IBtn79->setToolTip(QStringLiteral("EXIT"));
-    updateibtn = commandButton(this, "updateibtn", {969, 49, 50, 44});
+    updateibtn = commandButton(this, "updateibtn", {969, 49, 50, 44}, DesignArt::kUpdateButton);
     updateibtn->setToolTip(QStringLiteral("UPDATE"));
 
     ykqbox = placed<QScrollArea>(this, "ykqbox", {146, 0, 197, 731});
@@ -205,7 +203,7 @@ void Tmainkeytutor::buildKeypad()
     auto *pad = new QWidget;
     pad->setObjectName(QStringLiteral("keypad"));
     pad->setFixedSize(kKeypadSize);
-    z = picture(pad, "z", {QPoint(0, 0), kKeypadSize}, true);
+    z = picture(pad, "z", {QPoint(0, 0), kKeypadSize}, true, DesignArt::kKeypadBody);
 
     // Each key's click goes to the handler of the design, which passes on the
     // key that was clicked: keys sharing a handler act like the others.
@@ -213,7 +211,7 @@ void Tmainkeytutor::buildKeypad()
         auto *key = placed<IBtn>(pad, entry.control, entry.place);
         key->setPath(entry.pathText());
         key->setCode(entry.codeText());
-        key->setPicture(designPicture(entry.controlName()));
+        key->setPicture(QPixmap(DesignArt::keyPicture(entry.controlName())));
         connect(key, &IBtn::clicked, this, [this, key] { keyClick(key); });
         m_keys.append(key);
     }
