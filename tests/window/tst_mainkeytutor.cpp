@@ -113,8 +113,7 @@ private slots:
     void initTestCase()
     {
         QStandardPaths::setTestModeEnabled(true);
-        if (!QFile::exists(QStringLiteral(KT_BIN_DIR "/keyart1.rcc")))
-            QSKIP("picture packs are not built");
+        QVERIFY2(QFile::exists(QStringLiteral(KT_BIN_DIR "/keyart1.rcc")), "picture packs are not built");
     }
 
     // Splash up and painted during the handshake (its prompts included), gone
