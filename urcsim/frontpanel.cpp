@@ -67,6 +67,11 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
         other ? m_core.swap() : m_core.swapBack();
         refresh();
     });
+    // A switch that is on looks it: green for the link, amber for a swap.
+    m_usb->setStyleSheet(QStringLiteral("QPushButton:checked { background: #3c9a50; color: white; border: 1px solid #2c7a3c;"
+                                        " border-radius: 3px; padding: 4px; }"));
+    m_swap->setStyleSheet(QStringLiteral("QPushButton:checked { background: #d08a1c; color: white; border: 1px solid #a86c10;"
+                                         " border-radius: 3px; padding: 4px; }"));
     layout->addWidget(m_usb);
     layout->addWidget(m_swap);
 
@@ -127,7 +132,7 @@ QWidget *FrontPanel::buildKeypad(const SourceRemote &remote)
         button->setToolTip(keyToolTip(key));
         button->setMinimumWidth(0);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        connect(button, &QPushButton::pressed, this, &FrontPanel::keyPressed);
+        connect(button, &QPushButton::pressed, this, [this, name = key.name] { keyPressed(name); });
         connect(button, &QPushButton::released, this, [this, key] { keyReleased(key); });
         grid->addWidget(button, int(i / kKeyColumns), int(i % kKeyColumns));
     }
@@ -200,9 +205,10 @@ void FrontPanel::chooseFile()
     }
 }
 
-void FrontPanel::keyPressed()
+void FrontPanel::keyPressed(const QString &name)
 {
     m_held.start();
+    m_status->setText(QStringLiteral("Holding %1…").arg(name));
 }
 
 void FrontPanel::keyReleased(const SourceKey &key)

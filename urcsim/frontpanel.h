@@ -50,7 +50,7 @@ signals:
 
 private:
     void refresh();
-    void keyPressed();
+    void keyPressed(const QString &name);
     void keyReleased(const SourceKey &key);
     void chooseFile();
     QWidget *buildKeypad(const SourceRemote &remote);
