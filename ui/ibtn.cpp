@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
+#include <QPainter>
 
 #include <utility>
 
@@ -82,6 +83,17 @@ QString IBtn::extensionOf(const QString &path)
 QString IBtn::folderOf(const QString &path)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+void IBtn::paintEvent(QPaintEvent *)
+{
+    // The picture as drawn, at the top left; a disabled QLabel would pale it,
+    // and the greyed looks of the buttons are pictures of their own.
+    const QPixmap shown = pixmap();
+    if (!shown.isNull()) {
+        QPainter painter(this);
+        painter.drawPixmap(0, 0, shown);
+    }
 }
 
 void IBtn::mousePressEvent(QMouseEvent *event)

@@ -17,7 +17,8 @@ class ShellOpener;
 //   release is handled, so a press on its top row or left column gives no click.
 //   A double click counts as one click.
 // - IsEnable swaps the shown picture for DisablePic and back; it never stops
-//   the control from taking clicks (setEnabled() does that).
+//   the control from taking clicks (setEnabled() does that). A disabled
+//   control still shows its picture as it is, untinted.
 // - Every press asks the desktop to open `Path` (the keys carry their labels
 //   there; command buttons leave it empty and ask nothing).
 class IBtn : public QLabel
@@ -78,6 +79,7 @@ signals:
     void mouseMoved(Qt::KeyboardModifiers modifiers, QPoint pos);
 
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

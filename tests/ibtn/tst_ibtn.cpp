@@ -45,6 +45,7 @@ private slots:
     void failedFolderChangeSkipsRequest();
     void isEnableSwitchesPictures();
     void isEnableTrueOnFreshControlShowsNothing();
+    void disabledShowsPictureUntinted();
     void pressShiftsAndReleaseReturns();
     void doubleClickPressShiftsOnce();
     void clickNeedsReleaseOverMovedControl_data();
@@ -199,6 +200,24 @@ void TestIBtn::isEnableTrueOnFreshControlShowsNothing()
     m_button->setPicture(filled(Qt::red));
     m_button->setIsEnable(true);
     QVERIFY(m_button->picture().isNull());
+}
+
+void TestIBtn::disabledShowsPictureUntinted()
+{
+    m_button->setPicture(filled(QColor(120, 40, 200)));
+    m_button->setEnabled(false);
+    const QImage shown = m_button->grab(QRect(0, 0, 8, 8)).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown, filled(QColor(120, 40, 200)).toImage().convertToFormat(QImage::Format_RGB32));
+
+    // Disabled takes no presses: no shift, no request, no click.
+    m_button->setPath(QStringLiteral("POWER/TV"));
+    QSignalSpy clicks(m_button, &IBtn::clicked);
+    const QPoint rest = m_button->pos();
+    press(Qt::LeftButton, m_button->geometry().center());
+    QCOMPARE(m_button->pos(), rest);
+    release(Qt::LeftButton, m_button->geometry().center());
+    QVERIFY(m_opener.requests.isEmpty());
+    QCOMPARE(clicks.count(), 0);
 }
 
 void TestIBtn::pressShiftsAndReleaseReturns()
