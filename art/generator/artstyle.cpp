@@ -224,7 +224,8 @@ void drawKey(QPainter &p, const QRectF &rect, KeyLook look, const QString &capti
     p.setBrush(shine);
     p.drawPath(roundedRect(gloss, std::max(1.0, radius - 1.5)));
 
-    QRectF textBox = body.adjusted(2, 1.5, -2, -1);
+    const qreal pad = body.width() < 30 ? 1 : 2;
+    QRectF textBox = body.adjusted(pad, 1.5, -pad, -1);
     if (glyph != Glyph::None) {
         QRectF glyphBox;
         if (body.height() >= 24 || (glyph == Glyph::Power && body.height() >= 20)) {
