@@ -1,7 +1,7 @@
 #pragma once
 
 #include "codetext.h"
-#include "signal.h"
+#include "irsignal.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signal.h"
+#include "irsignal.h"
 
 #include <cstdint>
 #include <optional>

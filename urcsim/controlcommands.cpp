@@ -1,5 +1,6 @@
 #include "controlcommands.h"
 
+#include "emissioncommands.h"
 #include "memorylayout.h"
 #include "urcsimcore.h"
 
@@ -75,9 +76,14 @@ ControlReply readMemory(UrcSimCore &core, const QStringList &args)
 
 const std::vector<SignalScheme> &signalSchemes()
 {
-    static const std::vector<SignalScheme> schemes = {
-        {QStringLiteral("raw"), QStringLiteral("raw:FREQ_HZ:D1,D2,... (microseconds, mark first)"), parseRaw},
-    };
+    static const std::vector<SignalScheme> schemes = [] {
+        std::vector<SignalScheme> all = {
+            {QStringLiteral("raw"), QStringLiteral("raw:FREQ_HZ:D1,D2,... (microseconds, mark first)"), parseRaw},
+        };
+        for (SignalScheme &s : protocolSignalSchemes())
+            all.push_back(std::move(s));
+        return all;
+    }();
     return schemes;
 }
 
@@ -136,7 +142,9 @@ const std::vector<ControlCommand> &controlCommands()
                  core.reset();
              return r;
          }},
-        {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,..."), sendSignal},
+        {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND [--hold MS]"),
+         sendSignal},
+        {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"), emitKeyCommand},
         {QStringLiteral("dump"), QStringLiteral("dump"),
          [](UrcSimCore &core, const QStringList &args) {
              ControlReply r = noArguments(args, QStringLiteral("dump"));

@@ -19,14 +19,16 @@ struct FactoryKey
     QByteArray fields; // field A, then field B
 };
 
-// Keys assigned at the factory: a TV's power, numbers and volume.
+// Keys assigned at the factory: a TV's power, numbers and volume. Codes
+// are protocol numbers of the conversion library (01 NEC, 08 SIRC12) with
+// their fields.
 const FactoryKey kFactoryKeys[] = {
     {0, 0x010000, QByteArray::fromHex("0408")},
     {1, 0x010000, QByteArray::fromHex("0411")},
     {2, 0x010000, QByteArray::fromHex("0404")},
     {3, 0x010000, QByteArray::fromHex("0405")},
-    {16, 0x020000, QByteArray::fromHex("0115")},
-    {17, 0x020000, QByteArray::fromHex("0112")},
+    {16, 0x080000, QByteArray::fromHex("0115")},
+    {17, 0x080000, QByteArray::fromHex("0112")},
 };
 
 void putWord(QByteArray &image, quint32 address, quint32 value)

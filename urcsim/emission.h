@@ -1,0 +1,31 @@
+#pragma once
+
+#include "irsignal.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// What the remote transmits when a key is pressed: it reads the key's record
+// and, for a code stored in the custom code area, the code's directory entry
+// and blocks, and renders the signal (carrier and durations).
+namespace emission {
+
+struct Emission
+{
+    std::optional<ircodec::Signal> signal;
+    QString error; // one line, when there is no signal
+};
+
+// The signal of the key with `keyCode` in a memory image laid out as in
+// memorylayout.h, held for holdMs (0: a short press).
+Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs = 0);
+
+// The signal of key record `index`.
+Emission renderRecord(const QByteArray &memory, int index, int holdMs = 0);
+
+// "FREQ_HZ D1 D2 ..."
+QString signalText(const ircodec::Signal &signal);
+
+} // namespace emission

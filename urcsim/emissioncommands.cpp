@@ -1,0 +1,75 @@
+#include "emissioncommands.h"
+
+#include "emission.h"
+#include "protocol.h"
+#include "urcsimcore.h"
+
+namespace {
+
+constexpr int kMaxHoldMs = 10000;
+
+// "--hold MS" among the options; 0 when absent.
+std::optional<int> holdOption(const QStringList &options, QString *error)
+{
+    if (options.isEmpty())
+        return 0;
+    bool ok = false;
+    const int ms = options.size() == 2 && options[0] == QLatin1String("--hold") ? options[1].toInt(&ok) : -1;
+    if (!ok || ms < 0 || ms > kMaxHoldMs) {
+        *error = QStringLiteral("expected --hold MS with MS from 0 to %1").arg(kMaxHoldMs);
+        return std::nullopt;
+    }
+    return ms;
+}
+
+std::optional<quint32> fieldValue(const QString &text, quint32 max, const char *name, QString *error)
+{
+    bool ok = false;
+    const qulonglong v = text.toULongLong(&ok, 0);
+    if (!ok || v > max) {
+        *error = QStringLiteral("%1 '%2' is not a number from 0 to 0x%3").arg(QLatin1String(name), text).arg(max, 0, 16);
+        return std::nullopt;
+    }
+    return quint32(v);
+}
+
+} // namespace
+
+ControlReply emitKeyCommand(UrcSimCore &core, const QStringList &args)
+{
+    QString error;
+    const auto hold = holdOption(args.mid(1), &error);
+    bool ok = false;
+    const uint keyCode = args.value(0).toUInt(&ok, 16);
+    if (args.isEmpty() || !ok || args[0].size() > 2 || !hold)
+        return ControlReply::failure(error.isEmpty() ? QStringLiteral("usage: emit KEYCODE [--hold MS]") : error);
+    const emission::Emission e = emission::renderKey(core.memory(), quint8(keyCode), *hold);
+    if (!e.signal)
+        return ControlReply::failure(e.error);
+    return ControlReply::success(emission::signalText(*e.signal));
+}
+
+std::vector<SignalScheme> protocolSignalSchemes()
+{
+    std::vector<SignalScheme> schemes;
+    for (const ircodec::ProtocolInfo &p : ircodec::protocols()) {
+        const QString key = QLatin1String(p.key);
+        schemes.push_back(
+            {key, key + QStringLiteral(":ADDRESS:COMMAND [--hold MS]"),
+             [&p](const QString &rest, const QStringList &options, QString *error) -> std::optional<SignalSpec> {
+                 const QStringList fields = rest.split(QLatin1Char(':'));
+                 if (fields.size() != 2) {
+                     *error = QStringLiteral("expected %1:ADDRESS:COMMAND").arg(QLatin1String(p.key));
+                     return std::nullopt;
+                 }
+                 const auto a = fieldValue(fields[0], p.aMax, "address", error);
+                 const auto b = a ? fieldValue(fields[1], p.bMax, "command", error) : std::nullopt;
+                 const auto hold = b ? holdOption(options, error) : std::nullopt;
+                 if (!hold)
+                     return std::nullopt;
+                 const ircodec::Signal s = ircodec::renderProtocol({p.id, *a, *b}, *hold);
+                 return SignalSpec{s.carrierHz, s.durations};
+             }});
+    }
+    return schemes;
+}
