@@ -118,6 +118,24 @@ const ProtocolInfo *protocolByKey(std::string_view key)
     return nullptr;
 }
 
+// A signal cut short may end in a frame shorter than its first one: the
+// signal without that last frame. Nothing when it does not end so.
+std::optional<DurationSpan> withoutCutFrame(DurationSpan d)
+{
+    constexpr int kFrameGapUs = 10000;
+    std::size_t firstGap = 0, lastGap = 0;
+    for (std::size_t i = 1; i < d.size(); i += 2) {
+        if (d[i] >= kFrameGapUs) {
+            if (firstGap == 0)
+                firstGap = i;
+            lastGap = i;
+        }
+    }
+    if (lastGap == 0 || d.size() - lastGap - 1 >= firstGap)
+        return std::nullopt;
+    return d.first(lastGap);
+}
+
 std::optional<Code> decodeProtocol(DurationSpan d)
 {
     if (d.empty())
@@ -126,8 +144,12 @@ std::optional<Code> decodeProtocol(DurationSpan d)
         return code;
     // A receiver spike splitting a space: read the signal without it.
     const Durations clean = withoutGlitches(d);
-    if (clean.size() != d.size())
-        return firstDecode(clean);
+    if (clean.size() != d.size()) {
+        if (auto code = firstDecode(clean))
+            return code;
+    }
+    if (const auto whole = withoutCutFrame(d))
+        return firstDecode(*whole);
     return std::nullopt;
 }
 

@@ -28,10 +28,21 @@ QByteArray endRun()
     return kOverflow.toByteArray().repeated(kEndRunWords);
 }
 
-QByteArray hex4(qint64 v)
+// v in upper-case hex with at least four digits, appended to `out`.
+void appendHex4(QByteArray &out, qint64 v)
 {
     // A mark shorter than the receiver's excess has no length left.
-    return hextext::upper(quint32(std::max<qint64>(v, 0)), 4);
+    quint32 u = quint32(std::clamp<qint64>(v, 0, 0xFFFFFFFF));
+    char digits[8];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789ABCDEF"[u & 0xF];
+        u >>= 4;
+    } while (u != 0);
+    for (int i = n; i < 4; ++i)
+        out += '0';
+    while (n > 0)
+        out += digits[--n];
 }
 
 std::optional<quint32> hexDigit(QByteArrayView text, qsizetype index)
@@ -67,6 +78,7 @@ std::optional<QByteArray> encode(QByteArrayView text)
     int slot = 0;
     int frames = 0;
     QByteArray body;
+    body.reserve(len + 16);
     QByteArrayView previous;
     QList<QByteArrayView> overflow;
     bool ended = false;
@@ -100,7 +112,7 @@ std::optional<QByteArray> encode(QByteArrayView text)
                 continue;
             }
             if (!ended) {
-                body += hex4(qint64(kOverflowUnits) / kSamplesPerUnit - kReceiverExcess);
+                appendHex4(body, qint64(kOverflowUnits) / kSamplesPerUnit - kReceiverExcess);
                 p += kWordChars;
                 continue;
             }
@@ -136,9 +148,11 @@ std::optional<QByteArray> encode(QByteArrayView text)
         if (afterOverflow && overflow.size() >= kEndRunWords && !isOverflow) {
             overflow = {w};
             ++frames;
-            if (frames == 1)
-                body += kGapOpen.toByteArray() + kSingleFrameGap.toByteArray();
-            body += kGapClose.toByteArray();
+            if (frames == 1) {
+                body += kGapOpen;
+                body += kSingleFrameGap;
+            }
+            body += kGapClose;
             ended = true;
         }
 
@@ -159,7 +173,9 @@ std::optional<QByteArray> encode(QByteArrayView text)
             const qint64 rest = HasTopBit(*v) ? 0 : *v;
             const qint64 units = qint64(overflow.size()) * kOverflowUnits + rest;
             const qint64 g = (units / kSamplesPerUnit + kReceiverExcess) / 1000;
-            body += kGapOpen.toByteArray() + hex4(g) + kGapClose.toByteArray();
+            body += kGapOpen;
+            appendHex4(body, g);
+            body += kGapClose;
             ++frames;
             overflow.clear();
             if (!HasTopBit(*v)) {
@@ -173,9 +189,9 @@ std::optional<QByteArray> encode(QByteArrayView text)
 
         if (HasTopBit(*v)) {
             const qint64 units = ClearTopBit(*v) + (longMark ? kOverflowUnits : 0);
-            body += hex4(units / kSamplesPerUnit - kReceiverExcess);
+            appendHex4(body, units / kSamplesPerUnit - kReceiverExcess);
         } else {
-            body += hex4(qint64(*v) / kSamplesPerUnit + kReceiverExcess);
+            appendHex4(body, qint64(*v) / kSamplesPerUnit + kReceiverExcess);
         }
         previous = w;
         p += kWordChars;

@@ -1,0 +1,164 @@
+#include "codestorage.h"
+#include "controlcommands.h"
+#include "converter.h"
+#include "emission.h"
+#include "memorylayout.h"
+#include "memorymap.h"
+#include "protocol.h"
+#include "pulseencoding.h"
+#include "urcsimcore.h"
+
+#include <QTest>
+
+using namespace memorylayout;
+
+namespace {
+
+// An NEC frame written out from the protocol's definition.
+QString necFrame(int address, int command)
+{
+    QStringList d{"38000", "9024", "4512"};
+    const int bytes[] = {address, ~address & 0xFF, command, ~command & 0xFF};
+    for (int byte : bytes)
+        for (int bit = 0; bit < 8; ++bit)
+            d << "564" << ((byte >> bit) & 1 ? "1692" : "564");
+    d << "564";
+    return d.join(' ');
+}
+
+// Stores a converted text in key record `index` through the program's storage.
+LearnOutcome learn(UrcSimCore &remote, int index, const std::string &converted)
+{
+    auto tables = memorymap::readTables(remote);
+    if (!tables)
+        return {};
+    const auto code = splitConvertedText(QByteArray::fromStdString(converted));
+    return code ? CodeStorage(remote, *tables).learnAt(index, *code) : LearnOutcome{};
+}
+
+QString emitText(UrcSimCore &remote, quint8 keyCode)
+{
+    const emission::Emission e = emission::renderKey(remote.memory(), keyCode);
+    return e.signal ? emission::signalText(*e.signal) : QStringLiteral("error: ") + e.error;
+}
+
+} // namespace
+
+class TestEmission : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void factoryKeys_data()
+    {
+        QTest::addColumn<int>("keyCode");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("NEC power") << 0x00 << necFrame(0x04, 0x08);
+        QTest::newRow("NEC 3") << 0x03 << necFrame(0x04, 0x05);
+        QTest::newRow("empty key") << 0x05 << QStringLiteral("error: key record 5 holds no code");
+        QTest::newRow("no such key") << 0x08 << QStringLiteral("error: the remote has no key 08");
+    }
+
+    void factoryKeys()
+    {
+        QFETCH(int, keyCode);
+        QFETCH(QString, signal);
+        UrcSimCore remote;
+        QCOMPARE(emitText(remote, quint8(keyCode)), signal);
+    }
+
+    void factorySonyKeyDecodes()
+    {
+        UrcSimCore remote;
+        const emission::Emission e = emission::renderKey(remote.memory(), 0x20);
+        QVERIFY2(e.signal, qPrintable(e.error));
+        QCOMPARE(e.signal->carrierHz, 40000);
+        QCOMPARE(ircodec::decodeProtocol(e.signal->durations),
+                 std::optional<ircodec::Code>(ircodec::Code{ircodec::ProtocolId::Sirc12, 0x01, 0x15}));
+    }
+
+    // A code stored in the custom area comes back from its blocks.
+    void storedCode()
+    {
+        ircodec::Durations d{3400, 1700};
+        for (int i = 0; i < 40; ++i)
+            d.insert(d.end(), {430, (i * 7) % 3 ? 430 : 1290});
+        d.push_back(430);
+        const std::string converted = ircodec::convertDurations(d);
+        QVERIFY(converted.rfind("010000", 0) != 0 && converted.find(":::") + 3 < converted.size());
+
+        UrcSimCore remote;
+        QVERIFY(learn(remote, 5, converted).succeeded());
+        const emission::Emission e = emission::renderKey(remote.memory(), 0x05);
+        QVERIFY2(e.signal, qPrintable(e.error));
+        QCOMPARE(e.signal->durations.size(), d.size());
+        for (std::size_t i = 0; i < d.size(); ++i)
+            QVERIFY2(std::abs(e.signal->durations[i] - d[i]) <= std::max(80, d[i] / 10), qPrintable(QString::number(i)));
+
+        // Without its directory entry the code cannot be found.
+        remote.poke(kAllocationAddress + kBitmapBytes, QByteArray(kDirectorySlotSize, '\0'));
+        QVERIFY(emitText(remote, 0x05).startsWith("error: code "));
+    }
+
+    // Relearning a key over a longer record leaves stale bytes behind it.
+    void relearnedKeyKeepsStaleTail()
+    {
+        UrcSimCore remote;
+        QVERIFY(learn(remote, 5, "0D0000::30085AAA:0121:::").succeeded());
+        QVERIFY(learn(remote, 5, "010000::04:08:::").succeeded());
+        QCOMPARE(remote.memory().mid(kKeyTableAddress + 5 * kKeyRecordSize, 12).toHex().toUpper(),
+                 QByteArray("C0000001000004085AAA0121"));
+        QCOMPARE(emitText(remote, 0x05), necFrame(0x04, 0x08));
+    }
+
+    void controlCommands_data()
+    {
+        QTest::addColumn<QStringList>("words");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("emit") << QStringList{"emit", "00"} << true << necFrame(0x04, 0x08);
+        QTest::newRow("emit without code") << QStringList{"emit", "05"} << false
+                                           << QStringLiteral("key record 5 holds no code");
+        QTest::newRow("emit bad key") << QStringList{"emit", "zz"} << false
+                                      << QStringLiteral("usage: emit KEYCODE [--hold MS]");
+        QTest::newRow("send unknown protocol") << QStringList{"send", "xyz:1:2"} << false << QString();
+        QTest::newRow("send field too wide") << QStringList{"send", "nec:0x100:0x08"} << false
+                                             << QStringLiteral("address '0x100' is not a number from 0 to 0xff");
+        QTest::newRow("send bad hold") << QStringList{"send", "rc5:5:53", "--hold"} << false
+                                       << QStringLiteral("expected --hold MS with MS from 0 to 10000");
+    }
+
+    void controlCommands()
+    {
+        QFETCH(QStringList, words);
+        QFETCH(bool, ok);
+        QFETCH(QString, text);
+        UrcSimCore remote;
+        remote.SetCodeCarrierWave();
+        const ControlReply reply = runControlCommand(remote, words);
+        QCOMPARE(reply.ok, ok);
+        QVERIFY(!reply.text.contains('\n'));
+        if (!text.isEmpty())
+            QCOMPARE(reply.text, text);
+    }
+
+    // `send PROTO:ADDRESS:COMMAND --hold MS` puts the protocol's signal,
+    // repeats included, in front of the remote; it learns back as the code.
+    void sendProtocolSignal()
+    {
+        UrcSimCore remote;
+        QVERIFY(remote.SetCodeCarrierWave());
+        const ControlReply reply = runControlCommand(remote, {"send", "nec:0x04:0x08", "--hold", "250"});
+        QVERIFY2(reply.ok, qPrintable(reply.text));
+        const auto capture = remote.collectNow(10240);
+        QVERIFY(capture);
+        const QByteArray pulses = EncodePulses(TrimCapture(*capture), QString());
+        QVERIFY(pulses.startsWith("3")); // the frame and two ditto frames
+        const auto body = PulseTextBody(pulses);
+        QVERIFY(body);
+        QCOMPARE(ircodec::convertPulseBody(body->toStdString()), std::string("010000::04:08:::"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestEmission)
+#include "tst_emission.moc"

@@ -1,0 +1,196 @@
+#include "codeconverter.h"
+#include "protocol.h"
+#include "pulsebody.h"
+#include "roundtrip.h"
+#include "signaltable.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run
+{
+    int exitCode;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run irtool(const QStringList &args, const QByteArray &input = {})
+{
+    QProcess p;
+    p.start(KT_BIN_DIR "/irtool", args);
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(60000))
+        return {-1, {}, "timed out"};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+QStringList numbers(const std::vector<int> &d)
+{
+    QStringList out;
+    for (int us : d)
+        out << QString::number(us);
+    return out;
+}
+
+QString fixture()
+{
+    return QStringLiteral(KT_FIXTURES "/captures_cc0.tsv");
+}
+
+} // namespace
+
+class TestIrTool : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // capture | pulses | (body) convert: the chain a learned key goes through.
+    void chainOnTheCommandLine()
+    {
+        const auto nec = ircodec::renderProtocol({ircodec::ProtocolId::Nec, 0x04, 0x08}, 150);
+        const Run capture = irtool(QStringList{"capture", "--seed", "7", "38000"} + numbers(nec.durations));
+        QCOMPARE(capture.exitCode, 0);
+        QCOMPARE(capture.out.trimmed().size(), qsizetype(10240));
+
+        const Run pulses = irtool({"pulses"}, capture.out);
+        QCOMPARE(pulses.exitCode, 0);
+        QVERIFY2(pulses.out.startsWith("22512"), pulses.out.constData()); // two frames, rate 37
+        const QByteArray body = pulses.out.trimmed().mid(5);
+
+        const Run convert = irtool({"convert"}, body);
+        QCOMPARE(convert.exitCode, 0);
+        QCOMPARE(convert.out, QByteArray("010000::04:08:::\n"));
+    }
+
+    void failuresExitNonZero_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("pulses without end run") << QStringList{"pulses"} << QByteArray("86000300") << 1;
+        QTest::newRow("convert garbage") << QStringList{"convert"} << QByteArray("XYZ") << 1;
+        QTest::newRow("convert nothing") << QStringList{"convert"} << QByteArray() << 1;
+        QTest::newRow("capture bad duration") << QStringList{"capture", "38000", "9000", "-5"} << QByteArray() << 2;
+        QTest::newRow("roundtrip missing file") << QStringList{"roundtrip", "/nonexistent.tsv"} << QByteArray() << 2;
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << QByteArray() << 2;
+    }
+
+    void failuresExitNonZero()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, input);
+        QFETCH(int, exitCode);
+        const Run r = irtool(args, input);
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.out, QByteArray());
+    }
+
+    // The sample of real captures: every one learned and matched, the
+    // labelled ones agreeing with their labels.
+    void roundTripSample()
+    {
+        QTemporaryDir dir;
+        const QString emitted = dir.filePath("emitted.tsv");
+        const Run r = irtool({"roundtrip", fixture(), "--emitted", emitted});
+        QCOMPARE(r.exitCode, 0);
+        const QList<QByteArray> lines = r.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 1); // no failures
+        QVERIFY2(lines.last().startsWith("roundtrip: total 10 learned 10 recognised 7 stored 3 matched 10 "
+                                          "labelled 7 agree 7 bytes "),
+                 lines.last().constData());
+
+        // One emitted signal per row: id, carrier, durations.
+        const SignalTable table = readSignalTable(fixture());
+        QFile f(emitted);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> rows = f.readAll().trimmed().split('\n');
+        QCOMPARE(rows.size(), table.rows.size());
+        const QList<QByteArray> first = rows.first().split('\t');
+        QCOMPARE(first.size(), 3);
+        QCOMPARE(first[0], table.rows.first().id);
+        QCOMPARE(first[1], QByteArray("38000"));
+        QVERIFY(first[2].startsWith("9024 4512 564 "));
+    }
+
+    // A row that does not go through is listed before the summary.
+    void failuresAreListed()
+    {
+        const auto nec = ircodec::renderProtocol({ircodec::ProtocolId::Nec, 0x04, 0x08});
+        QTemporaryDir dir;
+        const QString path = dir.filePath("rows.tsv");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("id\tfrequency_hz\tstrict_label\tstrict_label_value\ttimings_us\n"
+                "mislabelled\t38000\tRC5\tD=1 F=2 T=0\t" + numbers(nec.durations).join(' ').toLatin1() + "\n"
+                "silence\t38000\t\t\t560 300000 560\n");
+        f.close();
+        const Run r = irtool({"roundtrip", path});
+        QCOMPARE(r.exitCode, 0);
+        const QList<QByteArray> lines = r.out.trimmed().split('\n');
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines[0], QByteArray("FAIL mislabelled: learned NEC D=4 F=8, labelled RC5 D=1 F=2 T=0"));
+        QVERIFY2(lines[1].startsWith("roundtrip: total 2 learned 2 recognised 1 stored 1 matched 2 labelled 1 agree 0 "),
+                 lines[1].constData());
+    }
+
+    void capturedPart_data()
+    {
+        QTest::addColumn<QList<int>>("source");
+        QTest::addColumn<QList<int>>("captured");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("trailing space") << QList<int>{9000, 4500, 560, 40000} << QList<int>{9000, 4500, 560} << true;
+        QTest::newRow("long silence ends it") << QList<int>{560, 560, 560, 250000, 560, 560, 560}
+                                              << QList<int>{560, 560, 560} << true;
+        QTest::newRow("short gap stays") << QList<int>{560, 560, 560, 200000, 560} << QList<int>{560, 560, 560, 200000, 560}
+                                         << true;
+    }
+
+    void capturedPart()
+    {
+        QFETCH(QList<int>, source);
+        QFETCH(QList<int>, captured);
+        QFETCH(bool, fits);
+        const CapturedPart part = ::capturedPart(std::vector<int>(source.begin(), source.end()));
+        QCOMPARE(QList<int>(part.durationsUs.begin(), part.durationsUs.end()), captured);
+        QCOMPARE(part.fits, fits);
+    }
+
+    // Long signals: trimming keeps an odd number of words; a signal beyond
+    // the buffer is cut at its last frame gap that fits.
+    void capturedPartOfLongSignals()
+    {
+        std::vector<int> frame;
+        for (int i = 0; i < 200; ++i)
+            frame.insert(frame.end(), {500, 500});
+        frame.push_back(500); // 401 words
+        std::vector<int> two = frame;
+        two.push_back(20000); // two words: one overflow, one space
+        two.insert(two.end(), frame.begin(), frame.end());
+        const CapturedPart even = ::capturedPart(two); // 804 words
+        QCOMPARE(even.durationsUs.size(), two.size() - 2);
+        QVERIFY(even.fits);
+
+        std::vector<int> many = frame;
+        for (int k = 0; k < 8; ++k) {
+            many.push_back(20000);
+            many.insert(many.end(), frame.begin(), frame.end());
+        }
+        const CapturedPart cut = ::capturedPart(many); // 9 frames: 3625 words
+        QVERIFY(!cut.fits);
+        QCOMPARE(cut.durationsUs.size(), 6 * frame.size() + 5); // six frames and their gaps
+    }
+
+    void durationTolerance()
+    {
+        QCOMPARE(durationMismatch({560, 1690}, {640, 1859}), QString());
+        QCOMPARE(durationMismatch({560, 1690}, {641, 1690}), QStringLiteral("duration 0 emitted as 641 us, captured 560 us"));
+        QCOMPARE(durationMismatch({560}, {560, 560, 560}), QStringLiteral("3 durations emitted, 1 captured"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestIrTool)
+#include "tst_irtool.moc"

@@ -1,0 +1,213 @@
+#include "roundtrip.h"
+
+#include "capturelearning.h"
+#include "capturesynth.h"
+#include "codestorage.h"
+#include "codetext.h"
+#include "emission.h"
+#include "labelcheck.h"
+#include "memorymap.h"
+#include "protocol.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMinToleranceUs = 80;
+constexpr int kTolerancePercent = 10;
+
+int maxMarkUs()
+{
+    using namespace capturesynth;
+    return 2 * kOverflowWord / kSamplesPerUs - kReceiverSkewUs;
+}
+
+} // namespace
+
+CapturedPart capturedPart(const std::vector<int> &d)
+{
+    using namespace capturesynth;
+    CapturedPart part;
+    int words = 0;
+    std::size_t end = 0;
+    std::vector<std::pair<int, std::size_t>> markEnds, frameEnds; // words so far, durations kept
+    for (std::size_t i = 0; i < d.size(); ++i) {
+        if (i % 2 == 0) {
+            const long samples = long(d[i] + kReceiverSkewUs) * kSamplesPerUs;
+            words += samples > kOverflowWord ? 2 : 1;
+            part.durationsUs.push_back(std::min(d[i], maxMarkUs()));
+            end = i + 1;
+            markEnds.push_back({words, end});
+            continue;
+        }
+        if (i + 1 == d.size())
+            break; // the trailing space is the end run's
+        const long samples = std::max<long>(long(d[i] - kReceiverSkewUs) * kSamplesPerUs, kSamplesPerUs);
+        const long overflow = samples / kOverflowWord;
+        if (overflow > kMaxGapOverflowWords)
+            break; // a silence the receiver takes for the end
+        if (overflow > 0)
+            frameEnds.push_back({words, i});
+        words += int(overflow) + 1;
+        part.durationsUs.push_back(d[i]);
+    }
+    part.durationsUs.resize(end);
+    if (words <= kMaxSignalWords) {
+        // Trimming keeps an odd number of words of a long capture: the last
+        // mark goes when the count is even, and the space before it with it.
+        constexpr int kWholeHeadWords = 750;
+        if (words > kWholeHeadWords && words % 2 == 0 && part.durationsUs.size() >= 2)
+            part.durationsUs.resize(part.durationsUs.size() - 2);
+        return part;
+    }
+
+    part.fits = false;
+    auto lastFitting = [](const std::vector<std::pair<int, std::size_t>> &ends) -> std::size_t {
+        std::size_t kept = 0;
+        for (const auto &[w, n] : ends)
+            if (w <= kMaxSignalWords)
+                kept = n;
+        return kept;
+    };
+    std::size_t cut = lastFitting(frameEnds);
+    if (cut == 0)
+        cut = lastFitting(markEnds);
+    part.durationsUs.resize(cut);
+    return part;
+}
+
+QString durationMismatch(const std::vector<int> &source, const std::vector<int> &emitted)
+{
+    if (emitted.size() != source.size())
+        return QStringLiteral("%1 durations emitted, %2 captured").arg(emitted.size()).arg(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        const int tolerance = std::max(kMinToleranceUs, source[i] * kTolerancePercent / 100);
+        if (std::abs(emitted[i] - source[i]) > tolerance)
+            return QStringLiteral("duration %1 emitted as %2 us, captured %3 us").arg(i).arg(emitted[i]).arg(source[i]);
+    }
+    return {};
+}
+
+void RoundTripTotals::add(const RoundTripResult &r, std::size_t durations)
+{
+    ++total;
+    fitting += r.fits;
+    learned += r.learned;
+    learnedFitting += r.learned && r.fits;
+    recognised += r.recognised;
+    stored += r.stored;
+    matched += r.matched;
+    labelled += r.labelled;
+    agree += r.agrees;
+    if (r.stored) {
+        storedBytes += r.storedBytes;
+        storedDurations += long(durations);
+    }
+}
+
+QString RoundTripTotals::summary() const
+{
+    const double bytes = stored ? double(storedBytes) / stored : 0.0;
+    const double share = fitting ? 100.0 * learnedFitting / fitting : 0.0;
+    const double perDuration = storedDurations ? double(storedBytes) / double(storedDurations) : 0.0;
+    return QStringLiteral("roundtrip: total %1 learned %2 recognised %3 stored %4 matched %5 labelled %6 agree %7 "
+                          "bytes %8 fit %9 fit-learned %10% bytes-per-duration %11")
+        .arg(total)
+        .arg(learned)
+        .arg(recognised)
+        .arg(stored)
+        .arg(matched)
+        .arg(labelled)
+        .arg(agree)
+        .arg(bytes, 0, 'f', 1)
+        .arg(fitting)
+        .arg(share, 0, 'f', 2)
+        .arg(perDuration, 0, 'f', 3);
+}
+
+RoundTrip::RoundTrip(CodeConverter &converter, quint32 seed)
+    : m_converter(converter)
+    , m_remote(seed)
+{
+    m_remote.reset();
+    m_factoryTables = memorymap::readTables(m_remote, &m_tablesError);
+}
+
+RoundTripResult RoundTrip::run(const SignalRow &row)
+{
+    RoundTripResult r;
+    r.labelled = !row.label.isEmpty();
+    const CapturedPart source = capturedPart(row.durationsUs);
+    r.fits = source.fits;
+
+    if (!m_factoryTables) {
+        r.failure = QStringLiteral("the remote's memory could not be read: %1").arg(m_tablesError);
+        return r;
+    }
+    m_remote.reset();
+    std::optional<DeviceTables> tables = m_factoryTables;
+    if (!m_remote.SetCodeCarrierWave() || !m_remote.sendSignal(row.frequencyHz, row.durationsUs)) {
+        r.failure = QStringLiteral("the remote took no signal");
+        return r;
+    }
+    const auto capture = m_remote.collectNow(capturesynth::kCaptureChars);
+    if (!capture) {
+        r.failure = QStringLiteral("the remote delivered no capture");
+        return r;
+    }
+
+    CodeStorage storage(m_remote, *tables);
+    const CaptureLearning learning = learnFromCapture(*capture, QString::fromLatin1(kKeyCode), m_converter, storage);
+    const QString fitNote = source.fits ? QString() : QStringLiteral(" (too long for the capture buffer)");
+    if (learning.pulseText.isEmpty()) {
+        r.failure = QStringLiteral("no pulse text") + fitNote;
+        return r;
+    }
+    if (learning.converted.isEmpty()) {
+        r.failure = QStringLiteral("not converted") + fitNote;
+        return r;
+    }
+    if (!learning.outcome.succeeded()) {
+        r.failure = QStringLiteral("not stored: %1 (%2)").arg(learning.outcome.message(), QString::fromLatin1(learning.converted.left(60)));
+        return r;
+    }
+    r.learned = true;
+    r.stored = learning.outcome.needsStorage;
+    r.recognised = !r.stored;
+    r.storedBytes = r.stored ? learning.outcome.blocks * 8 : 0;
+
+    const emission::Emission emitted = emission::renderKey(m_remote.memory(), quint8(QByteArray(kKeyCode).toUInt(nullptr, 16)));
+    if (!emitted.signal) {
+        r.failure = QStringLiteral("not emitted: %1").arg(emitted.error);
+        return r;
+    }
+    r.emitted = emitted.signal;
+
+    const auto code = splitConvertedText(learning.converted);
+    const auto learnedCode = code ? ircodec::protocolCode(code->id.toStdString(), code->fieldA.toStdString(),
+                                                          code->fieldB.toStdString())
+                                  : std::nullopt;
+    if (r.labelled && learnedCode)
+        r.agrees = ircodec::labelAgrees(*learnedCode, row.label.toStdString(), row.labelValue.toStdString());
+    if (r.labelled && !r.agrees)
+        r.failure = QStringLiteral("learned %1, labelled %2 %3")
+                        .arg(learnedCode ? QString::fromStdString(ircodec::codeText(*learnedCode))
+                                         : QStringLiteral("a stored code"),
+                             QString::fromUtf8(row.label), QString::fromUtf8(row.labelValue));
+
+    QString mismatch;
+    if (r.recognised) {
+        const auto fromSource = ircodec::decodeProtocol(source.durationsUs);
+        const auto fromEmitted = ircodec::decodeProtocol(r.emitted->durations);
+        if (!fromEmitted || fromEmitted != fromSource || fromEmitted != learnedCode)
+            mismatch = QStringLiteral("emitted %1, source %2")
+                           .arg(fromEmitted ? QString::fromStdString(ircodec::codeText(*fromEmitted)) : QStringLiteral("no code"),
+                                fromSource ? QString::fromStdString(ircodec::codeText(*fromSource)) : QStringLiteral("no code"));
+    } else {
+        mismatch = durationMismatch(source.durationsUs, r.emitted->durations);
+    }
+    r.matched = mismatch.isEmpty();
+    if (!r.matched)
+        r.failure = QStringLiteral("no match: %1").arg(mismatch);
+    return r;
+}
