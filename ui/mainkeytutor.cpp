@@ -1,5 +1,6 @@
 #include "mainkeytutor.h"
 
+#include "codeconverter.h"
 #include "designart.h"
 #include "devicelink.h"
 #include "displaymode.h"
@@ -396,17 +397,6 @@ void Tmainkeytutor::updateibtnClick()
     else
         prompts().information(QStringLiteral("Your software do not need to update"));
 }
-
-void Tmainkeytutor::HandleKeyClick(IBtn *key)
-{
-    Q_UNUSED(key);
-}
-
-void Tmainkeytutor::beginstudyibtnClick() {}
-
-void Tmainkeytutor::delstudykeyClick() {}
-
-void Tmainkeytutor::delallstudykeyClick() {}
 
 void Tmainkeytutor::beginstudyibtnMouseMove()
 {

@@ -4,6 +4,7 @@
 // tables, the modes, the pictures, the worker threads) and holds every
 // handler; the look follows the state through LookRules.
 
+#include "collectcode.h"
 #include "keypicturesets.h"
 #include "linkstate.h"
 #include "lookrules.h"
@@ -15,8 +16,10 @@
 #include <QWidget>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
+class CodeConverter;
 class DeviceLink;
 class DisplayMode;
 class IBtn;
@@ -38,6 +41,10 @@ public:
         DisplayMode *display = nullptr; // not owned
         QStringList packFolders = defaultPackFolders();
         QString movieFile = movieFilePath();
+        // Turns pulse bodies into codes; libirshape when none is given.
+        CodeConverter *converter = nullptr; // not owned
+        // How long a capture waits for a signal.
+        std::chrono::milliseconds captureTimeLimit = TCollectCode::kTimeLimit;
     };
 
     // Creating the window runs the start-up handshake (FormCreate), which may
@@ -69,6 +76,8 @@ public:
     // The key with this code, or nullptr.
     IBtn *keyByCode(const QString &code) const;
     linkstate *linkMonitor() const { return m_linkMonitor.get(); }
+    // The capture thread not yet handled by CaptureFinished, or nullptr.
+    TCollectCode *captureThread() const { return m_captureThread.get(); }
     LookRules &look() { return *m_look; }
 
     // Repaints every key from the key status table: Learned keys show their
@@ -85,6 +94,8 @@ public slots:
     void IBtn79Click();
     void updateibtnClick();
     void LinkMonitorEnded();
+    // End of the capture thread, on the user-interface thread.
+    void CaptureFinished();
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -111,6 +122,14 @@ private:
     // device call.
     void joinWorkers();
 
+    // Learning and deleting (mainkeytutor_learning.cpp, mainkeytutor_deleting.cpp).
+    void learningKeyClick(IBtn *key);
+    void deletingKeyClick(IBtn *key);
+    void startCapture();
+    void GiveUpPendingKey();
+    void setStatus(const QString &text);
+    CodeConverter &converter();
+
     DeviceLink &m_link;
     Environment m_environment;
     std::unique_ptr<Prompts> m_ownPrompts;
@@ -121,7 +140,8 @@ private:
 
     // Thread slots.
     std::unique_ptr<linkstate> m_linkMonitor;
-    std::unique_ptr<QThread> m_captureThread;
+    std::unique_ptr<TCollectCode> m_captureThread;
+    std::unique_ptr<CodeConverter> m_ownConverter;
 
     // Controls, by their design names.
     QLabel *Image1 = nullptr;

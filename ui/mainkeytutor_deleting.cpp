@@ -1,0 +1,112 @@
+// Deleting: deleting mode, clearing one key, clearing every learned key.
+// A key becomes Empty only when the remote took its clearing write.
+
+#include "mainkeytutor.h"
+
+#include "clearing.h"
+#include "ibtn.h"
+#include "keystatuslist.h"
+#include "prompts.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString kLearningNow = QStringLiteral("It is learning now! Please click on Stop learning for other operations!");
+const QString kLearningNowAll =
+    QStringLiteral("It is learning now! Please click on Stop Learning for other operations!");
+const QString kDeletingModeOn =
+    QStringLiteral("It is on deleting mode! Please click on Stop Deleting first for other operations!");
+const QString kChooseKey = QStringLiteral("Please click a button needs to delete on the URC panel left");
+const QString kSureOne = QStringLiteral("Sure to delete the learned code of this button?");
+const QString kSureAll = QStringLiteral("Sure to clear all the learned codes of the buttons?");
+
+} // namespace
+
+void Tmainkeytutor::delstudykeyClick()
+{
+    if (LearnMode) {
+        prompts().information(kLearningNow);
+        return;
+    }
+    DeleteMode = !DeleteMode;
+    if (DeleteMode) {
+        m_look->showMode(LookRules::Mode::Deleting, AnyLearnedKey());
+        runstate_lab->setText(kChooseKey);
+        m_look->showDeletingButton(true);
+    } else {
+        runstate_lab->clear();
+        m_look->showDeletingButton(false);
+        m_look->showMode(LookRules::Mode::Idle, AnyLearnedKey());
+    }
+}
+
+void Tmainkeytutor::deletingKeyClick(IBtn *key)
+{
+    if (!PendingKeys.isEmpty())
+        PendingKeys.removeFirst();
+    if (keystatus::KeyStateOf(Tables.keyStatusList, key->code()) != KeyState::Learned) {
+        prompts().information(clearing::notLearnedMessage());
+        return;
+    }
+    runstate_lab->clear();
+    if (!prompts().question(kSureOne, Prompts::Icon::Question))
+        return;
+
+    const Clearing::Result result = Clearing(m_link, Tables).clearKey(key->code());
+    if (result == Clearing::Result::Cleared) {
+        key->setIsEnable(true);
+        key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
+    }
+    prompts().information(Clearing::message(result));
+
+    if (!AnyLearnedKey()) {
+        m_look->showDeleteButtons(false);
+        DeleteMode = false;
+        m_look->showMode(LookRules::Mode::Idle, false);
+    }
+}
+
+void Tmainkeytutor::delallstudykeyClick()
+{
+    if (LearnMode) {
+        prompts().information(kLearningNowAll);
+        return;
+    }
+    if (DeleteMode) {
+        prompts().information(kDeletingModeOn);
+        return;
+    }
+    if (!AnyLearnedKey()) {
+        prompts().information(clearing::nothingToClearMessage());
+        return;
+    }
+    if (!prompts().question(kSureAll, Prompts::Icon::Information))
+        return;
+
+    // The codes of the records whose clearing write went through.
+    QStringList clearedCodes;
+    const QStringList before = Tables.keyStatusList;
+    const Clearing::AllResult result = Clearing(m_link, Tables).clearAllLearned();
+    for (int index : result.cleared)
+        clearedCodes << keystatus::codeOf(before.at(index)).toString();
+    for (IBtn *key : std::as_const(m_keys)) {
+        if (clearedCodes.contains(key->code())) {
+            key->setIsEnable(true);
+            key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
+        }
+    }
+
+    if (result.allSucceeded()) {
+        runstate_lab->setText(clearing::clearedMessage());
+        prompts().information(result.message());
+        runstate_lab->repaint();
+    } else {
+        runstate_lab->clear();
+        prompts().information(result.message());
+    }
+
+    const bool anyLearned = AnyLearnedKey();
+    m_look->showDeleteButtons(anyLearned);
+    m_look->showMode(LookRules::Mode::Idle, anyLearned);
+}

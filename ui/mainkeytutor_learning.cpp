@@ -1,0 +1,176 @@
+// Learning: the start button, a key click in learning mode, the capture
+// thread and what its end does with the capture.
+
+#include "mainkeytutor.h"
+
+#include "capturelearning.h"
+#include "codeconverter.h"
+#include "codestorage.h"
+#include "ibtn.h"
+#include "keystatuslist.h"
+#include "prompts.h"
+
+#include <QLabel>
+
+namespace {
+
+const QString kDeletingNow =
+    QStringLiteral("It is deleting now! Please stop deleting first if you want to stop to learn！");
+const QString kStartFirst = QStringLiteral("Please click on Start to learn first!");
+const QString kBusy = QStringLiteral("is learning now! Click on Stop learning to stop learning operation!");
+const QString kLearnAgain = QStringLiteral("button has learnt, do you need to learn again?");
+const QString kChooseKey = QStringLiteral("click one button needs to learn left.");
+const QString kPressOriginal = QStringLiteral("press a button to be learnt on original RC");
+const QString kStoring = QStringLiteral("is learning now！");
+const QString kReceived = QStringLiteral("RC code is received!");
+const QString kStored = QStringLiteral("RC code has been stored in Button");
+const QString kLearnAgainStatus = QStringLiteral("choose one button needs to learn again!");
+
+} // namespace
+
+void Tmainkeytutor::HandleKeyClick(IBtn *key)
+{
+    if (!key)
+        return;
+    if (DeleteMode)
+        deletingKeyClick(key);
+    else
+        learningKeyClick(key);
+}
+
+void Tmainkeytutor::setStatus(const QString &text)
+{
+    runstate_lab->setText(text);
+    runstate_lab->repaint();
+}
+
+CodeConverter &Tmainkeytutor::converter()
+{
+    if (m_environment.converter)
+        return *m_environment.converter;
+    if (!m_ownConverter)
+        m_ownConverter = std::make_unique<IrshapeConverter>();
+    return *m_ownConverter;
+}
+
+void Tmainkeytutor::beginstudyibtnClick()
+{
+    if (DeleteMode) {
+        prompts().information(kDeletingNow);
+        return;
+    }
+    LearnMode = !LearnMode;
+
+    if (LearnMode) {
+        m_look->showStartButton(true);
+        m_look->showHint(LookRules::Hint::Waiting);
+        runstate_lab->setText(kChooseKey);
+        m_look->showMode(LookRules::Mode::Learning, AnyLearnedKey());
+        return;
+    }
+
+    // A capture still waiting ends at its next check; its end finds no key.
+    CaptureControl = TCollectCode::kStopRequested;
+    m_look->showHint(LookRules::Hint::Idle);
+    runstate_lab->clear();
+    m_look->showMode(LookRules::Mode::Idle, AnyLearnedKey());
+    if (!PendingKeys.isEmpty()) {
+        if (IBtn *pending = PendingKeys.takeFirst()) {
+            pending->setPicture(KeyPictures.picture(KeySet::Empty, pending->code()));
+            if (keystatus::KeyStateOf(Tables.keyStatusList, pending->code()) == KeyState::Learned)
+                pending->setIsEnable(false);
+        }
+    }
+    RefreshKeyPictures();
+    m_look->showStartButton(false);
+}
+
+void Tmainkeytutor::learningKeyClick(IBtn *key)
+{
+    if (!PendingKeys.isEmpty()) {
+        const IBtn *pending = PendingKeys.first();
+        prompts().information((pending ? pending->path() : QString()) + QStringLiteral("button") + kBusy);
+        return;
+    }
+    if (!LearnMode) {
+        prompts().information(kStartFirst);
+        return;
+    }
+    if (keystatus::KeyStateOf(Tables.keyStatusList, key->code()) == KeyState::Learned) {
+        if (!prompts().question(key->path() + kLearnAgain, Prompts::Icon::Information))
+            return;
+        key->setIsEnable(true);
+        key->repaint();
+    }
+
+    key->setPicture(KeyPictures.picture(KeySet::Learning, key->code()));
+    runstate_lab->setText(kPressOriginal);
+    m_look->showHint(LookRules::Hint::Capturing, m_environment.movieFile);
+    PendingKeys.append(key);
+    // A stopped capture not yet handled is not replaced: its end is
+    // handled for this key.
+    if (!m_captureThread)
+        startCapture();
+}
+
+void Tmainkeytutor::startCapture()
+{
+    CaptureControl = TCollectCode::kMayRun;
+    m_captureThread = std::make_unique<TCollectCode>(m_link, CaptureControl, m_environment.captureTimeLimit);
+    connect(m_captureThread.get(), &QThread::finished, this, &Tmainkeytutor::CaptureFinished,
+            Qt::QueuedConnection);
+    m_captureThread->start();
+}
+
+void Tmainkeytutor::CaptureFinished()
+{
+    if (!m_captureThread)
+        return;
+    // The run is over once `finished` was sent; the object can go.
+    m_captureThread->wait();
+    RawCapture = m_captureThread->capture();
+    m_captureThread.reset();
+
+    IBtn *key = PendingKeys.isEmpty() ? nullptr : PendingKeys.first().data();
+    if (RawCapture.isEmpty()) {
+        if (!PendingKeys.isEmpty())
+            GiveUpPendingKey();
+        return;
+    }
+    // A capture that came in after learning mode was left has no key to go
+    // to: it is dropped and nothing is written.
+    if (!key) {
+        PendingKeys.clear();
+        return;
+    }
+
+    setStatus(key->path() + kStoring);
+    CodeStorage storage(m_link, Tables);
+    const CaptureLearning learning = learnFromCapture(RawCapture, key->code(), converter(), storage);
+    RawCapture = learning.trimmed;
+    const LearnOutcome &outcome = learning.outcome;
+    if (!outcome.succeeded()) {
+        // Nothing of the key record was written: the key stays as it was.
+        prompts().information(outcome.message());
+        GiveUpPendingKey();
+        return;
+    }
+
+    key->setPicture(KeyPictures.picture(KeySet::Learned, key->code()));
+    prompts().information(kReceived);
+    m_look->showHint(LookRules::Hint::Idle);
+    setStatus(kStored + key->path());
+    PendingKeys.removeAll(key);
+    m_look->showDeleteButtons(true);
+}
+
+void Tmainkeytutor::GiveUpPendingKey()
+{
+    m_look->showHint(LookRules::Hint::Waiting);
+    setStatus(kLearnAgainStatus);
+    if (!PendingKeys.isEmpty()) {
+        if (IBtn *key = PendingKeys.takeFirst())
+            key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
+    }
+    RefreshKeyPictures();
+}
