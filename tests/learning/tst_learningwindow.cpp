@@ -1,7 +1,10 @@
 #include "capturesynth.h"
 #include "codestorage.h"
 #include "deskfixture.h"
+#include "emission.h"
+#include "protocol.h"
 #include "pulseencoding.h"
+#include "roundtrip.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -544,6 +547,18 @@ private slots:
         QCOMPARE(window.Tables.customDirectory.left(6), code->id);
         QCOMPARE(desk.remote.peek(kCustomAreaAddress, int(code->data.size() / 2)), code->data);
         QCOMPARE(desk.tables(), desk.freshTables());
+
+        // The remote emits what was sent: the same NEC code, and the air
+        // conditioner's durations as far as the capture held them.
+        const QByteArray memory = desk.remote.core.memory();
+        const auto nec = emission::renderKey(memory, 0x05);
+        QVERIFY2(nec.signal, qPrintable(nec.error));
+        const auto sentCode = ircodec::decodeProtocol(necSignal());
+        QVERIFY(sentCode);
+        QVERIFY(ircodec::decodeProtocol(nec.signal->durations) == sentCode);
+        const auto acOut = emission::renderKey(memory, 0x75);
+        QVERIFY2(acOut.signal, qPrintable(acOut.error));
+        QCOMPARE(durationMismatch(capturedPart(ac->second).durationsUs, acOut.signal->durations), QString());
 
         // Restarted: both keys Learned.
         desk.clickStart();
