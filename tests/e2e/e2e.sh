@@ -23,6 +23,10 @@ readonly WIN_W=1028 WIN_H=737
 readonly KEYPAD_X=146 KEYPAD_W=197 KEYPAD_H=731 # the keypad box
 readonly USBSTATE_X=657 USBSTATE_Y=226 USBSTATE_W=228 USBSTATE_H=15
 readonly EXIT_X=994 EXIT_Y=26
+readonly START_X=432 START_Y=636 BUTTON_W=137 BUTTON_H=37 # start button; delete beside it
+readonly DELETE_X=609 DELETE_Y=636
+# TV/MUTE (key code 05, record 5) in the keypad box, from ui/keypadlayout.cpp.
+readonly MUTE_X=$((KEYPAD_X + 63)) MUTE_Y=86 MUTE_W=38 MUTE_H=20
 
 work=$(mktemp -d)
 chmod 700 "$work"
@@ -108,6 +112,10 @@ main_window() { xdotool search --onlyvisible --name '^自学习' 2>/dev/null | h
 hint_box() { xdotool search --onlyvisible --name '^HINT' 2>/dev/null | head -n 1; }
 has_hint_box() { [ -n "$(hint_box)" ]; }
 no_hint_box() { [ -z "$(hint_box)" ]; }
+# Any other window of keytutor in front: a message box.
+message_box() { xdotool search --onlyvisible --class '^keytutor$' 2>/dev/null | grep -vx "$win" | head -n 1; }
+has_message_box() { [ -n "$(message_box)" ]; }
+no_message_box() { [ -z "$(message_box)" ]; }
 
 # crop NAME X Y W H: a part of keytutor's window, in window coordinates.
 crop() { import -window root -crop "$4x$5+$((win_x + $2))+$((win_y + $3))" +repage "$work/$1.png"; }
@@ -134,10 +142,34 @@ click() { xdotool mousemove --sync $((win_x + $1)) $((win_y + $2)) click 1; }
 # answer KEY: a key press into the message box in front.
 answer() {
   local box
-  box=$(hint_box)
+  box=$(message_box)
   [ -n "$box" ] || fail "no message box to answer with $1"
   xdotool windowfocus --sync "$box" key "$1"
 }
+
+# The mean colour of a crop as "R G B" (0-255).
+mean_rgb() { convert "$1" -scale '1x1!' -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
+is_red() {
+  local r g b
+  read -r r g b < <(mean_rgb "$1")
+  [ "$r" -gt $((g + 50)) ] && [ "$r" -gt $((b + 50)) ]
+}
+
+# The NEC frame of an emitted signal ("FREQ D1 D2 ..."): "nec ADDRESS COMMAND"
+# when it is one, with its complement bytes right.
+decode_nec() {
+  awk '{
+    if (NF < 68 || $2 < 8000 || $2 > 10000 || $3 < 4000 || $3 > 5000) { print "not NEC"; exit }
+    for (i = 0; i < 4; i++) {
+      v[i] = 0
+      for (b = 0; b < 8; b++) if ($(5 + 2 * (8 * i + b)) > 1100) v[i] += 2 ^ b
+    }
+    if (v[0] + v[1] != 255 || v[2] + v[3] != 255) { print "not NEC"; exit }
+    printf "nec %02X %02X %d\n", v[0], v[2], $1
+  }'
+}
+record_of_mute() { ctl dump | awk '$1 == "key" && $2 == 5'; }
+mute_learned() { record_of_mute | grep -Eq '^key 5 05 2 C000'; }
 
 # --- the virtual remote, headless ---------------------------------------
 "$bin/urc-sim" --headless --socket "$HLV718_SOCKET" --memory "$work/memory.img" >"$work/urc-sim.out" 2>&1 &
@@ -161,6 +193,54 @@ crop usbstate-start $USBSTATE_X $USBSTATE_Y $USBSTATE_W $USBSTATE_H
 [ "$(convert "$work/keypad-start.png" -format %k info:)" -gt 16 ] || fail "the keypad box shows no keys"
 shot startup
 log "keytutor's window is up at $win_x,$win_y"
+
+# --- learning TV/MUTE from another remote's signal ----------------------
+crop mute-start $MUTE_X $MUTE_Y $MUTE_W $MUTE_H
+crop start-button $START_X $START_Y $BUTTON_W $BUTTON_H
+click $((START_X + BUTTON_W / 2)) $((START_Y + BUTTON_H / 2))
+start_button_changed() { region_differs start-button $START_X $START_Y $BUTTON_W $BUTTON_H; }
+wait_until 5 "learning mode (the start button to read Stop learning)" start_button_changed
+shot learning-on
+click $((MUTE_X + MUTE_W / 2)) $((MUTE_Y + MUTE_H / 2))
+# The remote takes a signal only while it waits for one: keep offering it.
+send_mute_code() { ctl send nec:0x04:0x08 >/dev/null 2>&1; }
+wait_until 10 "the remote to take the TV's signal" send_mute_code
+wait_until 10 "the message that the code was received" has_message_box
+crop mute-learned $MUTE_X $MUTE_Y $MUTE_W $MUTE_H
+is_red "$work/mute-learned.png" || fail "TV/MUTE is not red after learning: $(mean_rgb "$work/mute-learned.png")"
+shot learned-message
+answer Return
+wait_until 5 "the message to go" no_message_box
+mute_learned || fail "the remote's record of TV/MUTE is not a learned code: $(record_of_mute)"
+ctl emit 05 >"$work/emit05.txt"
+emitted=$(decode_nec < "$work/emit05.txt")
+[ "$emitted" = "nec 04 08 38000" ] || fail "TV/MUTE emits '$emitted', not the NEC code 04/08 it learned"
+shot learned
+log "TV/MUTE learned: $(record_of_mute); emits $emitted"
+
+click $((START_X + BUTTON_W / 2)) $((START_Y + BUTTON_H / 2)) # stop learning
+start_button_back() { region_is start-button $START_X $START_Y $BUTTON_W $BUTTON_H; }
+wait_until 5 "learning mode to end" start_button_back
+
+# --- deleting it again ---------------------------------------------------
+crop delete-button $DELETE_X $DELETE_Y $BUTTON_W $BUTTON_H
+click $((DELETE_X + BUTTON_W / 2)) $((DELETE_Y + BUTTON_H / 2))
+delete_button_changed() { region_differs delete-button $DELETE_X $DELETE_Y $BUTTON_W $BUTTON_H; }
+wait_until 5 "deleting mode (the delete button to read Stop deleting)" delete_button_changed
+click $((MUTE_X + MUTE_W / 2)) $((MUTE_Y + MUTE_H / 2))
+wait_until 5 "the question whether to delete" has_message_box
+shot delete-question
+answer Return # Yes is the default
+mute_deleted() { record_of_mute | grep -Eq '^key 5 05 0 '; }
+wait_until 5 "the clearing write" mute_deleted
+wait_until 5 "the message that deleting is finished" has_message_box
+shot deleted-message
+answer Return
+wait_until 5 "the message to go" no_message_box
+mute_as_at_start() { region_is mute-start $MUTE_X $MUTE_Y $MUTE_W $MUTE_H; }
+wait_until 5 "TV/MUTE to look empty again" mute_as_at_start
+shot deleted
+log "TV/MUTE deleted: $(record_of_mute)"
 
 # --- unplug: HINT box; plug back and Retry -------------------------------
 ctl unplug >/dev/null

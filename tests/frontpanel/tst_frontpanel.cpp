@@ -58,6 +58,7 @@ private slots:
     void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void rawKeyWhileWaiting();
     void keyWhileNotWaiting();
+    void heldProtocolKeyRepeats();
     void switchesDriveAndFollowTheRemote();
     void loadedFileBecomesARemote();
 };
@@ -113,6 +114,32 @@ void TestFrontPanel::keyWhileNotWaiting()
     core.unplug();
     hold(keyNamed(panel, QStringLiteral("ON/OFF")), 1);
     QCOMPARE(text(panel, "status"), QStringLiteral("The remote is unplugged; the signal was ignored."));
+}
+
+// A TV key sends its NEC frame; held, its repeat frames follow, as long as
+// the mouse button stays down.
+void TestFrontPanel::heldProtocolKeyRepeats()
+{
+    UrcSimCore core;
+    FrontPanel panel(core);
+    panel.show();
+    panel.showRemote(remoteNamed(panel, QStringLiteral("TV (NEC)")));
+    QPushButton *mute = keyNamed(panel, QStringLiteral("MUTE"));
+    QVERIFY(mute);
+    QCOMPARE(mute->toolTip(), QStringLiteral("send nec:0x04:0x09"));
+
+    QVERIFY(core.SetCodeCarrierWave());
+    hold(mute, 0);
+    QCOMPARE(text(panel, "status"), QStringLiteral("Signal received."));
+    const std::size_t tap = panel.findChild<SignalPlot *>()->durations().size();
+    QCOMPARE(tap, 67u); // leader, 32 bits, stop mark
+    QVERIFY(core.collectNow(capturesynth::kCaptureChars));
+
+    QVERIFY(core.SetCodeCarrierWave());
+    hold(mute, 400);
+    const std::size_t held = panel.findChild<SignalPlot *>()->durations().size();
+    QVERIFY2(held >= tap + 3 * 3, qPrintable(QString::number(held))); // at least three repeat frames
+    QVERIFY(core.collectNow(capturesynth::kCaptureChars));
 }
 
 // The switches change the remote, and changes made elsewhere (the control

@@ -3,6 +3,7 @@
 #include "panelplacement.h"
 #include "panelsender.h"
 #include "signalfile.h"
+#include "sourceremotes.h"
 #include "timingplot.h"
 
 #include <QTemporaryDir>
@@ -36,6 +37,7 @@ class TestSignalFile : public QObject
 
 private slots:
     void irFile();
+    void builtInKeysSend();
     void parsedFields_data();
     void parsedFields();
     void durationList_data();
@@ -94,6 +96,18 @@ void TestSignalFile::irFile()
         "address: 41 54 32 00\n"
         "command: 22 00 00 00\n"
         "#\n"
+        "name: Mute\n"
+        "type: parsed\n"
+        "protocol: NECext\n"
+        "address: 01 FF 00 00\n"
+        "command: 02 FD 00 00\n"
+        "#\n"
+        "name: Eject\n"
+        "type: parsed\n"
+        "protocol: SIRC20\n"
+        "address: 10 01 00 00\n"
+        "command: 16 00 00 00\n"
+        "#\n"
         "name: Short\n"
         "type: parsed\n"
         "protocol: NEC\n"
@@ -103,13 +117,28 @@ void TestSignalFile::irFile()
              QStringLiteral(
                  "Power = raw:36000:889,889,1778,889\n"
                  "Long = raw:38000:100,200,300\n"
+                 "Mute = necext:0xFF01:0x02\n"
+                 "Eject = sirc20:0x0810:0x16\n"
                  "skipped line 17: Zero: duration '0' is not a number of microseconds from 1 to 1000000\n"
                  "skipped line 22: Words: data holds 'abc', not a duration\n"
                  "skipped line 27: NoRate: frequency '' is not a number of Hz\n"
                  "skipped line 31: Odd: unknown type 'sampled'\n"
                  "skipped line 34: Vendor: protocol 'Kaseikyo' cannot be sent (protocols: NEC, NECext, Samsung32, "
                  "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA)\n"
-                 "skipped line 40: Short: address '07 00 00' is not 4 hex bytes"));
+                 "skipped line 52: Short: address '07 00 00' is not 4 hex bytes"));
+}
+
+// Every key of the remotes on the panel is a signal `send` takes.
+void TestSignalFile::builtInKeysSend()
+{
+    for (const SourceRemote &remote : builtInRemotes()) {
+        QVERIFY(!remote.keys.isEmpty());
+        for (const SourceKey &key : remote.keys) {
+            QString error;
+            QVERIFY2(parseSignal(panelsender::sendWords(key, 0), &error),
+                     qPrintable(remote.name + QLatin1Char(' ') + key.name + QLatin1String(": ") + error));
+        }
+    }
 }
 
 void TestSignalFile::parsedFields_data()
