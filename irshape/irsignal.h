@@ -18,4 +18,13 @@ struct Signal
 
 constexpr int kDefaultCarrierHz = 38000;
 
+// Longest duration kept: a silence of 100 s says no more than one of that.
+constexpr int kLongestDurationUs = 100'000'000;
+
+constexpr int addDurations(int a, int b)
+{
+    const long long sum = (long long)a + b;
+    return sum > kLongestDurationUs ? kLongestDurationUs : int(sum);
+}
+
 } // namespace ircodec

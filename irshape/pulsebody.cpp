@@ -27,7 +27,7 @@ std::optional<Durations> parsePulseBody(std::string_view body)
     bool closed = false;
     auto addSpace = [&](int us) {
         if (d.size() % 2 == 0)
-            d.back() += us; // a frame that ended with a space, or two gaps in a row
+            d.back() = addDurations(d.back(), us); // a frame that ended with a space, or two gaps in a row
         else
             d.push_back(us);
     };

@@ -29,7 +29,7 @@ int radius(int us)
 {
     constexpr int kGapsFromUs = 10900;
     if (us >= kGapsFromUs)
-        return us * 95 / 1000 - 550; // 9.5 % less the millisecond rounding
+        return int(std::min<long long>(us * 95LL / 1000 - 550, 1 << 30)); // 9.5 % less the millisecond rounding
     return std::max(60, us * 8 / 100);
 }
 

@@ -39,7 +39,7 @@ Durations withoutGlitches(DurationSpan d)
     for (std::size_t i = 0; i < d.size(); ++i) {
         const bool spike = i % 2 == 0 && i > 0 && i + 1 < d.size() && d[i] < limit;
         if (spike) {
-            out.back() += d[i] + d[i + 1];
+            out.back() = addDurations(out.back(), addDurations(d[i], d[i + 1]));
             ++i;
         } else {
             out.push_back(d[i]);

@@ -28,10 +28,10 @@ struct PulseDistance
     // 0 or 1, or -1 when the pair is neither bit.
     constexpr int bit(int mark, int space) const
     {
-        const int period = mark + space;
-        if (space <= 0 || mark * 100 < markUs * 35 || mark * 100 > markUs * 180)
+        const long long period = (long long)mark + space;
+        if (space <= 0 || mark * 100LL < markUs * 35LL || mark * 100LL > markUs * 180LL)
             return -1;
-        if (period * 100 < zeroPeriod() * 70 || period * 100 > onePeriod() * 130)
+        if (period * 100 < zeroPeriod() * 70LL || period * 100 > onePeriod() * 130LL)
             return -1;
         return period * 2 < zeroPeriod() + onePeriod() ? 0 : 1;
     }
