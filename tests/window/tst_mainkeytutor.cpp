@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMovie>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -292,6 +293,69 @@ private slots:
             desk.control(name)->hide();
         }
         QCOMPARE(window.childAt(QPoint(200, 300))->parentWidget()->objectName(), QStringLiteral("keypad"));
+    }
+
+    void modePictures_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("anyLearned");
+        QTest::addColumn<bool>("image8Before");
+        QTest::addColumn<QString>("visible");
+        using M = LookRules::Mode;
+        QTest::newRow("learning") << int(M::Learning) << true << true << "Image5";
+        QTest::newRow("deleting keeps Image8 shown") << int(M::Deleting) << false << true << "Image7 Image8";
+        QTest::newRow("deleting keeps Image8 hidden") << int(M::Deleting) << true << false << "Image7";
+        QTest::newRow("idle, a key learned") << int(M::Idle) << true << true << "Image4";
+        QTest::newRow("idle, none learned") << int(M::Idle) << false << false << "Image8";
+    }
+    void modePictures()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, anyLearned);
+        QFETCH(bool, image8Before);
+        QFETCH(QString, visible);
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const char *name : {"Image4", "Image5", "Image7"})
+            desk.control(name)->show();
+        desk.control("Image8")->setVisible(image8Before);
+        window.look().showMode(LookRules::Mode(mode), anyLearned);
+        QStringList shown;
+        for (const char *name : {"Image4", "Image5", "Image7", "Image8"}) {
+            if (desk.control(name)->isVisible())
+                shown << QLatin1String(name);
+        }
+        QCOMPARE(shown.join(QLatin1Char(' ')), visible);
+    }
+
+    // The animation plays from its own copy of the movie; the still hint
+    // comes back with the picture of its situation.
+    void hintArea()
+    {
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *still = desk.control<QLabel>("Imagehint");
+        auto *player = desk.control<QLabel>("donghuaflash2");
+
+        window.look().showHint(LookRules::Hint::Capturing, desk.environment.movieFile);
+        QVERIFY(!still->isVisible());
+        QVERIFY(player->isVisible());
+        QVERIFY(player->movie());
+        QVERIFY(QFile::remove(desk.environment.movieFile));
+        QSignalSpy frames(player->movie(), &QMovie::frameChanged);
+        QVERIFY(frames.wait());
+        QVERIFY(frames.wait());
+        QCOMPARE(player->movie()->state(), QMovie::Running);
+
+        window.look().showHint(LookRules::Hint::Waiting);
+        QVERIFY(still->isVisible());
+        QVERIFY(!player->isVisible());
+        QVERIFY(!player->movie());
+        QVERIFY(sameImage(still->pixmap(), window.Panels.value("jpgjingtai")));
+        window.look().showHint(LookRules::Hint::Idle);
+        QVERIFY(sameImage(still->pixmap(), window.Panels.value("gifquilto")));
     }
 
     void closeRules_data()
