@@ -19,7 +19,12 @@ struct Run
 
 Run irtool(const QStringList &args, const QByteArray &input = {})
 {
+    // A failed encoding leaves its input in the per-user folder: keep it here.
+    static QTemporaryDir home;
     QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", home.path());
+    p.setProcessEnvironment(env);
     p.start(KT_BIN_DIR "/irtool", args);
     p.write(input);
     p.closeWriteChannel();
