@@ -31,14 +31,19 @@ constexpr std::array kProtocols{
     ProtocolInfo{ProtocolId::Denon, "denon", "Denon", 38000, 1, 1, 0x1F, 0xFF},
     ProtocolInfo{ProtocolId::DenonSingle, "denon-single", "Denon{1}", 38000, 1, 1, 0x1F, 0xFF},
     ProtocolInfo{ProtocolId::Rca, "rca", "RCA", 58000, 1, 1, 0xF, 0xFF},
+    ProtocolInfo{ProtocolId::Rc6Mode6Bits20, "rc6-6-20", "RC6-6-20", 36000, 2, 1, 0xFFF, 0xFF},
+    ProtocolInfo{ProtocolId::Rc6Mode6Bits32, "rc6-6-32", "RC6-6-32", 36000, 2, 2, 0xFFFF, 0xFFFF},
+    ProtocolInfo{ProtocolId::Proton, "proton", "Proton", 38000, 1, 1, 0xFF, 0xFF},
+    ProtocolInfo{ProtocolId::Nec42, "nec42", "NEC42", 38000, 2, 1, 0x1FFF, 0xFF},
 };
 
 using Decoder = std::optional<Code> (*)(DurationSpan);
 using Renderer = Durations (*)(const Code &, int);
 
 // Families in the order they are tried: the strictest framing first.
-constexpr std::array<Decoder, 8> kDecoders{decodeNecFamily, decodeKaseikyo, decodeRc6, decodeRc5Family,
-                                           decodeSirc,      decodeJvc,      decodeSharpFamily, decodeRca};
+constexpr std::array<Decoder, 10> kDecoders{decodeNecFamily, decodeKaseikyo,    decodeRc6, decodeRc5Family,
+                                            decodeSirc,      decodeJvc,         decodeSharpFamily, decodeRca,
+                                            decodeProton,    decodeNec42};
 
 Renderer rendererOf(ProtocolId id)
 {
@@ -52,7 +57,13 @@ Renderer rendererOf(ProtocolId id)
     case ProtocolId::Rc5x:
         return renderRc5Family;
     case ProtocolId::Rc6:
+    case ProtocolId::Rc6Mode6Bits20:
+    case ProtocolId::Rc6Mode6Bits32:
         return renderRc6;
+    case ProtocolId::Proton:
+        return renderProton;
+    case ProtocolId::Nec42:
+        return renderNec42;
     case ProtocolId::Sirc12:
     case ProtocolId::Sirc15:
     case ProtocolId::Sirc20:
@@ -181,6 +192,12 @@ std::string fieldText(const Code &code)
         return format("M=%u N=%u D=%u S=%u F=%u", a & 0xFF, (a >> 8) & 0xFF, (a >> 16) & 0xFF, a >> 24, b);
     case ProtocolId::Panasonic:
         return format("M=2 N=32 D=%u S=%u F=%u", a & 0xFF, a >> 8, b);
+    case ProtocolId::Rc6Mode6Bits20:
+        return format("D=%u S=%u F=%u", a >> 4, a & 0xF, b);
+    case ProtocolId::Rc6Mode6Bits32:
+        return format("D=%u F=%u", a, b);
+    case ProtocolId::Nec42:
+        return format("D=%u S=%u F=%u", a & 0xFF, a >> 8, b);
     default:
         return format("D=%u F=%u", a, b);
     }

@@ -33,6 +33,10 @@ enum class ProtocolId : std::uint8_t {
     Denon = 0x12,
     DenonSingle = 0x13,
     Rca = 0x14,
+    Rc6Mode6Bits20 = 0x15,
+    Rc6Mode6Bits32 = 0x16,
+    Proton = 0x17,
+    Nec42 = 0x18,
 };
 
 // A recognised code: the protocol and its two fields. How the protocol's

@@ -34,6 +34,12 @@ Durations renderSharpFamily(const Code &code, int holdMs);
 std::optional<Code> decodeRca(DurationSpan d);
 Durations renderRca(const Code &code, int holdMs);
 
+std::optional<Code> decodeProton(DurationSpan d);
+Durations renderProton(const Code &code, int holdMs);
+
+std::optional<Code> decodeNec42(DurationSpan d);
+Durations renderNec42(const Code &code, int holdMs);
+
 // Frames of a press held for holdMs: one per period begun, at least `least`.
 inline int framesHeld(int holdMs, int periodUs, int least)
 {

@@ -1,7 +1,9 @@
-// RC6 mode 0: a 6 + 2 unit leader, then bi-phase with 444 µs half bits,
-// most significant bit first; one is mark then space (the opposite of RC5).
-// Start bit, three mode bits, a double-width toggle bit, 8 address bits and
-// 8 command bits.
+// RC6: a 6 + 2 unit leader, then bi-phase with 444 µs half bits, most
+// significant bit first; one is mark then space (the opposite of RC5).
+// Start bit, three mode bits, a double-width trailer bit, then the data:
+// mode 0 with 16 bits (address, command); mode 6 with 20 bits (device 8,
+// subdevice 4, command 8) or 32 bits (a 16-bit vendor part and 16 bits of
+// which the top one toggles on some remotes).
 #include "coding.h"
 #include "families.h"
 
@@ -16,18 +18,36 @@ constexpr int kFramePeriod = 106560;
 constexpr int kBurstGap = 5000;
 constexpr std::size_t kStartAt = kLeaderMarkUnits + kLeaderSpaceUnits;
 constexpr std::size_t kModeAt = kStartAt + 2;
-constexpr std::size_t kToggleAt = kModeAt + 6;
-constexpr std::size_t kDataAt = kToggleAt + 4;
-constexpr std::size_t kHalves = kDataAt + 32;
+constexpr std::size_t kTrailerAt = kModeAt + 6;
+constexpr std::size_t kDataAt = kTrailerAt + 4;
 
-std::optional<std::uint32_t> readFrame(DurationSpan b)
+struct Layout
+{
+    ProtocolId id;
+    int mode;
+    int bits;
+};
+constexpr Layout kLayouts[] = {
+    {ProtocolId::Rc6, 0, 16},
+    {ProtocolId::Rc6Mode6Bits20, 6, 20},
+    {ProtocolId::Rc6Mode6Bits32, 6, 32},
+};
+
+struct Frame
+{
+    int mode;
+    int bits;
+    std::uint32_t value;
+};
+
+std::optional<Frame> readFrame(DurationSpan b)
 {
     auto h = biphaseLevels(b, kUnit, kLeaderMarkUnits);
     if (!h)
         return std::nullopt;
     if (h->size() % 2 == 1)
         h->push_back(false); // the second half of a final one is the gap
-    if (h->size() != kHalves)
+    if (h->size() < kDataAt + 32 || (h->size() - kDataAt) % 2 != 0)
         return std::nullopt;
     for (std::size_t i = 0; i < kStartAt; ++i)
         if ((*h)[i] != (i < kLeaderMarkUnits))
@@ -35,20 +55,35 @@ std::optional<std::uint32_t> readFrame(DurationSpan b)
     auto bitAt = [&](std::size_t at) { return (*h)[at] != (*h)[at + 1] ? int((*h)[at]) : -1; };
     if (bitAt(kStartAt) != 1)
         return std::nullopt;
-    for (int i = 0; i < 3; ++i)
-        if (bitAt(kModeAt + 2 * std::size_t(i)) != 0)
+    int mode = 0;
+    for (int i = 0; i < 3; ++i) {
+        const int bit = bitAt(kModeAt + 2 * std::size_t(i));
+        if (bit < 0)
             return std::nullopt;
+        mode = mode << 1 | bit;
+    }
     const auto &t = *h;
-    if (t[kToggleAt] != t[kToggleAt + 1] || t[kToggleAt + 2] != t[kToggleAt + 3] || t[kToggleAt] == t[kToggleAt + 2])
+    if (t[kTrailerAt] != t[kTrailerAt + 1] || t[kTrailerAt + 2] != t[kTrailerAt + 3] || t[kTrailerAt] == t[kTrailerAt + 2])
+        return std::nullopt;
+    const int bits = int(h->size() - kDataAt) / 2;
+    if (bits > 32)
         return std::nullopt;
     std::uint32_t v = 0;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < bits; ++i) {
         const int bit = bitAt(kDataAt + 2 * std::size_t(i));
         if (bit < 0)
             return std::nullopt;
         v = (v << 1) | std::uint32_t(bit);
     }
-    return v;
+    return Frame{mode, bits, v};
+}
+
+const Layout *layoutOf(ProtocolId id)
+{
+    for (const Layout &l : kLayouts)
+        if (l.id == id)
+            return &l;
+    return nullptr;
 }
 
 } // namespace
@@ -56,20 +91,44 @@ std::optional<std::uint32_t> readFrame(DurationSpan b)
 std::optional<Code> decodeRc6(DurationSpan d)
 {
     const auto bursts = splitBursts(d, kBurstGap);
-    std::optional<std::uint32_t> first;
+    std::optional<Frame> first;
     for (const Burst &burst : bursts) {
-        const auto v = readFrame(d.subspan(burst.begin, burst.size()));
-        if (!v || (first && *v != *first))
+        const auto f = readFrame(d.subspan(burst.begin, burst.size()));
+        if (!f || (first && (f->value != first->value || f->bits != first->bits || f->mode != first->mode)))
             return std::nullopt;
-        first = v;
+        first = f;
     }
     if (!first)
         return std::nullopt;
-    return Code{ProtocolId::Rc6, *first >> 8, *first & 0xFF};
+    for (const Layout &l : kLayouts) {
+        if (l.mode != first->mode || l.bits != first->bits)
+            continue;
+        const std::uint32_t v = first->value;
+        switch (l.id) {
+        case ProtocolId::Rc6Mode6Bits20:
+            return Code{l.id, v >> 8, v & 0xFF};
+        case ProtocolId::Rc6Mode6Bits32:
+            return Code{l.id, v >> 16, v & 0xFFFF};
+        default:
+            return Code{l.id, v >> 8, v & 0xFF};
+        }
+    }
+    return std::nullopt;
 }
 
 Durations renderRc6(const Code &code, int holdMs)
 {
+    const Layout *layout = layoutOf(code.protocol);
+    if (!layout)
+        return {};
+    std::uint32_t v = 0;
+    if (code.protocol == ProtocolId::Rc6Mode6Bits32)
+        v = (code.a & 0xFFFF) << 16 | (code.b & 0xFFFF);
+    else if (code.protocol == ProtocolId::Rc6Mode6Bits20)
+        v = (code.a & 0xFFF) << 8 | (code.b & 0xFF);
+    else
+        v = (code.a & 0xFF) << 8 | (code.b & 0xFF);
+
     const int frames = framesHeld(holdMs, kFramePeriod, 1);
     SignalBuilder s;
     for (int f = 0; f < frames; ++f) {
@@ -77,11 +136,10 @@ Durations renderRc6(const Code &code, int holdMs)
         s.mark(kLeaderMarkUnits * kUnit);
         s.space(kLeaderSpaceUnits * kUnit);
         s.biphaseBit(true, kUnit); // start bit
-        for (int i = 0; i < 3; ++i)
-            s.biphaseBit(false, kUnit); // mode 0
-        s.biphaseBit(false, 2 * kUnit); // toggle 0
-        const std::uint32_t v = (code.a & 0xFF) << 8 | (code.b & 0xFF);
-        for (int i = 15; i >= 0; --i)
+        for (int i = 2; i >= 0; --i)
+            s.biphaseBit((layout->mode >> i) & 1, kUnit);
+        s.biphaseBit(false, 2 * kUnit); // trailer bit 0
+        for (int i = layout->bits - 1; i >= 0; --i)
             s.biphaseBit((v >> i) & 1, kUnit);
         s.endFrame(kFramePeriod, kBurstGap + 1000);
     }

@@ -104,7 +104,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = r.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 1); // no failures
-        QVERIFY2(lines.last().startsWith("roundtrip: total 10 learned 10 recognised 7 stored 3 matched 10 "
+        QVERIFY2(lines.last().startsWith("roundtrip: total 12 learned 12 recognised 8 stored 4 matched 12 "
                                           "labelled 7 agree 7 bytes "),
                  lines.last().constData());
 
