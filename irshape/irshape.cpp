@@ -20,8 +20,12 @@ extern "C" __attribute__((visibility("default"))) const char *ConvertCode(const 
     result.clear();
     if (text && mode == kPulseBodyMode) {
         const std::size_t length = strnlen(text, kLongestBody + 1);
-        if (length <= kLongestBody)
-            result = ircodec::convertPulseBody(std::string_view(text, length));
+        try {
+            if (length <= kLongestBody)
+                result = ircodec::convertPulseBody(std::string_view(text, length));
+        } catch (...) {
+            result.clear(); // nothing may cross the C boundary
+        }
     }
     return result.c_str();
 }

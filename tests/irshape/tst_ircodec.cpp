@@ -11,7 +11,9 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 using namespace ircodec;
 
@@ -370,6 +372,23 @@ private slots:
         QCOMPARE(QByteArray(convert(body.c_str(), 1)), QByteArray());
         QCOMPARE(QByteArray(convert("", 2)), QByteArray());
         QCOMPARE(QByteArray(convert(nullptr, 2)), QByteArray());
+
+        // Each thread's text stays its own until that thread calls again.
+        const std::string other = formatPulseBody(renderProtocol({ProtocolId::Nec, 0x04, 0x08}).durations);
+        std::atomic<int> wrong{0};
+        auto worker = [&](const std::string &in, const QByteArray &expected) {
+            for (int i = 0; i < 200; ++i) {
+                const char *out = convert(in.c_str(), 2);
+                std::this_thread::yield();
+                if (QByteArray(out) != expected)
+                    ++wrong;
+            }
+        };
+        std::thread a(worker, body, QByteArray("050000::05:35:::"));
+        std::thread b(worker, other, QByteArray("010000::04:08:::"));
+        a.join();
+        b.join();
+        QCOMPARE(wrong.load(), 0);
     }
 };
 
