@@ -206,8 +206,9 @@ void Tmainkeytutor::buildKeypad()
     pad->setFixedSize(kKeypadSize);
     z = picture(pad, "z", {QPoint(0, 0), kKeypadSize}, true, DesignArt::kKeypadBody);
 
-    // Each key's click goes to the handler of the design, which passes on the
-    // key that was clicked: keys sharing a handler act like the others.
+    // Every key's click handler passes on the key that was clicked, so the
+    // keys that share a handler in the design (IBtn43 with IBtn27; IBtn49,
+    // IBtn53 and IBtn57 with IBtn35) act like all the others.
     for (const KeypadKey &entry : keypadKeys()) {
         auto *key = placed<IBtn>(pad, entry.control, entry.place);
         key->setPath(entry.pathText());
