@@ -485,7 +485,8 @@ private slots:
         desk.remote.unplug();
         QTRY_VERIFY(window.linkMonitor()->isFinished());
         QTRY_COMPARE(desk.prompts.shown, shown);
-        QCOMPARE(window.isVisible(), !closed);
+        // The monitor's end reaches the window through a queued call.
+        QTRY_COMPARE(window.isVisible(), !closed);
         QCOMPARE(window.Closing, closed);
     }
 
