@@ -17,12 +17,13 @@ if [ -n "${DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
 fi
 
 runtime=$(mktemp -d) # 0700: only this user reaches the socket
-sim=
+sim= tutor=
 cleanup() {
-  if [ -n "$sim" ]; then
-    kill "$sim" 2>/dev/null || true
-    wait "$sim" 2>/dev/null || true
-  fi
+  local pid
+  for pid in $tutor $sim; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
   rm -rf "$runtime"
 }
 trap cleanup EXIT
@@ -42,4 +43,10 @@ done
 echo "run: the virtual remote listens on $HLV718_SOCKET"
 echo "run: control it from another shell with: HLV718_SOCKET=$HLV718_SOCKET build/bin/urc-sim ctl COMMAND"
 
-build/bin/keytutor
+# In the background, so that a signal to this script ends both at once.
+build/bin/keytutor &
+tutor=$!
+status=0
+wait "$tutor" || status=$?
+tutor=
+exit "$status"

@@ -5,6 +5,7 @@
 #include "timingplot.h"
 #include "urcsimcore.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -101,18 +102,36 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
     m_lastSignal = new QLabel(QStringLiteral("No signal sent yet"), this);
     m_lastSignal->setObjectName(QStringLiteral("lastSignal"));
     m_lastSignal->setWordWrap(true);
+    // Room for two lines from the start, so a long name does not squeeze the keys.
+    m_lastSignal->setMinimumHeight(2 * m_lastSignal->fontMetrics().lineSpacing());
+    m_lastSignal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_plot = new SignalPlot(this);
     m_plot->setObjectName(QStringLiteral("signalPlot"));
     m_status = new QLabel(QStringLiteral("Hold a key to send its signal."), this);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
+    m_status->setMinimumHeight(2 * m_status->fontMetrics().lineSpacing());
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(m_lastSignal);
     layout->addWidget(m_plot);
     layout->addWidget(m_status);
 
-    for (const SourceRemote &remote : builtInRemotes())
+    // The built-in remotes show whole; a long file of signals scrolls.
+    int tallest = 0;
+    for (const SourceRemote &remote : builtInRemotes()) {
         addRemote(remote);
+        const auto *scroll = static_cast<QScrollArea *>(m_keypads->widget(m_keypads->count() - 1));
+        tallest = std::max(tallest, scroll->widget()->sizeHint().height());
+    }
+    m_keypads->setMinimumHeight(tallest);
     m_remotes->setCurrentIndex(0);
+
+    m_keepInFront.setInterval(kKeepInFrontInterval);
+    connect(&m_keepInFront, &QTimer::timeout, this, [this] {
+        // Not over its own dialogs and menus.
+        if (isVisible() && !QApplication::activeModalWidget() && !QApplication::activePopupWidget())
+            raise();
+    });
 
     m_poll.setInterval(kPollInterval);
     connect(&m_poll, &QTimer::timeout, this, &FrontPanel::refresh);
@@ -253,6 +272,11 @@ void FrontPanel::placeOnScreen()
     const panelplacement::Placement placement = panelplacement::place(work, size());
     move(placement.at);
     // Over keytutor's window the panel stays in front, or it would vanish
-    // behind it.
+    // behind it. Without a window manager nothing keeps that hint, so the
+    // panel then comes back to the front by itself.
     setWindowFlag(Qt::WindowStaysOnTopHint, placement.overlaps);
+    if (placement.overlaps)
+        m_keepInFront.start();
+    else
+        m_keepInFront.stop();
 }

@@ -27,6 +27,7 @@ class FrontPanel : public QWidget
 public:
     static constexpr int kWidth = 250;
     static constexpr std::chrono::milliseconds kPollInterval{50};
+    static constexpr std::chrono::milliseconds kKeepInFrontInterval{1000};
 
     explicit FrontPanel(UrcSimCore &core, QWidget *parent = nullptr);
 
@@ -66,5 +67,6 @@ private:
     SignalPlot *m_plot;
     QLabel *m_status;
     QTimer m_poll;
+    QTimer m_keepInFront;
     QElapsedTimer m_held;
 };
