@@ -45,6 +45,7 @@ const std::vector<ParsedProtocol> &parsedProtocols()
                  return protocolText("necext", a, 4, f, 2);
              return protocolText("nec-f16", a, 4, c, 4);
          }},
+        {"NEC42", 0x1FFF, 0xFF, [](quint32 a, quint32 c) { return protocolText("nec42", a, 4, c, 2); }},
         {"Samsung32", 0xFF, 0xFF, [](quint32 a, quint32 c) { return protocolText("samsung32", a, 2, c, 2); }},
         {"RC5", 0x1F, 0x3F, [](quint32 a, quint32 c) { return protocolText("rc5", a, 2, c, 2); }},
         // RC5 whose field bit carries the command's seventh bit.

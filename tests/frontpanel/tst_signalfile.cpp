@@ -123,7 +123,7 @@ void TestSignalFile::irFile()
                  "skipped line 22: Words: data holds 'abc', not a duration\n"
                  "skipped line 27: NoRate: frequency '' is not a number of Hz\n"
                  "skipped line 31: Odd: unknown type 'sampled'\n"
-                 "skipped line 34: Vendor: protocol 'Kaseikyo' cannot be sent (protocols: NEC, NECext, Samsung32, "
+                 "skipped line 34: Vendor: protocol 'Kaseikyo' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
                  "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA)\n"
                  "skipped line 52: Short: address '07 00 00' is not 4 hex bytes"));
 }
@@ -151,6 +151,7 @@ void TestSignalFile::parsedFields_data()
     QTest::newRow("NEC") << "NEC" << 0x07u << 0x02u << "nec:0x07:0x02";
     QTest::newRow("NECext, inverted command byte") << "NECext" << 0xFF01u << 0xFD02u << "necext:0xFF01:0x02";
     QTest::newRow("NECext, free fourth byte") << "NECext" << 0x7F00u << 0x0015u << "nec-f16:0x7F00:0x0015";
+    QTest::newRow("NEC42") << "NEC42" << 0x1A05u << 0x12u << "nec42:0x1A05:0x12";
     QTest::newRow("Samsung32") << "Samsung32" << 0x07u << 0x0Bu << "samsung32:0x07:0x0B";
     QTest::newRow("RC5") << "RC5" << 0x10u << 0x0Cu << "rc5:0x10:0x0C";
     QTest::newRow("RC5X is RC5 with a 7-bit command") << "RC5X" << 0x00u << 0x4Du << "rc5:0x00:0x4D";
@@ -162,7 +163,7 @@ void TestSignalFile::parsedFields_data()
     QTest::newRow("address too wide") << "NEC" << 0x100u << 0x02u << "error: NEC address 0x100 or command 0x2 out of range";
     QTest::newRow("command too wide") << "RC5" << 0x01u << 0x40u << "error: RC5 address 0x1 or command 0x40 out of range";
     QTest::newRow("names are exact") << "nec" << 0x01u << 0x02u
-                                     << "error: protocol 'nec' cannot be sent (protocols: NEC, NECext, Samsung32, "
+                                     << "error: protocol 'nec' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
                                         "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA)";
 }
 
