@@ -251,7 +251,7 @@ void FrontPanel::refresh()
 {
     const bool plugged = m_core.plugged();
     const bool swapped = m_core.swapped();
-    const bool waiting = m_core.waitingForSignal();
+    const bool waiting = m_core.waitingForSignal() && m_core.hostCollecting(kHostGaveUpAfter);
     m_usb->setChecked(plugged);
     m_usb->setText(plugged ? QStringLiteral("USB: plugged in") : QStringLiteral("USB: unplugged"));
     m_swap->setChecked(swapped);

@@ -17,7 +17,8 @@ class SignalPlot;
 class UrcSimCore;
 
 // The virtual remote's front panel: its USB switch, a switch that swaps in
-// another remote, the light that is on while it waits for a signal, and
+// another remote, the light that is on while it waits for a signal for a
+// host that still asks for it, and
 // remotes of other equipment whose keys send their signals to it while held.
 // It follows the remote's state, so changes made with `urc-sim ctl` show.
 class FrontPanel : public QWidget
@@ -28,6 +29,9 @@ public:
     static constexpr int kWidth = 250;
     static constexpr std::chrono::milliseconds kPollInterval{50};
     static constexpr std::chrono::milliseconds kKeepInFrontInterval{1000};
+    // The light goes out when the host has not asked for a capture for this
+    // long: it gave up waiting (keytutor asks every few milliseconds).
+    static constexpr std::chrono::milliseconds kHostGaveUpAfter{500};
 
     explicit FrontPanel(UrcSimCore &core, QWidget *parent = nullptr);
 

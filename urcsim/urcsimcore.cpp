@@ -128,6 +128,7 @@ bool UrcSimCore::SetCodeCarrierWave()
         return false;
     m_capture.clear();
     m_waiting = true;
+    m_hostAsked.start();
     return true;
 }
 
@@ -150,6 +151,7 @@ std::optional<QByteArray> UrcSimCore::collectNow(int bufferSize)
 
 std::optional<QByteArray> UrcSimCore::takeCaptureLocked(int bufferSize)
 {
+    m_hostAsked.start();
     // A buffer too small for the capture fails and leaves it for the next call.
     if (!m_plugged || m_capture.isEmpty() || bufferSize < m_capture.size())
         return std::nullopt;
@@ -228,6 +230,12 @@ bool UrcSimCore::sendSignal(int carrierHz, const std::vector<int> &durationsUs)
     m_waiting = false;
     m_captureArrived.wakeAll();
     return true;
+}
+
+bool UrcSimCore::hostCollecting(std::chrono::milliseconds recent) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_hostAsked.isValid() && !m_hostAsked.hasExpired(recent.count());
 }
 
 bool UrcSimCore::waitingForSignal() const

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
 #include <QWaitCondition>
@@ -56,6 +57,10 @@ public:
     // waiting and the next RCollectCodeInfo delivers the capture once.
     bool sendSignal(int carrierHz, const std::vector<int> &durationsUs);
     bool waitingForSignal() const;
+    // Whether the host set up the receiver or asked for a capture within
+    // `recent`. A host that stopped asking has given up waiting, though the
+    // remote itself would still take a signal.
+    bool hostCollecting(std::chrono::milliseconds recent) const;
 
     // The plugged-in remote's memory.
     QByteArray memory() const;
@@ -96,6 +101,7 @@ private:
     bool m_plugged = true;
     bool m_waiting = false;
     QByteArray m_capture;
+    QElapsedTimer m_hostAsked; // since the last SetCodeCarrierWave or capture request
     quint32 m_seed;
     quint32 m_captures = 0;
     QString m_imagePath;

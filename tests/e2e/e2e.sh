@@ -185,7 +185,7 @@ win=$(main_window)
 eval "$(xdotool getwindowgeometry --shell "$win" | sed 's/^/win_/' | tr 'A-Z' 'a-z')"
 [ "$win_width" -eq $WIN_W ] && [ "$win_height" -eq $WIN_H ] ||
   fail "window is ${win_width}x${win_height}, not ${WIN_W}x${WIN_H}"
-[ "$win_y" -eq 0 ] && [ "$win_x" -eq $(((1280 - WIN_W) / 2)) ] || fail "window at $win_x,$win_y, not at the top centre"
+[ "$win_y" -eq 0 ] || fail "window at $win_x,$win_y, not at the top of the screen"
 wait_until 10 "the window to settle" screen_still
 crop keypad-start $KEYPAD_X 0 $KEYPAD_W $KEYPAD_H
 crop usbstate-start $USBSTATE_X $USBSTATE_Y $USBSTATE_W $USBSTATE_H

@@ -13,6 +13,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+
+#include <optional>
 
 namespace {
 
@@ -40,6 +43,28 @@ bool lightOn(const FrontPanel &panel)
     return panel.findChild<QLabel *>(QStringLiteral("waitLight"))->property("lit").toBool();
 }
 
+// keytutor's side while it waits for a capture: it asks the remote every few
+// milliseconds and keeps what arrives.
+class Host
+{
+public:
+    explicit Host(UrcSimCore &core)
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &core] {
+            if (const auto c = core.collectNow(capturesynth::kCaptureChars))
+                capture = c;
+        });
+    }
+    void start() { m_timer.start(); }
+    void stop() { m_timer.stop(); }
+
+    std::optional<QByteArray> capture;
+
+private:
+    QTimer m_timer;
+};
+
 // Presses a key and lets it go after about `holdMs`.
 void hold(QPushButton *key, int holdMs)
 {
@@ -59,6 +84,7 @@ private slots:
     void rawKeyWhileWaiting();
     void keyWhileNotWaiting();
     void heldProtocolKeyRepeats();
+    void lightGoesOutWhenTheHostGivesUp();
     void switchesDriveAndFollowTheRemote();
     void loadedFileBecomesARemote();
 };
@@ -71,7 +97,9 @@ void TestFrontPanel::rawKeyWhileWaiting()
     FrontPanel panel(core);
     panel.show();
     QVERIFY(!lightOn(panel));
+    Host host(core);
     QVERIFY(core.SetCodeCarrierWave());
+    host.start();
     QTRY_VERIFY(lightOn(panel));
 
     panel.showRemote(remoteNamed(panel, QStringLiteral("Air conditioner (raw)")));
@@ -90,9 +118,8 @@ void TestFrontPanel::rawKeyWhileWaiting()
 
     // What the remote captured is the plotted signal through its receiver
     // (the core's first capture uses its seed as it is).
-    const auto capture = core.collectNow(capturesynth::kCaptureChars);
-    QVERIFY(capture);
-    QCOMPARE(*capture, renderCapture(38000, plotted, 1));
+    QTRY_VERIFY(host.capture);
+    QCOMPARE(*host.capture, renderCapture(38000, plotted, 1));
 }
 
 // A key let go while the remote does not wait still shows its signal, and
@@ -142,6 +169,25 @@ void TestFrontPanel::heldProtocolKeyRepeats()
     QVERIFY(core.collectNow(capturesynth::kCaptureChars));
 }
 
+// The host sets up the receiver, then stops asking for a capture (its wait
+// timed out): the light goes out, though the remote would still take a
+// signal; it comes on again when the host asks again.
+void TestFrontPanel::lightGoesOutWhenTheHostGivesUp()
+{
+    UrcSimCore core;
+    FrontPanel panel(core);
+    panel.show();
+    Host host(core);
+    QVERIFY(core.SetCodeCarrierWave());
+    host.start();
+    QTRY_VERIFY(lightOn(panel));
+    host.stop();
+    QTRY_VERIFY(!lightOn(panel));
+    QVERIFY(core.waitingForSignal());
+    host.start();
+    QTRY_VERIFY(lightOn(panel));
+}
+
 // The switches change the remote, and changes made elsewhere (the control
 // command) show on them. Unplugging puts out the light.
 void TestFrontPanel::switchesDriveAndFollowTheRemote()
@@ -153,7 +199,9 @@ void TestFrontPanel::switchesDriveAndFollowTheRemote()
     auto *swap = panel.findChild<QPushButton *>(QStringLiteral("swapSwitch"));
     QVERIFY(usb->isChecked());
     QVERIFY(!swap->isChecked());
+    Host host(core);
     QVERIFY(core.SetCodeCarrierWave());
+    host.start();
     QTRY_VERIFY(lightOn(panel));
 
     QTest::mouseClick(usb, Qt::LeftButton);
