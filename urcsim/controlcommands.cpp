@@ -27,9 +27,9 @@ std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &optio
     if (colon < 0)
         return fail(QStringLiteral("expected raw:FREQ_HZ:D1,D2,..."));
     bool ok = false;
-    SignalSpec spec;
-    spec.carrierHz = rest.left(colon).toInt(&ok);
-    if (!ok || spec.carrierHz < 0 || spec.carrierHz > kMaxCarrierHz)
+    SignalSpec signal;
+    signal.carrierHz = rest.left(colon).toInt(&ok);
+    if (!ok || signal.carrierHz < 0 || signal.carrierHz > kMaxCarrierHz)
         return fail(QStringLiteral("carrier '%1' is not a frequency in Hz from 0 to %2")
                         .arg(rest.left(colon))
                         .arg(kMaxCarrierHz));
@@ -39,20 +39,20 @@ std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &optio
             return fail(QStringLiteral("duration '%1' is not a number of microseconds from 1 to %2")
                             .arg(item)
                             .arg(kMaxDurationUs));
-        spec.durationsUs.push_back(us);
+        signal.durationsUs.push_back(us);
     }
-    return spec;
+    return signal;
 }
 
 ControlReply sendSignal(UrcSimCore &core, const QStringList &args)
 {
     QString error;
-    const auto spec = parseSignal(args, &error);
-    if (!spec)
+    const auto signal = parseSignal(args, &error);
+    if (!signal)
         return ControlReply::failure(error);
     if (!core.plugged())
         return ControlReply::failure(QStringLiteral("the remote is unplugged; the signal was ignored"));
-    if (!core.sendSignal(spec->carrierHz, spec->durationsUs))
+    if (!core.sendSignal(signal->carrierHz, signal->durationsUs))
         return ControlReply::failure(QStringLiteral("the remote is not waiting for a signal; it was ignored"));
     return ControlReply::success(QStringLiteral("signal received"));
 }
