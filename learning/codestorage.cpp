@@ -16,6 +16,25 @@ constexpr int kEntryDigits = 12;
 constexpr quint32 kEntryInUse = 0x8000;
 constexpr quint32 kFirstStoredByte = 0x22;
 
+// The first block of a directory entry: low byte, then the high byte with
+// the in-use bit.
+qint64 entryFirstBlock(QByteArrayView entry)
+{
+    return qint64(hextext::byteAt(entry, 4).value_or(0x80) & 0x7F) * 256 + hextext::byteAt(entry, 3).value_or(0);
+}
+
+int entryBlocks(QByteArrayView entry)
+{
+    return int(hextext::byteAt(entry, 5).value_or(0));
+}
+
+// Whole 8-byte blocks of hex, at least one and at most 255.
+bool isStorableData(QByteArrayView data)
+{
+    return !data.isEmpty() && data.size() % kBlockDigits == 0 && hextext::isHexPairs(data)
+        && data.size() / kBlockDigits <= kMaxCodeBlocks;
+}
+
 } // namespace
 
 QString learnFailedMessage()
@@ -140,11 +159,60 @@ bool CodeStorage::needsStorage(QByteArrayView id) const
 
 bool CodeStorage::IsCodeStored(QByteArrayView id) const
 {
-    const QByteArray &dir = m_tables.customDirectory;
+    return !directoryEntryOf(id).isEmpty();
+}
+
+QByteArrayView CodeStorage::directoryEntryOf(QByteArrayView id) const
+{
+    const QByteArrayView dir(m_tables.customDirectory);
     for (qsizetype e = 0; e + kEntryDigits <= dir.size(); e += kEntryDigits)
-        if (QByteArrayView(dir).sliced(e, kIdDigits).compare(id, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+        if (dir.sliced(e, kIdDigits).compare(id, Qt::CaseInsensitive) == 0)
+            return dir.sliced(e, kEntryDigits);
+    return {};
+}
+
+bool CodeStorage::referencedByRecord(QByteArrayView id) const
+{
+    return std::any_of(m_tables.recordStoredIds.cbegin(), m_tables.recordStoredIds.cend(),
+                       [&](const QByteArray &used) { return used.compare(id, Qt::CaseInsensitive) == 0; });
+}
+
+bool CodeStorage::storedDataEquals(QByteArrayView id, QByteArrayView data)
+{
+    const QByteArrayView entry = directoryEntryOf(id);
+    const int blocks = entryBlocks(entry);
+    if (entry.isEmpty() || blocks == 0 || data.size() != qsizetype(blocks) * kBlockDigits)
+        return false;
+    const quint64 address =
+        quint64(m_tables.deviceMap.customAreaAddress) + quint64(memorymap::kBlockBytes) * entryFirstBlock(entry);
+    if (address + quint64(blocks) * memorymap::kBlockBytes > quint64(memorymap::kHighestAddress) + 1)
+        return false;
+    const QByteArray reply = memorymap::readStretch(m_link, quint32(address), blocks, blocks * kBlockDigits);
+    return reply.size() >= data.size()
+        && QByteArrayView(reply).first(data.size()).compare(data, Qt::CaseInsensitive) == 0;
+}
+
+std::optional<QByteArray> CodeStorage::idForData(const QByteArray &id, QByteArrayView data, bool &stored)
+{
+    const quint32 value = hextext::value(id).value_or(0);
+    for (quint32 step = 0; step <= 0xFFFF; ++step) {
+        const QByteArray candidate = hextext::upper((value & 0xFF0000) | ((value + step) & 0xFFFF), kIdDigits);
+        // A stepped id must still be one whose data lies in the custom area.
+        if (step > 0 && !needsStorage(candidate))
+            continue;
+        if (IsCodeStored(candidate)) {
+            if (storedDataEquals(candidate, data)) {
+                stored = true;
+                return candidate;
+            }
+            continue;
+        }
+        if (step == 0 || !referencedByRecord(candidate)) {
+            stored = false;
+            return candidate;
+        }
+    }
+    return std::nullopt;
 }
 
 LearnOutcome CodeStorage::learn(QStringView keyCode, QByteArrayView convertedText)
@@ -169,9 +237,12 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code)
     if (!isWellFormed(code))
         return outcome;
     outcome.needsStorage = needsStorage(code.id);
-    const QByteArray id = code.id.toUpper();
-    outcome.recordText = QByteArray(outcome.needsStorage ? "C00080" : "C00000") + id + code.fieldA.toUpper()
-        + code.fieldB.toUpper();
+    QByteArray id = code.id.toUpper();
+    const auto recordFor = [&](const QByteArray &codeId) {
+        return QByteArray(outcome.needsStorage ? "C00080" : "C00000") + codeId + code.fieldA.toUpper()
+            + code.fieldB.toUpper();
+    };
+    outcome.recordText = recordFor(id);
 
     if (outcome.recordText.size() > 2 * kRecordBytes) {
         outcome.status = Status::RecordTooLong;
@@ -187,23 +258,29 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code)
         return outcome;
     }
 
-    if (outcome.needsStorage && !IsCodeStored(id)) {
-        const Status stored = StoreCodeData(id, code.data);
-        if (stored != Status::Stored) {
-            outcome.status = stored;
+    if (outcome.needsStorage) {
+        // Data that could not be stored cannot be compared with a stored copy either.
+        if (!isStorableData(code.data)) {
+            outcome.status = Status::BadCodeData;
             return outcome;
         }
-        outcome.newlyStored = true;
-    }
-    if (outcome.needsStorage) {
-        // The directory entry of the code (the first, should there be two).
-        const QByteArray &dir = m_tables.customDirectory;
-        for (qsizetype e = 0; e + kEntryDigits <= dir.size(); e += kEntryDigits) {
-            if (QByteArrayView(dir).sliced(e, kIdDigits).compare(id, Qt::CaseInsensitive) == 0) {
-                outcome.blocks = int(hextext::byteAt(QByteArrayView(dir).sliced(e, kEntryDigits), 5).value_or(0));
-                break;
-            }
+        bool alreadyStored = false;
+        const auto chosen = idForData(id, code.data, alreadyStored);
+        if (!chosen) {
+            outcome.status = Status::DirectoryFull;
+            return outcome;
         }
+        id = *chosen;
+        outcome.recordText = recordFor(id);
+        if (!alreadyStored) {
+            const Status stored = StoreCodeData(id, code.data);
+            if (stored != Status::Stored) {
+                outcome.status = stored;
+                return outcome;
+            }
+            outcome.newlyStored = true;
+        }
+        outcome.blocks = entryBlocks(directoryEntryOf(id));
     }
 
     if (!writeAt(recordAddress, outcome.recordText)) {
@@ -221,8 +298,7 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code)
 LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayView data)
 {
     const DeviceMap &map = m_tables.deviceMap;
-    if (data.isEmpty() || data.size() % kBlockDigits != 0 || !hextext::isHexPairs(data)
-        || data.size() / kBlockDigits > kMaxCodeBlocks)
+    if (!isStorableData(data))
         return Status::BadCodeData;
     const int need = int(data.size() / kBlockDigits);
     if (!m_tables.allocationAreaRead || m_tables.allocationMap.size() < qsizetype(map.customBlockCount)
@@ -268,19 +344,14 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
 bool CodeStorage::reclaimUnused(Status &status)
 {
     const QByteArray &dir = m_tables.customDirectory;
-    const auto referenced = [&](QByteArrayView id) {
-        return std::any_of(m_tables.recordStoredIds.cbegin(), m_tables.recordStoredIds.cend(),
-                           [&](const QByteArray &used) { return used.compare(id, Qt::CaseInsensitive) == 0; });
-    };
     QByteArray kept;
     QList<std::pair<qint64, qint64>> freed; // first block, count
     QList<std::pair<qint64, qint64>> keptRuns;
     for (qsizetype e = 0; e + kEntryDigits <= dir.size(); e += kEntryDigits) {
         const QByteArrayView entry = QByteArrayView(dir).sliced(e, kEntryDigits);
-        const qint64 first = qint64(hextext::byteAt(entry, 4).value_or(0x80) & 0x7F) * 256
-            + hextext::byteAt(entry, 3).value_or(0);
-        const qint64 count = hextext::byteAt(entry, 5).value_or(0);
-        if (referenced(entry.first(kIdDigits))) {
+        const qint64 first = entryFirstBlock(entry);
+        const qint64 count = entryBlocks(entry);
+        if (referencedByRecord(entry.first(kIdDigits))) {
             kept += entry.toByteArray();
             keptRuns.append({first, count});
         } else {

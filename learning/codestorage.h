@@ -25,7 +25,12 @@ class DeviceLink;
 // taken to have changed nothing.
 //
 // A code stored once is kept: the same code learned on another key, or
-// again after a failed record write, refers to the stored copy. When the
+// again after a failed record write, refers to the stored copy. An id says
+// nothing certain about the data (a raw code's id is a hash of it), so a
+// stored copy is reused only when its blocks, read back from the remote,
+// equal the new data; different data under the same id is stored under
+// the next free id with the same first byte, and the key record names
+// that id. When the
 // custom area or the directory has no room left, the stored codes that no
 // key record refers to any more (their keys were cleared or learned anew)
 // are given back first.
@@ -122,6 +127,19 @@ public:
     LearnOutcome::Status StoreCodeData(QByteArrayView id, QByteArrayView data);
 
 private:
+    // The directory entry (12 digits) of the code, the first should there
+    // be two; empty when the directory lacks it.
+    QByteArrayView directoryEntryOf(QByteArrayView id) const;
+    // The stored blocks of the code equal `data` (hex, case ignored); false
+    // when they cannot be read.
+    bool storedDataEquals(QByteArrayView id, QByteArrayView data);
+    // The id to keep `data` under: `id` unless the directory holds other
+    // data under it, else the first id after it (first byte kept, the other
+    // two stepped) that holds this very data or that no directory entry,
+    // known code or key record uses. `stored`: the data is there already.
+    std::optional<QByteArray> idForData(const QByteArray &id, QByteArrayView data, bool &stored);
+    bool referencedByRecord(QByteArrayView id) const;
+
     bool writeAt(quint32 address, QByteArrayView data);
     bool writeAllocationArea();
     // Gives back the stored codes no key record refers to; true when any.

@@ -1,4 +1,6 @@
 #include "codestorage.h"
+#include "converter.h"
+#include "emission.h"
 #include "keystatuslist.h"
 #include "tablesfixture.h"
 
@@ -39,6 +41,36 @@ void twoSlotRemote(RemoteLink &link, bool keyElevenCleared)
     link.poke(kAllocationAddress + kBitmapBytes, "22000A0080022200B0028002");
     link.poke(kKeyTableAddress + 10 * kKeyRecordSize, "C0008022000A");
     link.poke(kKeyTableAddress + 11 * kKeyRecordSize, keyElevenCleared ? "0000802200B0" : "C000802200B0");
+}
+
+// The converted text of a signal the remote cannot render from a protocol.
+QByteArray rawText(const ircodec::Durations &d)
+{
+    return QByteArray::fromStdString(ircodec::convertDurations(d));
+}
+
+// What the remote emits for a key, and what the text it was taught renders as.
+QString emitted(const RemoteLink &link, quint8 keyCode)
+{
+    const auto emission = emission::renderKey(link.core.memory(), keyCode);
+    return emission.signal ? emission::signalText(*emission.signal) : emission.error;
+}
+QString rendered(const QByteArray &text)
+{
+    const auto code = splitConvertedText(text);
+    const auto signal = code ? ircodec::renderCode(code->id.toStdString(), code->fieldA.toStdString(),
+                                                   code->fieldB.toStdString(), code->data.toStdString())
+                             : std::nullopt;
+    return signal ? emission::signalText(*signal) : QStringLiteral("not renderable");
+}
+
+// Code 22ABCD stored in blocks 0-1 with data other than kData2, on key 10.
+void otherDataUnderTheSameId(RemoteLink &link)
+{
+    link.poke(kAllocationAddress, "C0");
+    link.poke(kAllocationAddress + kBitmapBytes, "22ABCD008002");
+    link.poke(kCustomAreaAddress, "FFEEDDCCBBAA99887766554433221100");
+    link.poke(kKeyTableAddress + 10 * kKeyRecordSize, "C0008022ABCD0102");
 }
 
 } // namespace
@@ -167,7 +199,7 @@ private slots:
         QCOMPARE(second.status, Status::Stored);
         QVERIFY(!second.newlyStored);
         QCOMPARE(second.blocks, 2);
-        QCOMPARE(link.log, QStringList{"write 109A 9 bytes"});
+        QCOMPARE(link.log, QStringList({"readdatav20 32 2 20 10 08", "write 109A 9 bytes"}));
         QCOMPARE(tables->storedCodeIds(), QList<QByteArray>({"22ABCD", "22ABCD"}));
         QCOMPARE(describeTables(*tables), freshTables(link));
     }
@@ -324,9 +356,112 @@ private slots:
         link.failingWrites.clear();
         link.log.clear();
         QCOMPARE(storage.learn(u"03", kStoredCode).status, Status::Stored);
-        QCOMPARE(link.log.size(), codeStored ? 1 : 3);
+        QCOMPARE(link.log.size(), codeStored ? 2 : 3);
         QCOMPARE(tables->customDirectory, QByteArray("22ABCD008002"));
         QCOMPARE(describeTables(*tables), freshTables(link));
+    }
+
+    // Two different raw signals whose ids collide: each key keeps its own
+    // data and emits its own signal; either text learned again stores
+    // nothing new.
+    void collidingRawIds()
+    {
+        const QByteArray first = rawText({3000, 1000, 500, 1500, 500, 500, 800, 2000, 500});
+        QByteArray second = rawText({3000, 1000, 500, 500, 500, 1500, 800, 2000, 500, 600, 1200});
+        QVERIFY(first.left(2) >= "22" && second.left(2) >= "22");
+        second.replace(0, 6, first.left(6));
+        QVERIFY(rendered(first) != rendered(second));
+
+        RemoteLink link;
+        auto tables = handshakeTables(link);
+        QVERIFY(tables);
+        CodeStorage storage(link, *tables);
+        const LearnOutcome a = storage.learn(u"03", first);
+        const LearnOutcome b = storage.learn(u"04", second);
+        QCOMPARE(a.status, Status::Stored);
+        QCOMPARE(b.status, Status::Stored);
+        QCOMPARE(emitted(link, 0x03), rendered(first));
+        QCOMPARE(emitted(link, 0x04), rendered(second));
+        QVERIFY(a.newlyStored && b.newlyStored);
+        const QByteArray steppedId = hextext::upper(*hextext::value(first.left(6)) + 1, 6);
+        QCOMPARE(b.recordText.mid(6, 6), steppedId);
+        QCOMPARE(describeTables(*tables), freshTables(link));
+
+        const QByteArray directory = tables->customDirectory;
+        link.log.clear();
+        const LearnOutcome again = storage.learn(u"05", second);
+        const LearnOutcome firstAgain = storage.learn(u"06", first);
+        QCOMPARE(again.status, Status::Stored);
+        QCOMPARE(firstAgain.status, Status::Stored);
+        QVERIFY(!again.newlyStored && !firstAgain.newlyStored);
+        QCOMPARE(again.recordText, b.recordText);
+        QCOMPARE(firstAgain.recordText, a.recordText);
+        QCOMPARE(tables->customDirectory, directory);
+        QCOMPARE(emitted(link, 0x05), rendered(second));
+        QCOMPARE(emitted(link, 0x06), rendered(first));
+        QCOMPARE(describeTables(*tables), freshTables(link));
+    }
+
+    // The id other data is stored under skips every id already in use, and
+    // stays within the ids of its first byte.
+    void collidingIdStepsOverUsedIds_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("taken"); // what uses 22ABCE
+        QTest::addColumn<QByteArray>("storedAs");
+        const QByteArray text = "22ABCD::01:02:::" + kData2;
+        QTest::newRow("next id free") << text << "" << QByteArray("22ABCE");
+        QTest::newRow("next id in the directory") << text << "directory" << QByteArray("22ABCF");
+        QTest::newRow("next id named by a key record") << text << "record" << QByteArray("22ABCF");
+        QTest::newRow("next id a known code") << text << "known" << QByteArray("22ABCF");
+        QTest::newRow("stored copy unreadable") << "22ABCD::01:02:::" + QByteArray("FFEEDDCCBBAA99887766554433221100")
+                                                << "unreadable" << QByteArray("22ABCE");
+    }
+    void collidingIdStepsOverUsedIds()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, taken);
+        QFETCH(QByteArray, storedAs);
+        RemoteLink link;
+        otherDataUnderTheSameId(link);
+        if (taken == u"directory") {
+            link.poke(kAllocationAddress, "E0");
+            link.poke(kAllocationAddress + kBitmapBytes + 6, "22ABCE028001");
+            link.poke(kCustomAreaAddress + 16, "0101010101010101");
+        } else if (taken == u"record") {
+            link.poke(kKeyTableAddress + 11 * kKeyRecordSize, "C0008022ABCE0102");
+        } else if (taken == u"known") {
+            const QByteArray memory = link.core.memory();
+            const quint32 count =
+                quint8(memory[kKnownCodesAddress]) | quint32(quint8(memory[kKnownCodesAddress + 1])) << 8;
+            link.pokeWord(kKnownCodesAddress, count + 1);
+            link.poke(kKnownCodesAddress + 2 + kKnownCodeEntrySize * count, "22ABCE");
+        } else if (taken == u"unreadable") {
+            link.failingReads.insert(kCustomAreaAddress);
+        }
+        auto tables = handshakeTables(link);
+        QVERIFY(tables);
+        const LearnOutcome outcome = CodeStorage(link, *tables).learn(u"03", text);
+
+        QCOMPARE(outcome.status, Status::Stored);
+        QVERIFY(outcome.newlyStored);
+        QCOMPARE(outcome.recordText, "C00080" + storedAs + "0102");
+        QCOMPARE(link.peek(kKeyTableAddress + 10 * kKeyRecordSize, 8), QByteArray("C0008022ABCD0102"));
+        link.failingReads.clear();
+        QCOMPARE(describeTables(*tables), freshTables(link));
+    }
+
+    void collidingIdWrapsWithinItsFirstByte()
+    {
+        RemoteLink link;
+        link.poke(kAllocationAddress, "C0");
+        link.poke(kAllocationAddress + kBitmapBytes, "22FFFF008002");
+        link.poke(kKeyTableAddress + 10 * kKeyRecordSize, "C0008022FFFF0102");
+        auto tables = handshakeTables(link);
+        QVERIFY(tables);
+        const LearnOutcome outcome = CodeStorage(link, *tables).learn(u"03", "22FFFF::01:02:::" + kData2);
+        QCOMPARE(outcome.status, Status::Stored);
+        QCOMPARE(outcome.recordText, QByteArray("C000802200000102"));
     }
 };
 
