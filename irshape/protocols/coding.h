@@ -7,7 +7,9 @@
 #include "../timing.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 namespace ircodec {
@@ -44,6 +46,25 @@ private:
     long m_elapsed = 0;
     long m_frameStart = 0;
 };
+
+// The frame every burst of `d` (cut at spaces longer than `minGapUs`) reads
+// as: `read` takes a burst and gives an optional frame, `same(frame, first)`
+// says whether a later frame repeats the first. Nothing when there is no
+// burst, a burst does not read, or a frame differs from the first.
+template <typename Read, typename Same = std::equal_to<>>
+std::invoke_result_t<Read &, DurationSpan> sameFrameInEveryBurst(DurationSpan d, int minGapUs, Read read,
+                                                                 Same same = {})
+{
+    std::invoke_result_t<Read &, DurationSpan> first;
+    for (const Burst &burst : splitBursts(d, minGapUs)) {
+        const auto frame = read(d.subspan(burst.begin, burst.size()));
+        if (!frame || (first && !same(*frame, *first)))
+            return std::nullopt;
+        if (!first)
+            first = frame;
+    }
+    return first;
+}
 
 // Half-unit levels of a bi-phase signal (true = carrier on): each duration
 // taken as a whole number (1..maxUnits) of units after marks are shortened

@@ -47,16 +47,10 @@ std::optional<Frame> readFrame(DurationSpan b)
 
 std::optional<Code> decodeJvc(DurationSpan d)
 {
-    const auto bursts = splitBursts(d, kBurstGap);
-    std::optional<Frame> first;
-    for (const Burst &burst : bursts) {
-        const auto f = readFrame(d.subspan(burst.begin, burst.size()));
-        // Repeats usually come without the leader; some remotes send it on every frame.
-        if (!f || (first && (f->value != first->value || (f->leader && !first->leader))))
-            return std::nullopt;
-        if (!first)
-            first = f;
-    }
+    // Repeats usually come without the leader; some remotes send it on every frame.
+    const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame, [](const Frame &later, const Frame &head) {
+        return later.value == head.value && (head.leader || !later.leader);
+    });
     if (!first)
         return std::nullopt;
     return Code{first->leader ? ProtocolId::Jvc : ProtocolId::JvcNoLeader, first->value & 0xFF, first->value >> 8};

@@ -52,14 +52,7 @@ std::uint8_t checksumNibble(std::uint8_t d, std::uint8_t s, std::uint8_t f, std:
 
 std::optional<Code> decodeKaseikyo(DurationSpan d)
 {
-    const auto bursts = splitBursts(d, kBurstGap);
-    std::optional<std::uint64_t> first;
-    for (const Burst &burst : bursts) {
-        const auto v = readFrame(d.subspan(burst.begin, burst.size()));
-        if (!v || (first && *v != *first))
-            return std::nullopt;
-        first = v;
-    }
+    const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
     if (!first)
         return std::nullopt;
     const auto b = bytesOf(*first);

@@ -20,6 +20,8 @@ struct Rc5Frame
     bool extended;
     std::uint32_t a;
     std::uint32_t b;
+
+    friend bool operator==(const Rc5Frame &, const Rc5Frame &) = default;
 };
 
 // Bits from half-bit levels; -1 for a pair that is no bi-phase bit.
@@ -80,17 +82,7 @@ std::optional<Rc5Frame> readFrame(DurationSpan b)
 
 std::optional<Code> decodeRc5Family(DurationSpan d)
 {
-    const auto bursts = splitBursts(d, kBurstGap);
-    std::optional<Rc5Frame> first;
-    for (const Burst &burst : bursts) {
-        const auto frame = readFrame(d.subspan(burst.begin, burst.size()));
-        if (!frame)
-            return std::nullopt;
-        if (!first)
-            first = frame;
-        else if (frame->extended != first->extended || frame->a != first->a || frame->b != first->b)
-            return std::nullopt;
-    }
+    const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
     if (!first)
         return std::nullopt;
     return Code{first->extended ? ProtocolId::Rc5x : ProtocolId::Rc5, first->a, first->b};

@@ -38,6 +38,8 @@ struct Frame
     int mode;
     int bits;
     std::uint32_t value;
+
+    friend bool operator==(const Frame &, const Frame &) = default;
 };
 
 std::optional<Frame> readFrame(DurationSpan b)
@@ -90,14 +92,7 @@ const Layout *layoutOf(ProtocolId id)
 
 std::optional<Code> decodeRc6(DurationSpan d)
 {
-    const auto bursts = splitBursts(d, kBurstGap);
-    std::optional<Frame> first;
-    for (const Burst &burst : bursts) {
-        const auto f = readFrame(d.subspan(burst.begin, burst.size()));
-        if (!f || (first && (f->value != first->value || f->bits != first->bits || f->mode != first->mode)))
-            return std::nullopt;
-        first = f;
-    }
+    const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
     if (!first)
         return std::nullopt;
     for (const Layout &l : kLayouts) {

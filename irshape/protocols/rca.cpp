@@ -31,14 +31,7 @@ std::optional<std::uint32_t> readFrame(DurationSpan b)
 
 std::optional<Code> decodeRca(DurationSpan d)
 {
-    const auto bursts = splitBursts(d, kBurstGap);
-    std::optional<std::uint32_t> first;
-    for (const Burst &burst : bursts) {
-        const auto v = readFrame(d.subspan(burst.begin, burst.size()));
-        if (!v || (first && *v != *first))
-            return std::nullopt;
-        first = v;
-    }
+    const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
     if (!first)
         return std::nullopt;
     return Code{ProtocolId::Rca, *first >> 8, *first & 0xFF};

@@ -22,6 +22,8 @@ struct Frame
 {
     int bits;
     std::uint32_t value;
+
+    friend bool operator==(const Frame &, const Frame &) = default;
 };
 
 std::optional<Frame> readFrame(DurationSpan b)
@@ -63,14 +65,7 @@ std::optional<Frame> readFrame(DurationSpan b)
 
 std::optional<Code> decodeSirc(DurationSpan d)
 {
-    const auto bursts = splitBursts(d, kBurstGap);
-    std::optional<Frame> first;
-    for (const Burst &burst : bursts) {
-        const auto f = readFrame(d.subspan(burst.begin, burst.size()));
-        if (!f || (first && (f->bits != first->bits || f->value != first->value)))
-            return std::nullopt;
-        first = f;
-    }
+    const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
     if (!first)
         return std::nullopt;
     const std::uint32_t command = first->value & 0x7F;
