@@ -145,10 +145,10 @@ QImage drawFrame(const FrameState &state)
     drawLearningRemote(p, state.lampOn);
     drawHand(p, state.fingerDrop);
     p.setClipping(false);
-    p.setFont(Style::uiFont(10, true));
-    p.setPen(Qt::white);
-    p.drawText(QRectF(240, 4, 163, 16), Qt::AlignRight | Qt::AlignVCenter,
-               QStringLiteral("Hold the key about 2 seconds"));
+    // Between the largest wave's tip (x 229) and the right edge, sized to
+    // fit whatever font the build machine has.
+    Style::drawFittedText(p, QRectF(233, 3, 170, 17), QStringLiteral("Hold the key about 2 seconds"), Qt::white,
+                          QColor(8, 36, 60, 140), 10, 8, true);
     return image.convertToFormat(QImage::Format_RGB32);
 }
 

@@ -65,8 +65,10 @@ QImage drawIdleHint()
     Style::drawKey(p, QRectF(22, 20, 22, 14), Style::KeyLook::Learned, QString());
     Style::drawKey(p, QRectF(22, 36, 22, 14), Style::KeyLook::Assigned, QString());
     Style::drawKey(p, QRectF(22, 52, 22, 14), Style::KeyLook::Plain, QString());
-    drawHeadline(p, QRectF(64, 10, 336, 66), QStringLiteral("Ready to learn"),
-                 QStringLiteral("Click \u201cStart to learn\u201d below to begin."));
+    // Shown at start, after each stored code while learning goes on, and
+    // once learning was stopped: the wording fits all three.
+    drawHeadline(p, QRectF(64, 10, 336, 66), QStringLiteral("Ready"),
+                 QStringLiteral("Choose a key on the keypad,\nor use the buttons below."));
     return toOpaque(image);
 }
 
