@@ -12,7 +12,7 @@ namespace {
 
 constexpr int kIdDigits = 6;
 constexpr int kBlockDigits = 16;
-constexpr int kEntryDigits = 12;
+constexpr int kEntryDigits = 2 * memorymap::kDirectorySlotBytes;
 constexpr quint32 kEntryInUse = 0x8000;
 constexpr quint32 kFirstStoredByte = 0x22;
 
@@ -244,7 +244,7 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code)
     };
     outcome.recordText = recordFor(id);
 
-    if (outcome.recordText.size() > 2 * kRecordBytes) {
+    if (outcome.recordText.size() > 2 * memorymap::kKeyRecordBytes) {
         outcome.status = Status::RecordTooLong;
         return outcome;
     }
@@ -252,8 +252,8 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code)
         outcome.status = Status::NoKeyEntry;
         return outcome;
     }
-    const quint32 recordAddress = map.keyTableAddress + quint32(kRecordBytes) * quint32(keyIndex);
-    if (recordAddress + kRecordBytes - 1 > memorymap::kHighestAddress) {
+    const quint32 recordAddress = map.keyTableAddress + quint32(memorymap::kKeyRecordBytes) * quint32(keyIndex);
+    if (recordAddress + memorymap::kKeyRecordBytes - 1 > memorymap::kHighestAddress) {
         outcome.status = Status::InvalidMemoryMap;
         return outcome;
     }

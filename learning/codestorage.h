@@ -85,7 +85,6 @@ QString learnFailedMessage();  // "RC code is learned failly!"
 QString memoryFullMessage();
 QString writeFailedMessage();
 
-constexpr int kRecordBytes = 22;
 constexpr int kMaxCodeBlocks = 255;
 
 // First fit: the first block b with b + need <= blockCount whose blocks
