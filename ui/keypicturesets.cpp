@@ -1,5 +1,6 @@
 #include "keypicturesets.h"
 
+#include "hextext.h"
 #include "userfolder.h"
 
 #include <QBuffer>
@@ -115,23 +116,11 @@ int firstSlotOf(KeySet set)
 
 int KeyPictureIndex(KeySet set, QStringView keyCode)
 {
-    if (keyCode.isEmpty() || keyCode.size() > 4)
+    if (keyCode.size() > 4)
         return -1;
-    int value = 0;
-    for (QChar c : keyCode) {
-        const char16_t u = c.unicode();
-        int digit = -1;
-        if (u >= u'0' && u <= u'9')
-            digit = u - u'0';
-        else if (u >= u'A' && u <= u'F')
-            digit = u - u'A' + 10;
-        else if (u >= u'a' && u <= u'f')
-            digit = u - u'a' + 10;
-        if (digit < 0)
-            return -1;
-        value = value * 16 + digit;
-    }
-    return value < kPicturesPerSet ? firstSlotOf(set) + value : -1;
+    // A character outside Latin-1 becomes '?', which is no hex digit.
+    const std::optional<quint32> value = hextext::value(keyCode.toLatin1());
+    return value && *value < quint32(kPicturesPerSet) ? firstSlotOf(set) + int(*value) : -1;
 }
 
 QPixmap KeyPictureSets::at(int slot) const

@@ -141,6 +141,8 @@ void TestKeyPictureSets::keyPictureIndex_data()
     QTest::newRow("empty") << "" << QList<int>{-1, -1, -1, -1};
     QTest::newRow("not hex") << "G1" << QList<int>{-1, -1, -1, -1};
     QTest::newRow("sign") << "-1" << QList<int>{-1, -1, -1, -1};
+    QTest::newRow("full-width digits") << QStringLiteral("\uFF10\uFF11") << QList<int>{-1, -1, -1, -1};
+    QTest::newRow("key name") << QStringLiteral("前") << QList<int>{-1, -1, -1, -1};
 }
 
 void TestKeyPictureSets::keyPictureIndex()
