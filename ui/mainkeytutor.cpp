@@ -214,15 +214,10 @@ void Tmainkeytutor::buildKeypad()
         key->setPath(entry.pathText());
         key->setCode(entry.codeText());
         key->setPicture(QPixmap(DesignArt::keyPicture(entry.controlName())));
-        connect(key, &IBtn::clicked, this, [this, key] { keyClick(key); });
+        connect(key, &IBtn::clicked, this, [this, key] { HandleKeyClick(key); });
         m_keys.append(key);
     }
     ykqbox->setWidget(pad);
-}
-
-void Tmainkeytutor::keyClick(IBtn *sender)
-{
-    HandleKeyClick(sender);
 }
 
 IBtn *Tmainkeytutor::keyByCode(const QString &code) const

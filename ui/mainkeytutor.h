@@ -112,7 +112,6 @@ protected:
 private:
     void buildLayout();
     void buildKeypad();
-    void keyClick(IBtn *sender);
     void beginstudyibtnMouseMove();
     void updateibtnMouseMove();
     void delallstudykeyMouseMove();
