@@ -84,12 +84,12 @@ void Tmainkeytutor::delallstudykeyClick()
     if (!prompts().question(kSureAll, Prompts::Icon::Information))
         return;
 
-    // The codes of the records whose clearing write went through.
+    // The codes of the records whose clearing write went through; clearing
+    // changes an entry's state, never its code.
     QStringList clearedCodes;
-    const QStringList before = Tables.keyStatusList;
     const Clearing::AllResult result = Clearing(m_link, Tables).clearAllLearned();
     for (int index : result.cleared)
-        clearedCodes << keystatus::codeOf(before.at(index)).toString();
+        clearedCodes << keystatus::codeOf(Tables.keyStatusList.at(index)).toString();
     for (IBtn *key : std::as_const(m_keys)) {
         if (clearedCodes.contains(key->code())) {
             key->setIsEnable(true);
