@@ -65,13 +65,20 @@ QLabel *picture(QWidget *parent, const char *name, QRect place, bool stretched, 
     return label;
 }
 
-QLabel *infoLabel(QWidget *parent, const char *name, QRect place)
+// White text straight on the window's background.
+QLabel *textLabel(QWidget *parent, const char *name, QRect place)
 {
     auto *label = placed<QLabel>(parent, name, place);
     label->setAttribute(Qt::WA_TranslucentBackground);
     QPalette palette = label->palette();
     palette.setColor(QPalette::WindowText, Qt::white);
     label->setPalette(palette);
+    return label;
+}
+
+QLabel *infoLabel(QWidget *parent, const char *name, QRect place)
+{
+    auto *label = textLabel(parent, name, place);
     label->setFont(windowFont());
     return label;
 }
@@ -137,15 +144,9 @@ void Tmainkeytutor::buildLayout()
     lab_usbstate = infoLabel(this, "lab_usbstate", {657, 226, 228, 15});
     Imagehint = picture(this, "Imagehint", {472, 275, 413, 86}, true);
 
-    runstate_lab = placed<QLabel>(this, "runstate_lab", {467, 375, 422, 22});
-    runstate_lab->setAttribute(Qt::WA_TranslucentBackground);
+    runstate_lab = textLabel(this, "runstate_lab", {467, 375, 422, 22});
     runstate_lab->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     runstate_lab->setFont(statusFont());
-    {
-        QPalette white = runstate_lab->palette();
-        white.setColor(QPalette::WindowText, Qt::white);
-        runstate_lab->setPalette(white);
-    }
 
     Image4 = picture(this, "Image4", {472, 411, 410, 168}, false, DesignArt::kImage4);
     Image5 = picture(this, "Image5", {472, 410, 412, 169}, false, DesignArt::kImage5);
