@@ -32,17 +32,7 @@ QByteArray endRun()
 void appendHex4(QByteArray &out, qint64 v)
 {
     // A mark shorter than the receiver's excess has no length left.
-    quint32 u = quint32(std::clamp<qint64>(v, 0, 0xFFFFFFFF));
-    char digits[8];
-    int n = 0;
-    do {
-        digits[n++] = "0123456789ABCDEF"[u & 0xF];
-        u >>= 4;
-    } while (u != 0);
-    for (int i = n; i < 4; ++i)
-        out += '0';
-    while (n > 0)
-        out += digits[--n];
+    out += hextext::upper(quint32(std::clamp<qint64>(v, 0, 0xFFFFFFFF)), kWordChars);
 }
 
 std::optional<quint32> hexDigit(QByteArrayView text, qsizetype index)
@@ -130,13 +120,9 @@ std::optional<QByteArray> encode(QByteArrayView text)
         }
 
         if (ended && overflow.size() == 2) {
-            const QByteArrayView t1 = overflow.at(0);
-            const QByteArrayView t2 = overflow.at(1);
-            if (t1.size() < 4 || t2.size() < 2)
-                return std::nullopt;
-            const auto b = hextext::value(t1.first(2));
-            const auto c = hextext::value(t1.sliced(2, 2));
-            const auto d = hextext::value(t2.first(2));
+            const auto b = hextext::byteAt(overflow.at(0), 0);
+            const auto c = hextext::byteAt(overflow.at(0), 1);
+            const auto d = hextext::byteAt(overflow.at(1), 0);
             if (!b || !c || !d)
                 return std::nullopt;
             const quint32 sum = *b + *c + *d;
