@@ -8,6 +8,7 @@
 #include "gifwriter.h"
 #include "keyart.h"
 #include "keypadlayout.h"
+#include "keypicturesets.h"
 #include "movieart.h"
 #include "panelart.h"
 #include "windowart.h"
@@ -40,7 +41,6 @@ const std::array<Pack, 4> kKeyPacks{{
     {"keyart3", KeyLook::Learning, "keyart3: being learned"},
     {"keyart4", KeyLook::Assigned, "keyart4: assigned"},
 }};
-constexpr int kPicturesPerSet = 168;
 
 class Writer
 {
