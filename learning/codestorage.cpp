@@ -329,15 +329,10 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
     if (!writeAt(dataAddress, data))
         return Status::WriteFailed;
 
-    const QByteArray oldMap = m_tables.allocationMap;
-    const QByteArray oldDirectory = m_tables.customDirectory;
-    memorymap::MarkBlocksUsed(m_tables.allocationMap, *first, need);
-    m_tables.customDirectory += directoryEntry(id, *first, need);
-    if (!writeAllocationArea()) {
-        m_tables.allocationMap = oldMap;
-        m_tables.customDirectory = oldDirectory;
+    QByteArray allocationMap = m_tables.allocationMap;
+    memorymap::MarkBlocksUsed(allocationMap, *first, need);
+    if (!writeAllocationArea(allocationMap, m_tables.customDirectory + directoryEntry(id, *first, need)))
         return Status::WriteFailed;
-    }
     return Status::Stored;
 }
 
@@ -361,20 +356,15 @@ bool CodeStorage::reclaimUnused(Status &status)
     if (freed.isEmpty())
         return false;
 
-    const QByteArray oldMap = m_tables.allocationMap;
-    const QByteArray oldDirectory = m_tables.customDirectory;
+    QByteArray allocationMap = m_tables.allocationMap;
     for (const auto &[first, count] : freed)
-        for (qint64 b = first; b < first + count && b < m_tables.allocationMap.size(); ++b)
-            m_tables.allocationMap[b] = '0';
+        for (qint64 b = first; b < first + count && b < allocationMap.size(); ++b)
+            allocationMap[b] = '0';
     // A block another entry still covers stays used.
     for (const auto &[first, count] : keptRuns)
-        memorymap::MarkBlocksUsed(m_tables.allocationMap, first, count);
-    m_tables.customDirectory = kept;
-    if (!writeAllocationArea()) {
-        m_tables.allocationMap = oldMap;
-        m_tables.customDirectory = oldDirectory;
+        memorymap::MarkBlocksUsed(allocationMap, first, count);
+    if (!writeAllocationArea(allocationMap, kept))
         status = Status::WriteFailed;
-    }
     return true;
 }
 
@@ -388,15 +378,19 @@ bool CodeStorage::writeAt(quint32 address, QByteArrayView data)
 
 // The bitmap and every directory slot: entries in use first, the free slots
 // after them cleared, so that no slot keeps an entry the tables dropped.
-bool CodeStorage::writeAllocationArea()
+bool CodeStorage::writeAllocationArea(const QByteArray &allocationMap, const QByteArray &directory)
 {
     const DeviceMap &map = m_tables.deviceMap;
     const qsizetype slotDigits = 2 * qsizetype(memorymap::kDirectorySlotBytes) * map.directorySlotCount;
-    QByteArray text = PackAllocationMap(m_tables.allocationMap);
-    const QByteArray directory = m_tables.customDirectory.left(slotDigits);
-    text += directory;
-    text += QByteArray(slotDigits - directory.size(), '0');
+    QByteArray text = PackAllocationMap(allocationMap);
+    const QByteArray inSlots = directory.left(slotDigits);
+    text += inSlots;
+    text += QByteArray(slotDigits - inSlots.size(), '0');
     if (quint64(map.allocationMapAddress) + quint64(text.size() / 2) > quint64(memorymap::kHighestAddress) + 1)
         return false;
-    return writeAt(map.allocationMapAddress, text);
+    if (!writeAt(map.allocationMapAddress, text))
+        return false;
+    m_tables.allocationMap = allocationMap;
+    m_tables.customDirectory = directory;
+    return true;
 }

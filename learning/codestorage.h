@@ -140,7 +140,9 @@ private:
     bool referencedByRecord(QByteArrayView id) const;
 
     bool writeAt(quint32 address, QByteArrayView data);
-    bool writeAllocationArea();
+    // Writes this bitmap and directory; the tables take them only when the
+    // remote took the write.
+    bool writeAllocationArea(const QByteArray &allocationMap, const QByteArray &directory);
     // Gives back the stored codes no key record refers to; true when any.
     bool reclaimUnused(LearnOutcome::Status &status);
 
