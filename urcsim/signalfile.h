@@ -49,8 +49,8 @@ bool looksLikeIrFile(const QString &text);
 SignalFile parseIrFile(const QString &text);
 std::optional<SourceKey> parseDurationList(const QString &text, const QString &name, QString *error);
 
-// The `send` text of a parsed block: Flipper protocol name and the value of
-// its address and command fields. Nothing, with the reason, for a protocol
+// The `send` text of a parsed block: the protocol name the .ir file uses and
+// the value of its address and command fields. Nothing, with the reason, for a protocol
 // or value that has no such text.
 std::optional<QString> parsedSignal(const QString &protocol, quint32 address, quint32 command, QString *error);
 
