@@ -7,7 +7,7 @@
 
 // The addresses and counts of a memory image, read from its header and map
 // descriptor the way the program reads them, and checked to lie inside the
-// 64 KiB. Shared by the image check, the dump and key emission.
+// 64 KiB. Shared by the image check and the dump.
 struct RemoteMap
 {
     QByteArray identity; // the information block's identity bytes

@@ -24,7 +24,6 @@ class UrcSimCore : public DeviceLink
 public:
     // How long RCollectCodeInfo waits for a capture, like an interrupt transfer.
     static constexpr std::chrono::milliseconds kCollectWait{15};
-    static constexpr int kVersionReplyChars = 8;
 
     explicit UrcSimCore(quint32 seed = 1);
 
