@@ -14,11 +14,6 @@ quint32 RemoteMap::directorySlotAddress(int slot) const
     return allocationAddress + quint32(bitmapBytes() + kDirectorySlotSize * slot);
 }
 
-quint32 RemoteMap::blockAddress(int block) const
-{
-    return customAreaAddress + quint32(kBlockSize * block);
-}
-
 quint32 translateAddress(quint32 stored, quint32 addressOffset, quint32 descriptorAddress)
 {
     return stored >= addressOffset ? stored - addressOffset : stored + descriptorAddress;

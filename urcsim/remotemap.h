@@ -29,7 +29,6 @@ struct RemoteMap
     int bitmapBytes() const { return (customBlockCount + 7) / 8; }
     quint32 keyRecordAddress(int index) const;
     quint32 directorySlotAddress(int slot) const;
-    quint32 blockAddress(int block) const;
 };
 
 // The address the program uses for one held in the descriptor.
