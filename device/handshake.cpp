@@ -76,7 +76,7 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
         outcome.result = Result::Stopped;
         return outcome;
     }
-    outcome.tables.deviceIdentity = info.left(30);
+    outcome.tables.deviceIdentity = info.left(memorymap::kIdentityLength);
     outcome.gjbbCaption = QString::fromLatin1(kSystemVersionCaption);
 
     const QByteArray model = info.mid(kModelFirstChar, 4);

@@ -1,13 +1,13 @@
 #include "linkstate.h"
 
 #include "devicelink.h"
+#include "handshake.h"
 #include "prompts.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
 
 namespace {
-const QString kNoRemote = QStringLiteral("No URC is found, please check USB Connection!");
 const QString kCloseSoftware = QStringLiteral("Do you close software?");
 } // namespace
 
@@ -136,7 +136,7 @@ std::optional<bool> linkstate::ask(bool retryCancel)
                 if (exchange->stop || exchange->question != serial)
                     return; // the monitor has given up waiting
             }
-            const bool answer = retryCancel ? prompts->hintRetryCancel(kNoRemote)
+            const bool answer = retryCancel ? prompts->hintRetryCancel(handshake::noUrcMessage())
                                             : prompts->hintOkCancel(kCloseSoftware);
             QMutexLocker lock(&exchange->mutex);
             if (exchange->question == serial) {

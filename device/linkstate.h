@@ -1,5 +1,7 @@
 #pragma once
 
+#include "memorymap.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QPointer>
@@ -35,7 +37,7 @@ public:
     };
 
     static constexpr int kPollMs = 200;
-    static constexpr int kIdentityLength = 30;
+    static constexpr int kIdentityLength = memorymap::kIdentityLength;
     static constexpr int kBasicInfoSize = 1024;
 
     // `link` and `prompts` must outlive the thread. `promptContext` lives on

@@ -1,6 +1,7 @@
 #include "memorymap.h"
 
 #include "devicelink.h"
+#include "handshake.h"
 #include "hextext.h"
 
 #include <algorithm>
@@ -319,7 +320,7 @@ std::optional<DeviceTables> readTables(DeviceLink &link, QString *error)
     const QByteArray info = readStretch(link, kInfoBlockAddress, kInfoBlockBlocks, kInfoBlockBuffer);
     const QByteArray header = readStretch(link, kHeaderAddress, kHeaderBlocks, kHeaderBuffer);
     if (info.size() < kMinReplyLength || header.size() < kMinReplyLength)
-        failure = QStringLiteral("No URC is found, please check USB Connection!");
+        failure = handshake::noUrcMessage();
     else
         failure = fillFromHeader(tables, header);
     if (failure.isEmpty())
@@ -329,7 +330,7 @@ std::optional<DeviceTables> readTables(DeviceLink &link, QString *error)
             *error = failure;
         return std::nullopt;
     }
-    tables.deviceIdentity = info.left(30);
+    tables.deviceIdentity = info.left(kIdentityLength);
     return tables;
 }
 

@@ -35,7 +35,7 @@ struct DeviceMap
 struct DeviceTables
 {
     DeviceMap deviceMap;
-    QByteArray deviceIdentity; // 30 characters
+    QByteArray deviceIdentity; // kIdentityLength characters
     QByteArray memorySelector; // 2 characters, the first argument of every write
 
     // One entry "CC|S" per key record: key code, bar, state digit
@@ -88,6 +88,8 @@ constexpr int kAllocationBuffer = 2048;
 constexpr int kKnownCodesBlocks = 120;
 constexpr int kKnownCodesBuffer = 2048;
 constexpr int kVersionBuffer = 250;
+// The leading characters of the information block's reply that identify the remote.
+constexpr int kIdentityLength = 30;
 // A reply shorter than this means the read failed.
 constexpr int kMinReplyLength = 68;
 
