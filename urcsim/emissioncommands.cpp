@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr int kMaxHoldMs = 10000;
-
 // "--hold MS" among the options; 0 when absent.
 std::optional<int> holdOption(const QStringList &options, QString *error)
 {

@@ -232,7 +232,7 @@ void FrontPanel::keyPressed(const QString &name)
 
 void FrontPanel::keyReleased(const SourceKey &key)
 {
-    const int holdMs = m_held.isValid() ? int(std::min<qint64>(m_held.elapsed(), panelsender::kMaxHoldMs)) : 0;
+    const int holdMs = m_held.isValid() ? int(std::min<qint64>(m_held.elapsed(), kMaxHoldMs)) : 0;
     m_held.invalidate();
     const panelsender::Outcome outcome = panelsender::press(m_core, key, holdMs);
     const QString source = m_remotes->currentText();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controlcommands.h"
+#include "emissioncommands.h"
 #include "signalfile.h"
 
 #include <QString>
@@ -14,9 +14,6 @@ class UrcSimCore;
 // `send` the control command runs, with the time the key was held.
 namespace panelsender {
 
-// Longer presses change nothing: the remote's capture buffer is full by then.
-constexpr int kMaxHoldMs = 10000;
-
 // What one press did.
 struct Outcome
 {
@@ -25,8 +22,9 @@ struct Outcome
     std::optional<SignalSpec> emitted; // the signal the source remote sent, if it could send one
 };
 
-// The words after `send` for a press of `holdMs`. Protocol keys repeat their
-// frames while held; a raw signal is one recorded press and goes out as it is.
+// The words after `send` for a press of `holdMs`, at most kMaxHoldMs. Protocol
+// keys repeat their frames while held; a raw signal is one recorded press and
+// goes out as it is.
 QStringList sendWords(const SourceKey &key, int holdMs);
 
 Outcome press(UrcSimCore &core, const SourceKey &key, int holdMs);
