@@ -256,8 +256,11 @@ void FrontPanel::refresh()
     m_usb->setText(plugged ? QStringLiteral("USB: plugged in") : QStringLiteral("USB: unplugged"));
     m_swap->setChecked(swapped);
     m_swap->setText(swapped ? QStringLiteral("Another remote is plugged in") : QStringLiteral("The desk remote is plugged in"));
-    m_light->setStyleSheet(lightStyle(waiting));
-    m_light->setProperty("lit", waiting);
+    // Every poll passes here: restyle the light only when it changes.
+    if (m_light->property("lit") != QVariant(waiting)) {
+        m_light->setStyleSheet(lightStyle(waiting));
+        m_light->setProperty("lit", waiting);
+    }
     m_lightText->setText(waiting ? QStringLiteral("Waiting for a signal") : QStringLiteral("Not waiting for a signal"));
 }
 
