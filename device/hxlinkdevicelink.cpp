@@ -16,13 +16,13 @@ std::optional<QByteArray> bufferCall(int bufferSize, Call call)
     return buffer;
 }
 
-// The library takes zero-terminated texts; one holding a zero byte would be
-// cut short there, so it is not passed at all.
+// The library takes zero-terminated texts.
 QByteArray text(QByteArrayView view)
 {
     return view.toByteArray();
 }
 
+// A text holding a zero byte would be cut short there, so it is not passed at all.
 bool passable(std::initializer_list<QByteArrayView> views)
 {
     for (QByteArrayView v : views) {

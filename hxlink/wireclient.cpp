@@ -67,14 +67,12 @@ bool WireClient::connectTo(Clock::time_point deadline)
     if (fd < 0)
         return false;
     int rc = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-    if (rc != 0 && (errno == EINPROGRESS || errno == EAGAIN)) {
-        // The remote's backlog is full: wait for room until the deadline.
-        while (rc != 0 && (errno == EINPROGRESS || errno == EAGAIN) && millisecondsLeft(deadline) > 0) {
-            usleep(2000);
-            rc = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
-            if (rc != 0 && errno == EISCONN)
-                rc = 0;
-        }
+    // The remote's backlog is full: wait for room until the deadline.
+    while (rc != 0 && (errno == EINPROGRESS || errno == EAGAIN) && millisecondsLeft(deadline) > 0) {
+        usleep(2000);
+        rc = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
+        if (rc != 0 && errno == EISCONN)
+            rc = 0;
     }
     if (rc != 0 || !peerIsSameUser(fd)) {
         ::close(fd);
