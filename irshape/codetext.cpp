@@ -4,18 +4,6 @@
 
 namespace ircodec {
 
-namespace {
-
-bool isHex(std::string_view s)
-{
-    for (char c : s)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f')))
-            return false;
-    return true;
-}
-
-} // namespace
-
 std::optional<ConvertedText> parseConvertedText(std::string_view text)
 {
     const std::size_t idEnd = text.find("::");
@@ -29,7 +17,8 @@ std::optional<ConvertedText> parseConvertedText(std::string_view text)
         return std::nullopt;
     ConvertedText t{std::string(text.substr(0, idEnd)), std::string(text.substr(idEnd + 2, aEnd - idEnd - 2)),
                     std::string(text.substr(aEnd + 1, bEnd - aEnd - 1)), std::string(text.substr(bEnd + 3))};
-    if (t.id.size() != 2 * kIdBytes || !isHex(t.id) || !isHex(t.a) || !isHex(t.b) || !isHex(t.data)
+    if (t.id.size() != 2 * kIdBytes || !isHexText(t.id) || !isHexText(t.a) || !isHexText(t.b)
+        || !isHexText(t.data)
         || t.a.size() % 2 || t.b.size() % 2 || t.data.size() % 2)
         return std::nullopt;
     return t;
@@ -63,7 +52,7 @@ bool RecordCode::stored() const
 std::optional<RecordCode> parseKeyRecord(std::string_view recordHex)
 {
     constexpr std::size_t kIdAt = 2 * kRecordHeaderBytes;
-    if (recordHex.size() < kIdAt + 2 * kIdBytes || !isHex(recordHex))
+    if (recordHex.size() < kIdAt + 2 * kIdBytes || !isHexText(recordHex))
         return std::nullopt;
     RecordCode r;
     r.header = std::string(recordHex.substr(0, kIdAt));

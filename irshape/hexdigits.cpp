@@ -19,6 +19,14 @@ constexpr char kDigits[] = "0123456789ABCDEF";
 
 } // namespace
 
+bool isHexText(std::string_view text)
+{
+    for (char c : text)
+        if (digitValue(c) < 0)
+            return false;
+    return true;
+}
+
 std::optional<std::uint32_t> hexValue(std::string_view digits)
 {
     if (digits.empty() || digits.size() > 8)

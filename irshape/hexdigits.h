@@ -8,6 +8,9 @@
 
 namespace ircodec {
 
+// True when every character is a hexadecimal digit (either case).
+bool isHexText(std::string_view text);
+
 // The value of 1 to 8 hexadecimal digits (either case).
 std::optional<std::uint32_t> hexValue(std::string_view digits);
 
