@@ -94,6 +94,24 @@ std::optional<Code> firstDecode(DurationSpan d)
     return std::nullopt;
 }
 
+// A signal cut short may end in a frame shorter than its first one: the
+// signal without that last frame. Nothing when it does not end so.
+std::optional<DurationSpan> withoutCutFrame(DurationSpan d)
+{
+    constexpr int kFrameGapUs = 10000;
+    std::size_t firstGap = 0, lastGap = 0;
+    for (std::size_t i = 1; i < d.size(); i += 2) {
+        if (d[i] >= kFrameGapUs) {
+            if (firstGap == 0)
+                firstGap = i;
+            lastGap = i;
+        }
+    }
+    if (lastGap == 0 || d.size() - lastGap - 1 >= firstGap)
+        return std::nullopt;
+    return d.first(lastGap);
+}
+
 std::string format(const char *pattern, auto... values)
 {
     char buffer[96];
@@ -127,24 +145,6 @@ const ProtocolInfo *protocolByKey(std::string_view key)
         if (key == p.key)
             return &p;
     return nullptr;
-}
-
-// A signal cut short may end in a frame shorter than its first one: the
-// signal without that last frame. Nothing when it does not end so.
-std::optional<DurationSpan> withoutCutFrame(DurationSpan d)
-{
-    constexpr int kFrameGapUs = 10000;
-    std::size_t firstGap = 0, lastGap = 0;
-    for (std::size_t i = 1; i < d.size(); i += 2) {
-        if (d[i] >= kFrameGapUs) {
-            if (firstGap == 0)
-                firstGap = i;
-            lastGap = i;
-        }
-    }
-    if (lastGap == 0 || d.size() - lastGap - 1 >= firstGap)
-        return std::nullopt;
-    return d.first(lastGap);
 }
 
 std::optional<Code> decodeProtocol(DurationSpan d)

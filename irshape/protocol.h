@@ -40,7 +40,7 @@ enum class ProtocolId : std::uint8_t {
 };
 
 // A recognised code: the protocol and its two fields. How the protocol's
-// fields map onto A and B is told in protocolinfo's table.
+// fields map onto A and B is told by fieldText.
 struct Code
 {
     ProtocolId protocol;
