@@ -49,6 +49,14 @@ HandshakeOutcome &stop(HandshakeOutcome &outcome, Prompts &prompts, const QStrin
     return outcome;
 }
 
+// A read that failed: the remote no longer answers.
+HandshakeOutcome &lost(HandshakeOutcome &outcome, Prompts &prompts)
+{
+    outcome.result = Result::Stopped;
+    prompts.information(handshake::noUrcMessage());
+    return outcome;
+}
+
 } // namespace
 
 HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::function<void()> &linkFound)
@@ -71,11 +79,8 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
 
     const QByteArray info = memorymap::readStretch(link, memorymap::kInfoBlockAddress, memorymap::kInfoBlockBlocks,
                                                    memorymap::kInfoBlockBuffer);
-    if (info.size() < memorymap::kMinReplyLength) {
-        prompts.information(noUrcMessage());
-        outcome.result = Result::Stopped;
-        return outcome;
-    }
+    if (info.size() < memorymap::kMinReplyLength)
+        return lost(outcome, prompts);
     outcome.tables.deviceIdentity = info.left(memorymap::kIdentityLength);
     outcome.gjbbCaption = QString::fromLatin1(kSystemVersionCaption);
 
@@ -102,11 +107,8 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
 
     const QByteArray header = memorymap::readStretch(link, memorymap::kHeaderAddress, memorymap::kHeaderBlocks,
                                                      memorymap::kHeaderBuffer);
-    if (header.size() < memorymap::kMinReplyLength) {
-        prompts.information(noUrcMessage());
-        outcome.result = Result::Stopped;
-        return outcome;
-    }
+    if (header.size() < memorymap::kMinReplyLength)
+        return lost(outcome, prompts);
     if (QString error = memorymap::fillFromHeader(outcome.tables, header); !error.isEmpty())
         return stop(outcome, prompts, error);
     if (QString error = memorymap::readMemoryMap(link, outcome.tables); !error.isEmpty())
