@@ -145,7 +145,7 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
         return r;
     }
     m_remote.reset();
-    std::optional<DeviceTables> tables = m_factoryTables;
+    DeviceTables tables = *m_factoryTables;
     if (!m_remote.SetCodeCarrierWave() || !m_remote.sendSignal(row.frequencyHz, row.durationsUs)) {
         r.failure = QStringLiteral("the remote took no signal");
         return r;
@@ -156,7 +156,7 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
         return r;
     }
 
-    CodeStorage storage(m_remote, *tables);
+    CodeStorage storage(m_remote, tables);
     const CaptureLearning learning = learnFromCapture(*capture, QString::fromLatin1(kKeyCode), m_converter, storage);
     const QString fitNote = source.fits ? QString() : QStringLiteral(" (too long for the capture buffer)");
     if (learning.pulseText.isEmpty()) {
