@@ -9,10 +9,14 @@ namespace {
 constexpr int kMaxCarrierHz = 500000;
 constexpr int kMaxDurationUs = 1000000;
 
-ControlReply noArguments(const QStringList &args, const QString &name)
+// A command of one word: `action` runs on the remote and gives the output.
+ControlCommand withoutArguments(const QString &name, std::function<QString(UrcSimCore &core)> action)
 {
-    return args.isEmpty() ? ControlReply::success()
-                          : ControlReply::failure(QStringLiteral("%1 takes no arguments").arg(name));
+    return {name, name, [name, action](UrcSimCore &core, const QStringList &args) {
+                if (!args.isEmpty())
+                    return ControlReply::failure(QStringLiteral("%1 takes no arguments").arg(name));
+                return ControlReply::success(action(core));
+            }};
 }
 
 std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &options, QString *error)
@@ -109,20 +113,16 @@ std::optional<SignalSpec> parseSignal(const QStringList &args, QString *error)
 const std::vector<ControlCommand> &controlCommands()
 {
     static const std::vector<ControlCommand> commands = {
-        {QStringLiteral("plug"), QStringLiteral("plug"),
-         [](UrcSimCore &core, const QStringList &args) {
-             ControlReply r = noArguments(args, QStringLiteral("plug"));
-             if (r.ok)
-                 core.plug();
-             return r;
-         }},
-        {QStringLiteral("unplug"), QStringLiteral("unplug"),
-         [](UrcSimCore &core, const QStringList &args) {
-             ControlReply r = noArguments(args, QStringLiteral("unplug"));
-             if (r.ok)
-                 core.unplug();
-             return r;
-         }},
+        withoutArguments(QStringLiteral("plug"),
+                         [](UrcSimCore &core) {
+                             core.plug();
+                             return QString();
+                         }),
+        withoutArguments(QStringLiteral("unplug"),
+                         [](UrcSimCore &core) {
+                             core.unplug();
+                             return QString();
+                         }),
         {QStringLiteral("swap"), QStringLiteral("swap | swap back"),
          [](UrcSimCore &core, const QStringList &args) {
              if (args.isEmpty()) {
@@ -135,23 +135,15 @@ const std::vector<ControlCommand> &controlCommands()
              }
              return ControlReply::failure(QStringLiteral("usage: swap | swap back"));
          }},
-        {QStringLiteral("reset"), QStringLiteral("reset"),
-         [](UrcSimCore &core, const QStringList &args) {
-             ControlReply r = noArguments(args, QStringLiteral("reset"));
-             if (r.ok)
-                 core.reset();
-             return r;
-         }},
+        withoutArguments(QStringLiteral("reset"),
+                         [](UrcSimCore &core) {
+                             core.reset();
+                             return QString();
+                         }),
         {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND [--hold MS]"),
          sendSignal},
         {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"), emitKeyCommand},
-        {QStringLiteral("dump"), QStringLiteral("dump"),
-         [](UrcSimCore &core, const QStringList &args) {
-             ControlReply r = noArguments(args, QStringLiteral("dump"));
-             if (r.ok)
-                 r.text = core.dumpText();
-             return r;
-         }},
+        withoutArguments(QStringLiteral("dump"), [](UrcSimCore &core) { return core.dumpText(); }),
         {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"), readMemory},
     };
     return commands;
