@@ -1,6 +1,7 @@
 #include "emission.h"
 
 #include "converter.h"
+#include "hextext.h"
 #include "memorylayout.h"
 
 using namespace memorylayout;
@@ -47,11 +48,12 @@ Emission renderRecord(const QByteArray &memory, int index, int holdMs)
     if (!(quint8(record[0]) & kFlagHoldsCode))
         return failure(QStringLiteral("key record %1 holds no code").arg(index));
 
-    const auto code = ircodec::parseKeyRecord(record.toHex().toUpper().toStdString());
+    const QByteArray recordHex = record.toHex().toUpper();
+    const auto code = ircodec::parseKeyRecord(recordHex.toStdString());
     if (!code)
         return failure(QStringLiteral("key record %1 names no code the remote can render: %2")
                            .arg(index)
-                           .arg(QString::fromLatin1(record.toHex().toUpper())));
+                           .arg(QString::fromLatin1(recordHex)));
     QByteArray data;
     if (quint8(record[2]) & kCustomCodeMark) {
         const auto entry = directoryEntry(memory, record.mid(3, 3));
@@ -80,7 +82,7 @@ Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs)
         if (quint8(list[1 + i]) == keyCode)
             return renderRecord(memory, i, holdMs);
     }
-    return failure(QStringLiteral("the remote has no key %1").arg(QString::number(keyCode, 16).rightJustified(2, QLatin1Char('0')).toUpper()));
+    return failure(QStringLiteral("the remote has no key %1").arg(QString::fromLatin1(hextext::upper(keyCode, 2))));
 }
 
 QString signalText(const ircodec::Signal &signal)
