@@ -18,8 +18,8 @@ class UrcSimCore;
 
 // The virtual remote's front panel: its USB switch, a switch that swaps in
 // another remote, the light that is on while it waits for a signal for a
-// host that still asks for it, and
-// remotes of other equipment whose keys send their signals to it while held.
+// host that still asks for it, and remotes of other equipment whose keys
+// send their signals to it while held.
 // It follows the remote's state, so changes made with `urc-sim ctl` show.
 class FrontPanel : public QWidget
 {
