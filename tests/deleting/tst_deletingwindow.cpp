@@ -1,8 +1,5 @@
 #include "deskfixture.h"
 
-#include <QFile>
-#include <QStandardPaths>
-
 using namespace memorylayout;
 
 namespace {
@@ -10,12 +7,6 @@ namespace {
 const QString kSureOne = QStringLiteral("question?: Sure to delete the learned code of this button?");
 const QString kSureAll = QStringLiteral("question: Sure to clear all the learned codes of the buttons?");
 const QString kChoose = QStringLiteral("Please click a button needs to delete on the URC panel left");
-
-// Record index of a key code (codes count in octal: 00-07, 10-17 ...).
-int indexOf(const QString &code)
-{
-    return code.toInt(nullptr, 8);
-}
 
 QString clearing(const QString &code)
 {
@@ -31,8 +22,7 @@ class TestDeletingWindow : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        if (!QFile::exists(QStringLiteral(KT_BIN_DIR "/keyart1.rcc")))
+        if (!prepareWindowTests())
             QSKIP("picture packs are not built");
     }
 

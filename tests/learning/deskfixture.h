@@ -18,10 +18,13 @@
 #include "shellopener.h"
 #include "urcsimcore.h"
 
+#include <QAnyStringView>
+#include <QFile>
 #include <QLabel>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSet>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWaitCondition>
@@ -190,6 +193,21 @@ class QuietOpener : public ShellOpener
 public:
     void open(const QString &) override {}
 };
+
+// Record index of a key code on the factory remote: codes count in octal
+// (00-07, 10-17 ...).
+inline int indexOf(QAnyStringView code)
+{
+    return code.toString().toInt(nullptr, 8);
+}
+
+// Per-user files go to the test folder; the window needs the picture packs.
+// False when the packs are not built.
+inline bool prepareWindowTests()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    return QFile::exists(QStringLiteral(KT_BIN_DIR "/keyart1.rcc"));
+}
 
 // The record of key index i as the factory remote holds it.
 inline quint32 recordAddress(int index)

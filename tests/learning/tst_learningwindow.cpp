@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QStandardPaths>
 #include <QTextStream>
 
 using namespace std::chrono_literals;
@@ -30,10 +29,6 @@ const QString kRelearn = QStringLiteral("question: TV/VOL+button has learnt, do 
 
 // Key codes used: 05 TV/MUTE (record 5, empty), 00 POWER/TV (record 0,
 // assigned at the factory), 06 TV/VOL+ (record 6, made Learned), 07 TV/P+.
-int indexOf(const char *code)
-{
-    return QByteArray(code).toInt(nullptr, 8);
-}
 
 // The allocation area as one write: bitmap, then every directory slot.
 QString allocationWrite(const QByteArray &bitmapStart, const QByteArray &entries)
@@ -76,8 +71,7 @@ class TestLearningWindow : public QObject
 private slots:
     void initTestCase()
     {
-        QStandardPaths::setTestModeEnabled(true);
-        if (!QFile::exists(QStringLiteral(KT_BIN_DIR "/keyart1.rcc")))
+        if (!prepareWindowTests())
             QSKIP("picture packs are not built");
     }
 
