@@ -106,7 +106,20 @@ int runConvertBench(const QString &library, const QString &dataFile, int pairs)
             sink = sink + sum;
         }
     };
-    convertAll(); // warm the caches and the library
+    // A digest of every converted text, so that two builds of the library
+    // can be shown to convert alike.
+    std::uint32_t digest = 2166136261u;
+    std::size_t converted = 0;
+    for (const std::string &body : bodies) {
+        const char *text = convert(body.c_str(), kPulseBodyMode);
+        converted += *text ? 1 : 0;
+        for (const char *c = text;; ++c) {
+            digest = (digest ^ std::uint8_t(*c)) * 16777619u;
+            if (!*c)
+                break;
+        }
+    }
+    std::fprintf(stderr, "convert: %zu of them converted, digest of the texts %08x\n", converted, digest);
     for (int i = 0; i < pairs; ++i) {
         const double calls = rate(bodies.size(), convertAll);
         const double reads = rate(bodies.size(), readAll);

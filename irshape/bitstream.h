@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace ircodec {
@@ -11,17 +12,23 @@ namespace ircodec {
 class BitWriter
 {
 public:
+    // The low `bits` bits of value (at most 32), as many at a time as the
+    // last byte has room for.
     void put(std::uint32_t value, int bits)
     {
-        for (int i = bits - 1; i >= 0; --i) {
+        while (bits > 0) {
             if (m_used == 0)
                 m_bytes.push_back(0);
-            if ((value >> i) & 1)
-                m_bytes.back() |= std::uint8_t(0x80 >> m_used);
-            m_used = (m_used + 1) % 8;
+            const int room = 8 - m_used;
+            const int take = bits < room ? bits : room;
+            const std::uint32_t chunk = (value >> (bits - take)) & ((1u << take) - 1);
+            m_bytes.back() |= std::uint8_t(chunk << (room - take));
+            m_used = (m_used + take) % 8;
+            bits -= take;
         }
     }
-    std::vector<std::uint8_t> bytes() const { return m_bytes; }
+    std::vector<std::uint8_t> bytes() const & { return m_bytes; }
+    std::vector<std::uint8_t> bytes() && { return std::move(m_bytes); }
 
 private:
     std::vector<std::uint8_t> m_bytes;

@@ -26,7 +26,21 @@ std::optional<ConvertedText> parseConvertedText(std::string_view text)
 
 std::string formatConvertedText(const ConvertedText &t)
 {
-    return t.id + "::" + t.a + ":" + t.b + ":::" + t.data;
+    std::string out;
+    out.reserve(t.id.size() + t.a.size() + t.b.size() + t.data.size() + 6);
+    appendConvertedHead(out, t.id, t.a, t.b);
+    out += t.data;
+    return out;
+}
+
+void appendConvertedHead(std::string &out, std::string_view id, std::string_view a, std::string_view b)
+{
+    out += id;
+    out += "::";
+    out += a;
+    out += ':';
+    out += b;
+    out += ":::";
 }
 
 std::optional<FieldWidths> fieldWidths(std::string_view id)

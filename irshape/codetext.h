@@ -27,6 +27,8 @@ constexpr std::uint8_t kRawFormat = 0x01;
 
 std::optional<ConvertedText> parseConvertedText(std::string_view text);
 std::string formatConvertedText(const ConvertedText &t);
+// Appends "id::A:B:::" to `out`: the converted text up to its data.
+void appendConvertedHead(std::string &out, std::string_view id, std::string_view a, std::string_view b);
 
 // Widths in bytes of A and B that follow a code id in a key record: the id
 // alone tells them, so a record can be read back whatever stale bytes

@@ -20,24 +20,45 @@ std::string rawCodeId(const std::vector<std::uint8_t> &data)
 
 std::string convertDurations(DurationSpan d)
 {
+    std::string out;
+    convertDurations(d, out);
+    return out;
+}
+
+void convertDurations(DurationSpan d, std::string &out)
+{
+    out.clear();
     if (d.empty())
-        return {};
-    if (const auto code = decodeProtocol(d))
-        return formatConvertedText(convertedText(*code));
+        return;
+    if (const auto code = decodeProtocol(d)) {
+        const ConvertedText t = convertedText(*code);
+        appendConvertedHead(out, t.id, t.a, t.b);
+        return;
+    }
     const auto data = packRaw(d);
     if (!data)
-        return {};
-    const ConvertedText t{rawCodeId(*data), hexDigits(kRawFormat, 2), hexDigits(std::uint32_t(data->size() / kBlockBytes), 2),
-                          hexBytes(*data)};
-    return formatConvertedText(t);
+        return;
+    // The text is built in place: the data's digits go straight after the head.
+    std::string a, b;
+    appendHexDigits(a, kRawFormat, 2);
+    appendHexDigits(b, std::uint32_t(data->size() / kBlockBytes), 2);
+    out.reserve(2 * kIdBytes + a.size() + b.size() + 6 + 2 * data->size());
+    appendConvertedHead(out, rawCodeId(*data), a, b);
+    appendHexBytes(out, *data);
 }
 
 std::string convertPulseBody(std::string_view body)
 {
-    const auto d = parsePulseBody(body);
-    if (!d)
-        return {};
-    return convertDurations(*d);
+    std::string out;
+    convertPulseBody(body, out);
+    return out;
+}
+
+void convertPulseBody(std::string_view body, std::string &out)
+{
+    out.clear();
+    if (const auto d = parsePulseBody(body))
+        convertDurations(*d, out);
 }
 
 std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::string_view b,

@@ -13,10 +13,13 @@ namespace ircodec {
 // otherwise the packed raw code; "" when the body is malformed or the signal
 // does not fit the remote.
 std::string convertPulseBody(std::string_view body);
+// The same, written over `out`, whose buffer is reused.
+void convertPulseBody(std::string_view body, std::string &out);
 
 // The converted text of a signal (durations in microseconds); "" when it
 // does not fit the remote.
 std::string convertDurations(DurationSpan d);
+void convertDurations(DurationSpan d, std::string &out);
 
 // The id of raw code data: three bytes derived from the data, the first one
 // 22h or more.

@@ -1,18 +1,26 @@
 #include "hexdigits.h"
 
+#include <array>
+
 namespace ircodec {
 
 namespace {
 
+// The value of each character as a hexadecimal digit, -1 for others.
+constexpr auto kDigitValues = [] {
+    std::array<signed char, 256> values{};
+    for (int c = 0; c < 256; ++c) {
+        values[std::size_t(c)] = c >= '0' && c <= '9'   ? c - '0'
+                                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                                        : -1;
+    }
+    return values;
+}();
+
 int digitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return kDigitValues[static_cast<unsigned char>(c)];
 }
 
 constexpr char kDigits[] = "0123456789ABCDEF";
@@ -43,23 +51,36 @@ std::optional<std::uint32_t> hexValue(std::string_view digits)
 
 std::string hexDigits(std::uint32_t v, int digits)
 {
-    std::string out(std::size_t(digits), '0');
+    std::string out;
+    appendHexDigits(out, v, digits);
+    return out;
+}
+
+void appendHexDigits(std::string &out, std::uint32_t v, int digits)
+{
+    const std::size_t at = out.size();
+    out.resize(at + std::size_t(digits));
     for (int i = digits - 1; i >= 0; --i) {
-        out[std::size_t(i)] = kDigits[v & 0xF];
+        out[at + std::size_t(i)] = kDigits[v & 0xF];
         v >>= 4;
     }
-    return out;
 }
 
 std::string hexBytes(const std::vector<std::uint8_t> &bytes)
 {
     std::string out;
-    out.reserve(bytes.size() * 2);
-    for (std::uint8_t b : bytes) {
-        out += kDigits[b >> 4];
-        out += kDigits[b & 0xF];
-    }
+    appendHexBytes(out, bytes);
     return out;
+}
+
+void appendHexBytes(std::string &out, const std::vector<std::uint8_t> &bytes)
+{
+    std::size_t at = out.size();
+    out.resize(at + 2 * bytes.size());
+    for (std::uint8_t b : bytes) {
+        out[at++] = kDigits[b >> 4];
+        out[at++] = kDigits[b & 0xF];
+    }
 }
 
 std::optional<std::vector<std::uint8_t>> bytesOfHex(std::string_view text)

@@ -16,6 +16,7 @@ std::optional<std::uint32_t> hexValue(std::string_view digits);
 
 // v as `digits` upper-case hexadecimal digits (the low digits of v).
 std::string hexDigits(std::uint32_t v, int digits);
+void appendHexDigits(std::string &out, std::uint32_t v, int digits);
 
 inline std::string hexWord(std::uint32_t v)
 {
@@ -24,6 +25,7 @@ inline std::string hexWord(std::uint32_t v)
 
 // Bytes as upper-case digit pairs, and back (nothing for odd or non-hex text).
 std::string hexBytes(const std::vector<std::uint8_t> &bytes);
+void appendHexBytes(std::string &out, const std::vector<std::uint8_t> &bytes);
 std::optional<std::vector<std::uint8_t>> bytesOfHex(std::string_view text);
 
 } // namespace ircodec

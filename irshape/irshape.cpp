@@ -22,7 +22,7 @@ extern "C" __attribute__((visibility("default"))) const char *ConvertCode(const 
         const std::size_t length = strnlen(text, kLongestBody + 1);
         try {
             if (length <= kLongestBody)
-                result = ircodec::convertPulseBody(std::string_view(text, length));
+                ircodec::convertPulseBody(std::string_view(text, length), result);
         } catch (...) {
             result.clear(); // nothing may cross the C boundary
         }

@@ -24,6 +24,7 @@ std::optional<Durations> parsePulseBody(std::string_view body)
     auto word = [&](std::size_t i) { return body.substr(i * kWordChars, kWordChars); };
 
     Durations d;
+    d.reserve(words);
     bool closed = false;
     auto addSpace = [&](int us) {
         if (d.size() % 2 == 0)

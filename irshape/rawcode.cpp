@@ -3,7 +3,6 @@
 #include "bitstream.h"
 
 #include <algorithm>
-#include <map>
 
 namespace ircodec {
 
@@ -35,8 +34,15 @@ int radius(int us)
 
 struct Classes
 {
-    std::vector<int> values;         // class value per class, rising
-    std::map<int, std::size_t> index; // duration -> class
+    std::vector<int> values;          // class value per class, rising
+    std::vector<int> members;         // the distinct durations, rising
+    std::vector<std::size_t> classOf; // the class of each member
+
+    std::size_t index(int us) const
+    {
+        const auto at = std::lower_bound(members.begin(), members.end(), us);
+        return classOf[std::size_t(at - members.begin())];
+    }
 };
 
 // Fewest classes: sweep the distinct values upwards, each class taking every
@@ -58,11 +64,11 @@ Classes classify(std::vector<int> values)
         int centre = (lo + hi) / 2;
         centre = std::clamp(centre, hi - radius(hi), reach);
         centre = fromFloat12(toFloat12(centre));
-        for (std::size_t k = i; k <= j; ++k)
-            c.index[values[k]] = c.values.size();
+        c.classOf.insert(c.classOf.end(), j - i + 1, c.values.size());
         c.values.push_back(centre);
         i = j + 1;
     }
+    c.members = std::move(values);
     return c;
 }
 
@@ -103,43 +109,51 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
         d = d.first(d.size() - 1); // nothing follows the last mark
 
     std::vector<int> marks, spaces;
+    marks.reserve(d.size() / 2 + 1);
+    spaces.reserve(d.size() / 2);
     for (std::size_t i = 0; i < d.size(); ++i)
         (i % 2 == 0 ? marks : spaces).push_back(d[i]);
-    const Classes mc = classify(marks);
-    const Classes sc = classify(spaces);
+    const Classes mc = classify(std::move(marks));
+    const Classes sc = classify(std::move(spaces));
     if (mc.values.size() > kMaxClasses || sc.values.size() > kMaxClasses)
         return std::nullopt;
     const int markBits = indexBits(mc.values.size());
     const int spaceBits = indexBits(sc.values.size());
 
-    // Segments as class indices; gaps between them.
-    std::vector<std::vector<std::size_t>> played;
-    std::vector<std::size_t> gaps;
-    std::vector<std::size_t> current;
-    for (std::size_t i = 0; i < d.size(); ++i) {
-        if (i % 2 == 1 && d[i] >= kSegmentGapUs) {
-            played.push_back(current);
-            current.clear();
-            gaps.push_back(sc.index.at(d[i]));
-        } else {
-            current.push_back(i % 2 == 0 ? mc.index.at(d[i]) : sc.index.at(d[i]));
-        }
-    }
-    played.push_back(current);
+    // Every duration as its class index; segments are the runs between gaps.
+    std::vector<std::size_t> classes(d.size());
+    for (std::size_t i = 0; i < d.size(); ++i)
+        classes[i] = i % 2 == 0 ? mc.index(d[i]) : sc.index(d[i]);
+    struct Segment
+    {
+        std::size_t begin, end; // in `classes`
+    };
+    auto same = [&classes](Segment a, Segment b) {
+        return std::equal(classes.begin() + std::ptrdiff_t(a.begin), classes.begin() + std::ptrdiff_t(a.end),
+                          classes.begin() + std::ptrdiff_t(b.begin), classes.begin() + std::ptrdiff_t(b.end));
+    };
 
-    std::vector<std::vector<std::size_t>> distinct;
+    std::vector<Segment> distinct;
     std::vector<std::size_t> order;
-    for (const auto &segment : played) {
-        auto it = std::find(distinct.begin(), distinct.end(), segment);
+    std::vector<std::size_t> gaps;
+    auto play = [&](Segment segment) {
+        auto it = std::find_if(distinct.begin(), distinct.end(), [&](Segment s) { return same(s, segment); });
         order.push_back(std::size_t(it - distinct.begin()));
         if (it == distinct.end())
             distinct.push_back(segment);
+    };
+    std::size_t begin = 0;
+    for (std::size_t i = 1; i < d.size(); i += 2) {
+        if (d[i] >= kSegmentGapUs) {
+            play({begin, i});
+            gaps.push_back(classes[i]);
+            begin = i + 1;
+        }
     }
+    play({begin, d.size()});
     if (distinct.size() > kMaxClasses) {
         // Too varied to share segments: one segment holds everything.
-        distinct.assign(1, {});
-        for (std::size_t i = 0; i < d.size(); ++i)
-            distinct[0].push_back(i % 2 == 0 ? mc.index.at(d[i]) : sc.index.at(d[i]));
+        distinct.assign(1, {0, d.size()});
         order.assign(1, 0);
         gaps.clear();
     }
@@ -154,13 +168,13 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
     for (int v : sc.values)
         w.put(toFloat12(v), kValueBits);
     w.put(std::uint32_t(distinct.size()), 8);
-    for (const auto &segment : distinct) {
-        const std::size_t markCount = (segment.size() + 1) / 2;
+    for (const Segment &segment : distinct) {
+        const std::size_t markCount = (segment.end - segment.begin + 1) / 2;
         if (markCount > kMaxCount)
             return std::nullopt;
         w.put(std::uint32_t(markCount), kCountBits);
-        for (std::size_t i = 0; i < segment.size(); ++i)
-            w.put(std::uint32_t(segment[i]), i % 2 == 0 ? markBits : spaceBits);
+        for (std::size_t i = segment.begin; i < segment.end; ++i)
+            w.put(std::uint32_t(classes[i]), (i - segment.begin) % 2 == 0 ? markBits : spaceBits);
     }
     const int segmentBits = indexBits(distinct.size());
     w.put(std::uint32_t(order.size()), kCountBits);
@@ -170,7 +184,7 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
         w.put(std::uint32_t(order[i]), segmentBits);
     }
 
-    std::vector<std::uint8_t> data = w.bytes();
+    std::vector<std::uint8_t> data = std::move(w).bytes();
     data.resize((data.size() + kBlockBytes - 1) / kBlockBytes * kBlockBytes, 0);
     if (data.size() > std::size_t(kMaxBlocks) * kBlockBytes)
         return std::nullopt;

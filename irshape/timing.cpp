@@ -7,20 +7,29 @@ namespace ircodec {
 std::vector<Burst> splitBursts(DurationSpan d, int minGapUs)
 {
     std::vector<Burst> bursts;
-    std::size_t begin = 0;
-    for (std::size_t i = 1; i < d.size(); i += 2) {
-        if (d[i] > minGapUs) {
-            bursts.push_back({begin, i});
-            begin = i + 1;
+    BurstCursor cursor(d, minGapUs);
+    while (const auto burst = cursor.next())
+        bursts.push_back(*burst);
+    return bursts;
+}
+
+std::optional<Burst> BurstCursor::next()
+{
+    for (std::size_t i = m_begin + 1; i < m_d.size(); i += 2) {
+        if (m_d[i] > m_minGapUs) {
+            const Burst burst{m_begin, i};
+            m_begin = i + 1;
+            return burst;
         }
     }
-    if (begin < d.size()) {
-        std::size_t end = d.size();
-        if ((end - begin) % 2 == 0)
-            --end; // ends with a space
-        bursts.push_back({begin, end});
-    }
-    return bursts;
+    if (m_begin >= m_d.size())
+        return std::nullopt;
+    std::size_t end = m_d.size();
+    if ((end - m_begin) % 2 == 0)
+        --end; // ends with a space
+    const Burst burst{m_begin, end};
+    m_begin = m_d.size();
+    return burst;
 }
 
 Durations withoutGlitches(DurationSpan d)

@@ -3,6 +3,7 @@
 #include "irsignal.h"
 
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace ircodec {
@@ -49,6 +50,20 @@ struct Burst
 // The signal cut at every space longer than `minGapUs`. A trailing space
 // is not part of any burst.
 std::vector<Burst> splitBursts(DurationSpan d, int minGapUs);
+
+// The same bursts one at a time, for readers that may stop at the first.
+class BurstCursor
+{
+public:
+    BurstCursor(DurationSpan d, int minGapUs) : m_d(d), m_minGapUs(minGapUs) {}
+    // The next burst; nothing after the last.
+    std::optional<Burst> next();
+
+private:
+    DurationSpan m_d;
+    int m_minGapUs;
+    std::size_t m_begin = 0;
+};
 
 // Mark shorter than this share of the typical mark and shorter than
 // kGlitchUs: a spike that splits a space.

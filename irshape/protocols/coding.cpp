@@ -1,7 +1,8 @@
 #include "coding.h"
 
 #include <algorithm>
-#include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace ircodec {
 
@@ -98,20 +99,28 @@ Durations SignalBuilder::finish()
 
 namespace {
 
-// Rounding error of one candidate excess, or -1 when a duration is off grid.
-long gridError(DurationSpan d, int unit, int maxUnits, int excess, std::vector<bool> *levels)
+// Rounding error of one candidate excess, or -1 when a duration is off grid
+// or the error reaches `giveUpAt`, where the candidate can no longer be the
+// best one.
+long gridError(DurationSpan d, int unit, int maxUnits, int excess, long giveUpAt, std::vector<bool> *levels)
 {
     long error = 0;
     for (std::size_t i = 0; i < d.size(); ++i) {
         const bool isMark = i % 2 == 0;
         const int us = isMark ? d[i] - excess : d[i] + excess;
-        const int units = int(std::lround(double(us) / unit));
+        if (us <= 0)
+            return -1;
+        const int units = (us + unit / 2) / unit; // nearest, halves up
         const int off = std::abs(us - units * unit);
         if (units < 1 || units > maxUnits || off * 100 > unit * 35)
             return -1;
         error += off;
-        if (levels)
-            levels->insert(levels->end(), std::size_t(units), isMark);
+        if (error >= giveUpAt)
+            return -1;
+        if (levels) {
+            for (int k = 0; k < units; ++k)
+                levels->push_back(isMark);
+        }
     }
     return error;
 }
@@ -123,13 +132,25 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, int unit, int max
     // Transmitter clocks stray by a few percent; receivers add their excess.
     constexpr int kClockPercents[] = {100, 96, 104, 92, 108};
     constexpr int kExcesses[] = {0, 40, 80, 120, 160, 200, 240, -40, -80};
+    constexpr long kNoLimit = std::numeric_limits<long>::max();
+    // A duration that no clock and excess can put on the grid rules every
+    // candidate out at once.
+    const int shortest = unit * 92 / 100 * 65 / 100 - 240 - 1;
+    const int longest = (unit * 108 / 100) * (100 * maxUnits + 35) / 100 + 240 + 1;
+    for (int us : d) {
+        if (us < shortest || us > longest)
+            return std::nullopt;
+    }
     int bestUnit = unit;
     int bestExcess = 0;
     double bestError = -1;
     for (int percent : kClockPercents) {
         const int u = unit * percent / 100;
         for (int excess : kExcesses) {
-            const long e = gridError(d, u, maxUnits, excess, nullptr);
+            // A candidate whose error so far already exceeds the best one's
+            // (scaled to its unit, with a microsecond to spare) cannot win.
+            const long giveUpAt = bestError < 0 ? kNoLimit : long(bestError * u) + 2;
+            const long e = gridError(d, u, maxUnits, excess, giveUpAt, nullptr);
             if (e >= 0 && (bestError < 0 || double(e) / u < bestError)) {
                 bestError = double(e) / u;
                 bestUnit = u;
@@ -140,7 +161,8 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, int unit, int max
     if (bestError < 0)
         return std::nullopt;
     std::vector<bool> levels;
-    gridError(d, bestUnit, maxUnits, bestExcess, &levels);
+    levels.reserve(d.size() * 2);
+    gridError(d, bestUnit, maxUnits, bestExcess, kNoLimit, &levels);
     return levels;
 }
 

@@ -56,8 +56,9 @@ std::invoke_result_t<Read &, DurationSpan> sameFrameInEveryBurst(DurationSpan d,
                                                                  Same same = {})
 {
     std::invoke_result_t<Read &, DurationSpan> first;
-    for (const Burst &burst : splitBursts(d, minGapUs)) {
-        const auto frame = read(d.subspan(burst.begin, burst.size()));
+    BurstCursor bursts(d, minGapUs);
+    while (const auto burst = bursts.next()) {
+        const auto frame = read(d.subspan(burst->begin, burst->size()));
         if (!frame || (first && !same(*frame, *first)))
             return std::nullopt;
         if (!first)

@@ -372,6 +372,12 @@ private slots:
         QCOMPARE(QByteArray(convert(body.c_str(), 1)), QByteArray());
         QCOMPARE(QByteArray(convert("", 2)), QByteArray());
         QCOMPARE(QByteArray(convert(nullptr, 2)), QByteArray());
+        // The text is rebuilt in the same buffer: a short one after a long
+        // raw code keeps nothing of it.
+        const std::string raw = formatPulseBody(Durations{3000, 1000, 500, 1500, 500, 700, 2500, 400, 1200});
+        QCOMPARE(QByteArray(convert(raw.c_str(), 2)), QByteArray::fromStdString(convertPulseBody(raw)));
+        QVERIFY(convertPulseBody(raw).size() > 30);
+        QCOMPARE(QByteArray(convert(body.c_str(), 2)), QByteArray("050000::05:35:::"));
 
         // Each thread's text stays its own until that thread calls again.
         const std::string other = formatPulseBody(renderProtocol({ProtocolId::Nec, 0x04, 0x08}).durations);
