@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, then configures and builds into build/.
+# Installs what is missing, then configures and builds into build/: the
+# given targets, or everything (tests included) when none is given.
+#
+#   build.sh [TARGET...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -10,4 +13,8 @@ elif ! scripts/setup.sh 2>/dev/null; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)"
+if [ $# -gt 0 ]; then
+  cmake --build build -j"$(nproc)" --target "$@"
+else
+  cmake --build build -j"$(nproc)"
+fi

@@ -5,7 +5,8 @@
 # are still there next time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/build.sh
+# Only what runs: the programs, their libraries and the picture packs.
+scripts/build.sh programs
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "run: no display; start this from a desktop session (or set DISPLAY)" >&2

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools
   libgif-dev libxrandr-dev libx11-dev
   xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick
+  help2man appstream
   fonts-dejavu-core fonts-wqy-microhei
 )
 

@@ -10,9 +10,10 @@ constexpr int kMaxCarrierHz = 500000;
 constexpr int kMaxDurationUs = 1000000;
 
 // A command of one word: `action` runs on the remote and gives the output.
-ControlCommand withoutArguments(const QString &name, std::function<QString(UrcSimCore &core)> action)
+ControlCommand withoutArguments(const QString &name, const QString &summary,
+                                std::function<QString(UrcSimCore &core)> action)
 {
-    return {name, name, [name, action](UrcSimCore &core, const QStringList &args) {
+    return {name, name, summary, [name, action](UrcSimCore &core, const QStringList &args) {
                 if (!args.isEmpty())
                     return ControlReply::failure(QStringLiteral("%1 takes no arguments").arg(name));
                 return ControlReply::success(action(core));
@@ -113,38 +114,51 @@ std::optional<SignalSpec> parseSignal(const QStringList &args, QString *error)
 const std::vector<ControlCommand> &controlCommands()
 {
     static const std::vector<ControlCommand> commands = {
-        withoutArguments(QStringLiteral("plug"),
+        withoutArguments(QStringLiteral("plug"), QStringLiteral("The USB switch on: keytutor sees the remote come."),
                          [](UrcSimCore &core) {
                              core.plug();
-                             return QString();
+                             return QStringLiteral("plugged in");
                          }),
-        withoutArguments(QStringLiteral("unplug"),
+        withoutArguments(QStringLiteral("unplug"), QStringLiteral("The USB switch off: keytutor sees the remote go."),
                          [](UrcSimCore &core) {
                              core.unplug();
-                             return QString();
+                             return QStringLiteral("unplugged");
                          }),
         {QStringLiteral("swap"), QStringLiteral("swap | swap back"),
+         QStringLiteral("Plug in another HLV-718 (another identity and memory) instead; with back, the desk "
+                        "one again."),
          [](UrcSimCore &core, const QStringList &args) {
              if (args.isEmpty()) {
                  core.swap();
-                 return ControlReply::success();
+                 return ControlReply::success(QStringLiteral("the other HLV-718 is plugged in"));
              }
              if (args == QStringList{QStringLiteral("back")}) {
                  core.swapBack();
-                 return ControlReply::success();
+                 return ControlReply::success(QStringLiteral("the desk HLV-718 is plugged in again"));
              }
              return ControlReply::failure(QStringLiteral("usage: swap | swap back"));
          }},
         withoutArguments(QStringLiteral("reset"),
+                         QStringLiteral("The plugged-in remote's memory back to its factory state."),
                          [](UrcSimCore &core) {
                              core.reset();
-                             return QString();
+                             return QStringLiteral("memory reset to the factory state");
                          }),
         {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND [--hold MS]"),
+         QStringLiteral("An infrared signal in front of the remote, taken only while it waits for one: "
+                        "durations in microseconds, mark first, or a key of another remote held for MS "
+                        "milliseconds, for example nec:0x04:0x08."),
          sendSignal},
-        {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"), emitKeyCommand},
-        withoutArguments(QStringLiteral("dump"), [](UrcSimCore &core) { return core.dumpText(); }),
-        {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"), readMemory},
+        {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"),
+         QStringLiteral("The signal the remote sends for one of its keys, as FREQ_HZ D1 D2 ... (microseconds, "
+                        "mark first), for example emit 05."),
+         emitKeyCommand},
+        withoutArguments(QStringLiteral("dump"),
+                         QStringLiteral("The memory map, every key record (key INDEX KEYCODE STATE FLAGS "
+                                        "CODEID), the code directory and the used blocks."),
+                         [](UrcSimCore &core) { return core.dumpText(); }),
+        {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"),
+         QStringLiteral("COUNT bytes of memory from the address ADDR, in hex."), readMemory},
     };
     return commands;
 }

@@ -10,8 +10,9 @@
 class UrcSimCore;
 
 // The commands of `urc-sim ctl`, run by the remote on its own core. Each
-// command is one row of controlCommands(): its first word, a usage line and
-// its handler, which gets the words after the first.
+// command is one row of controlCommands(): its first word, a usage line, a
+// summary for `urc-sim --help` and its handler, which gets the words after
+// the first. A command that succeeds says so in its output.
 struct ControlReply
 {
     bool ok = false;
@@ -25,6 +26,7 @@ struct ControlCommand
 {
     QString name;
     QString usage;
+    QString summary;
     std::function<ControlReply(UrcSimCore &core, const QStringList &args)> run;
 };
 

@@ -35,12 +35,16 @@ std::optional<quint32> fieldValue(const QString &text, quint32 max, const char *
 
 ControlReply emitKeyCommand(UrcSimCore &core, const QStringList &args)
 {
+    if (args.isEmpty())
+        return ControlReply::failure(QStringLiteral("usage: emit KEYCODE [--hold MS]"));
+    bool ok = false;
+    const uint keyCode = args[0].toUInt(&ok, 16);
+    if (!ok || args[0].size() > 2)
+        return ControlReply::failure(QStringLiteral("key code '%1' is not two hex digits").arg(args[0]));
     QString error;
     const auto hold = holdOption(args.mid(1), &error);
-    bool ok = false;
-    const uint keyCode = args.value(0).toUInt(&ok, 16);
-    if (args.isEmpty() || !ok || args[0].size() > 2 || !hold)
-        return ControlReply::failure(error.isEmpty() ? QStringLiteral("usage: emit KEYCODE [--hold MS]") : error);
+    if (!hold)
+        return ControlReply::failure(error);
     const emission::Emission e = emission::renderKey(core.memory(), quint8(keyCode), *hold);
     if (!e.signal)
         return ControlReply::failure(e.error);

@@ -1,7 +1,5 @@
-// urc-sim: the virtual remote.
-//
-//   urc-sim [--headless] [--socket PATH] [--memory FILE] [--seed N]
-//   urc-sim ctl [--socket PATH] COMMAND...
+// urc-sim: the virtual remote, and `urc-sim ctl` to control a running one.
+// `urc-sim --help` lists both and every control command.
 
 #include "ctlclient.h"
 #include "frontpanel.h"
@@ -11,7 +9,6 @@
 #include "userfolder.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
@@ -34,47 +31,35 @@ int fail(const QString &message)
     return 1;
 }
 
-} // namespace
+const QCommandLineOption kHeadlessOption(QStringLiteral("headless"), QStringLiteral("Run without a window."));
+const QCommandLineOption kSocketOption(QStringLiteral("socket"),
+                                       QStringLiteral("The device link socket (default $HLV718_SOCKET, else "
+                                                      "hlv718.sock in $XDG_RUNTIME_DIR)."),
+                                       QStringLiteral("PATH"));
+const QCommandLineOption kMemoryOption(QStringLiteral("memory"),
+                                       QStringLiteral("The memory image file (default memory.img in the "
+                                                      "per-user folder)."),
+                                       QStringLiteral("FILE"));
+const QCommandLineOption kSeedOption(QStringLiteral("seed"), QStringLiteral("Seed of the receiver's jitter."),
+                                     QStringLiteral("N"), QStringLiteral("1"));
 
-int main(int argc, char *argv[])
+// Serves the device link until the front panel closes or a termination
+// signal arrives; then saves the memory image.
+int serve(const cli::Invocation &call, int &argc, char **argv)
 {
-    if (argc > 1 && qstrcmp(argv[1], "ctl") == 0) {
-        QStringList args;
-        for (int i = 2; i < argc; ++i)
-            args << QString::fromLocal8Bit(argv[i]);
-        return runCtl(args);
-    }
-
-    bool headless = !canShowWindows();
-    for (int i = 1; i < argc; ++i)
-        headless = headless || qstrcmp(argv[i], "--headless") == 0;
+    if (!call.arguments().isEmpty())
+        return call.usageError(QStringLiteral("unknown command '%1'").arg(call.arguments().first()));
+    const bool headless = call.isSet(kHeadlessOption) || !canShowWindows();
     // The front panel, when there is one, needs the widget application.
     std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv)
                                                    : new QApplication(argc, argv));
-    QCoreApplication::setApplicationName(QStringLiteral("urc-sim"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("The virtual HLV-718 remote, serving the device link.\n"
-                                                    "Control a running one with: urc-sim ctl [--socket PATH] COMMAND"));
-    parser.addHelpOption();
-    const QCommandLineOption headlessOption(QStringLiteral("headless"), QStringLiteral("Run without a window."));
-    const QCommandLineOption socketOption(QStringLiteral("socket"), QStringLiteral("The device link socket."),
-                                          QStringLiteral("PATH"));
-    const QCommandLineOption memoryOption(QStringLiteral("memory"), QStringLiteral("The memory image file."),
-                                          QStringLiteral("FILE"));
-    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the receiver's jitter."),
-                                        QStringLiteral("N"), QStringLiteral("1"));
-    parser.addOptions({headlessOption, socketOption, memoryOption, seedOption});
-    parser.process(*app);
-    if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first()));
 
     bool seedOk = false;
-    const quint32 seed = parser.value(seedOption).toUInt(&seedOk, 0);
+    const quint32 seed = call.value(kSeedOption).toUInt(&seedOk, 0);
     if (!seedOk)
         return fail(QStringLiteral("--seed needs a whole number"));
 
-    QString imagePath = parser.value(memoryOption);
+    QString imagePath = call.value(kMemoryOption);
     if (imagePath.isEmpty()) {
         imagePath = userFile(QLatin1String(kImageName));
         if (imagePath.isEmpty())
@@ -87,7 +72,7 @@ int main(int argc, char *argv[])
         return fail(error);
 
     LinkServer server(core);
-    if (!server.listen(parser.value(socketOption), &error))
+    if (!server.listen(call.value(kSocketOption), &error))
         return fail(error);
     quitOnTerminationSignals();
 
@@ -108,4 +93,30 @@ int main(int argc, char *argv[])
     if (!core.saveImage(&error))
         return fail(error);
     return status;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // The application's name names the per-user folder of the memory image.
+    QCoreApplication::setApplicationName(QStringLiteral("urc-sim"));
+    QCoreApplication::setApplicationVersion(cli::version());
+
+    const cli::Command program{
+        .name = QStringLiteral("urc-sim"),
+        .synopsis = QStringLiteral("[--headless] [--socket PATH] [--memory FILE] [--seed N]"),
+        .summary = QStringLiteral("The virtual HLV-718 remote, serving the device link. With a display it "
+                                  "shows its front panel; closing that ends it. A running one takes commands "
+                                  "through urc-sim ctl."),
+        .options = {kHeadlessOption, kSocketOption, kMemoryOption, kSeedOption},
+        .run = [&argc, argv](const cli::Invocation &call) { return serve(call, argc, argv); },
+        .commands = {ctlCommand()},
+        .usageStatus = 1,
+    };
+
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return cli::run(program, arguments);
 }

@@ -120,6 +120,10 @@ private slots:
         QTest::newRow("emit without code") << QStringList{"emit", "05"} << false
                                            << QStringLiteral("key record 5 holds no code");
         QTest::newRow("emit bad key") << QStringList{"emit", "zz"} << false
+                                      << QStringLiteral("key code 'zz' is not two hex digits");
+        QTest::newRow("emit key code past a byte") << QStringList{"emit", "105"} << false
+                                                   << QStringLiteral("key code '105' is not two hex digits");
+        QTest::newRow("emit nothing") << QStringList{"emit"} << false
                                       << QStringLiteral("usage: emit KEYCODE [--hold MS]");
         QTest::newRow("send unknown protocol") << QStringList{"send", "xyz:1:2"} << false << QString();
         QTest::newRow("send field too wide") << QStringList{"send", "nec:0x100:0x08"} << false

@@ -1,4 +1,5 @@
 #include "codeconverter.h"
+#include "commandline.h"
 #include "protocol.h"
 #include "pulsebody.h"
 #include "roundtrip.h"
@@ -69,6 +70,78 @@ private slots:
         const Run convert = irtool({"convert"}, body);
         QCOMPARE(convert.exitCode, 0);
         QCOMPARE(convert.out, QByteArray("010000::04:08:::\n"));
+
+        // The whole pulse text, as `pulses` printed it, converts the same.
+        const Run whole = irtool({"convert"}, pulses.out);
+        QCOMPARE(whole.exitCode, 0);
+        QCOMPARE(whole.out, convert.out);
+    }
+
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("outStart");
+        QTest::addColumn<QByteArray>("errStart");
+
+        const QByteArray list = "commands:\n"
+                                "  capture [--seed N] FREQ_HZ D1 D2 ...\n"
+                                "  pulses < capture.txt\n"
+                                "  convert < pulses.txt\n"
+                                "  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N]\n";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: irtool COMMAND [ARGUMENTS]\n")
+                              << QByteArray();
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "irtool " + cli::version().toLatin1() + '\n'
+                                 << QByteArray();
+        QTest::newRow("help of a command") << QStringList{"roundtrip", "--help"} << 0
+                                           << QByteArray("Usage: irtool roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N]\n")
+                                           << QByteArray();
+        QTest::newRow("no command") << QStringList{} << 2 << QByteArray()
+                                    << "irtool: no command given\nusage: irtool COMMAND [ARGUMENTS]\n" + list;
+        QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << QByteArray()
+                                         << "irtool: unknown command 'frobnicate'\nusage: irtool COMMAND [ARGUMENTS]\n"
+                                                + list;
+        QTest::newRow("unknown option") << QStringList{"pulses", "--fast"} << 2 << QByteArray()
+                                        << QByteArray("irtool pulses: Unknown option 'fast'.\nusage: irtool pulses");
+        QTest::newRow("capture without durations")
+            << QStringList{"capture", "38000"} << 2 << QByteArray()
+            << QByteArray("irtool capture: a carrier and at least one duration are needed\n"
+                          "usage: irtool capture [--seed N] FREQ_HZ D1 D2 ...\n");
+        QTest::newRow("negative duration") << QStringList{"capture", "38000", "9000", "-5"} << 2 << QByteArray()
+                                           << QByteArray("irtool capture: duration '-5' is not a number of "
+                                                         "microseconds from 1 to 1000000\n");
+        QTest::newRow("bad seed") << QStringList{"capture", "--seed", "x", "38000", "560"} << 2 << QByteArray()
+                                  << QByteArray("irtool capture: --seed needs a whole number\n");
+        QTest::newRow("pulses with an argument") << QStringList{"pulses", "file.txt"} << 2 << QByteArray()
+                                                 << QByteArray("irtool pulses: unexpected argument 'file.txt'\n");
+        QTest::newRow("roundtrip without table") << QStringList{"roundtrip"} << 2 << QByteArray()
+                                                 << QByteArray("irtool roundtrip: one table of signals is needed\n");
+        QTest::newRow("emitted without file") << QStringList{"roundtrip", "x.tsv", "--emitted"} << 2 << QByteArray()
+                                              << QByteArray("irtool roundtrip: Missing value after '--emitted'.\n");
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, outStart);
+        QFETCH(QByteArray, errStart);
+        const Run r = irtool(args);
+        QCOMPARE(r.exitCode, exitCode);
+        QVERIFY2(r.out.startsWith(outStart) && (!outStart.isEmpty() || r.out.isEmpty()), r.out.constData());
+        QVERIFY2(r.err.startsWith(errStart) && (!errStart.isEmpty() || r.err.isEmpty()), r.err.constData());
+    }
+
+    // --help names every command with its options.
+    void helpListsEveryCommand()
+    {
+        const Run r = irtool({"--help"});
+        QCOMPARE(r.exitCode, 0);
+        for (const char *line : {"\n  capture [--seed N] FREQ_HZ D1 D2 ...\n", "\n      --seed N  ",
+                                 "\n  pulses < capture.txt  ", "\n  convert < pulses.txt  ",
+                                 "\n  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N]\n", "\n      --emitted OUT.tsv\n",
+                                 "\n  --version "})
+            QVERIFY2(r.out.contains(line), line);
     }
 
     void failuresExitNonZero_data()

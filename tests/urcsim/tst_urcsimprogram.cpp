@@ -1,8 +1,11 @@
+#include "commandline.h"
+#include "controlcommands.h"
 #include "memorylayout.h"
 #include "urcsimcore.h"
 #include "urcsimprocess.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 class TestUrcSimProgram : public QObject
 {
@@ -44,8 +47,20 @@ private slots:
                                        << QByteArray("urc-sim ctl: count '2'");
         QTest::newRow("read bad address") << QStringList{"read", "X1", "2"} << 1 << QByteArray()
                                           << QByteArray("urc-sim ctl: address 'X1'");
-        QTest::newRow("unplug") << QStringList{"unplug"} << 0 << QByteArray() << QByteArray();
-        QTest::newRow("swap back") << QStringList{"swap", "back"} << 0 << QByteArray() << QByteArray();
+        QTest::newRow("plug") << QStringList{"plug"} << 0 << QByteArray("plugged in\n") << QByteArray();
+        QTest::newRow("unplug") << QStringList{"unplug"} << 0 << QByteArray("unplugged\n") << QByteArray();
+        QTest::newRow("swap") << QStringList{"swap"} << 0 << QByteArray("the other HLV-718 is plugged in\n")
+                              << QByteArray();
+        QTest::newRow("swap back") << QStringList{"swap", "back"} << 0
+                                   << QByteArray("the desk HLV-718 is plugged in again\n") << QByteArray();
+        QTest::newRow("reset") << QStringList{"reset"} << 0 << QByteArray("memory reset to the factory state\n")
+                               << QByteArray();
+        QTest::newRow("unplug twice over") << QStringList{"unplug", "now"} << 1 << QByteArray()
+                                           << QByteArray("urc-sim ctl: unplug takes no arguments");
+        QTest::newRow("emit bad key code") << QStringList{"emit", "ZZ"} << 1 << QByteArray()
+                                           << QByteArray("urc-sim ctl: key code 'ZZ' is not two hex digits");
+        QTest::newRow("emit bad hold") << QStringList{"emit", "05", "--hold", "-1"} << 1 << QByteArray()
+                                       << QByteArray("urc-sim ctl: expected --hold MS");
         QTest::newRow("swap sideways") << QStringList{"swap", "left"} << 1 << QByteArray()
                                        << QByteArray("urc-sim ctl: usage: swap | swap back");
         QTest::newRow("send unasked") << QStringList{"send", "raw:38000:9000,4500,560"} << 1 << QByteArray()
@@ -70,7 +85,71 @@ private slots:
         QCOMPARE(r.exitCode, exitCode);
         QCOMPARE(r.out, out);
         QVERIFY2(r.err.startsWith(errStart), r.err.constData());
-        QCOMPARE(r.err.count('\n'), r.err.isEmpty() ? 0 : exitCode == 64 ? 2 : 1);
+        if (exitCode == 64) // a bad command line: the usage and the commands follow
+            QVERIFY2(listsEveryCommand(r.err), r.err.constData());
+        else
+            QCOMPARE(r.err.count('\n'), r.err.isEmpty() ? 0 : 1);
+    }
+
+    // The command line alone, with no remote running.
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QByteArray>("outStart");
+        QTest::addColumn<QByteArray>("errStart");
+        QTest::addColumn<bool>("listsCommands"); // on stdout with 0, on stderr otherwise
+
+        const QByteArray version = "urc-sim " + cli::version().toLatin1() + '\n';
+        QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: urc-sim [--headless]") << QByteArray()
+                              << true;
+        QTest::newRow("-h") << QStringList{"-h"} << 0 << QByteArray("Usage: urc-sim [--headless]") << QByteArray()
+                            << true;
+        QTest::newRow("version") << QStringList{"--version"} << 0 << version << QByteArray() << false;
+        QTest::newRow("ctl help") << QStringList{"ctl", "--help"} << 0 << QByteArray("Usage: urc-sim ctl [--socket PATH]")
+                                  << QByteArray() << true;
+        QTest::newRow("ctl command help") << QStringList{"ctl", "emit", "--help"} << 0
+                                          << QByteArray("Usage: urc-sim ctl emit KEYCODE [--hold MS]\n")
+                                          << QByteArray() << false;
+        QTest::newRow("ctl alone") << QStringList{"ctl"} << 64 << QByteArray()
+                                   << QByteArray("urc-sim ctl: no command given\n"
+                                                 "usage: urc-sim ctl [--socket PATH] COMMAND...\n")
+                                   << true;
+        QTest::newRow("ctl, default socket") << QStringList{"ctl", "dump"} << 2 << QByteArray()
+                                             << QByteArray("urc-sim ctl: no remote answers on /nonexistent/hlv718.sock\n")
+                                             << false;
+        QTest::newRow("ctl, socket given") << QStringList{"ctl", "--socket=/nonexistent/x.sock", "plug"} << 2
+                                           << QByteArray()
+                                           << QByteArray("urc-sim ctl: no remote answers on /nonexistent/x.sock\n")
+                                           << false;
+        QTest::newRow("ctl, unknown option") << QStringList{"ctl", "--sock", "x", "dump"} << 64 << QByteArray()
+                                             << QByteArray("urc-sim ctl: Unknown option 'sock'.") << true;
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << QByteArray()
+                                        << QByteArray("urc-sim: Unknown option 'bogus'.\n") << false;
+        QTest::newRow("unknown command") << QStringList{"fly"} << 1 << QByteArray()
+                                         << QByteArray("urc-sim: unknown command 'fly'\n") << false;
+    }
+
+    void commandLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, outStart);
+        QFETCH(QByteArray, errStart);
+        QFETCH(bool, listsCommands);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HLV718_SOCKET", "/nonexistent/hlv718.sock");
+        p.setProcessEnvironment(env);
+        p.start(UrcSimProcess::program(), args);
+        QVERIFY(p.waitForFinished(20000));
+        const QByteArray out = p.readAllStandardOutput();
+        const QByteArray err = p.readAllStandardError();
+        QCOMPARE(p.exitCode(), exitCode);
+        QVERIFY2(out.startsWith(outStart) && (!outStart.isEmpty() || out.isEmpty()), out.constData());
+        QVERIFY2(err.startsWith(errStart) && (!errStart.isEmpty() || err.isEmpty()), err.constData());
+        if (listsCommands)
+            QVERIFY2(listsEveryCommand(exitCode == 0 ? out : err), (out + err).constData());
     }
 
     void noRemoteAnswers()
@@ -116,6 +195,18 @@ private slots:
     }
 
 private:
+    // Every control command with its usage at the start of a line, alone
+    // or before its summary.
+    static bool listsEveryCommand(const QByteArray &text)
+    {
+        for (const ControlCommand &c : controlCommands()) {
+            const QRegularExpression line(QStringLiteral("\n +%1( {2,}|\n)").arg(QRegularExpression::escape(c.usage)));
+            if (!line.match(QString::fromUtf8(text)).hasMatch())
+                return false;
+        }
+        return true;
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<UrcSimProcess> m_sim;
 };
