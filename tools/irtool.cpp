@@ -4,6 +4,7 @@
 #include "capturesynth.h"
 #include "codeconverter.h"
 #include "commandline.h"
+#include "irtooltexts.h"
 #include "pulseencoding.h"
 #include "roundtrip.h"
 #include "signaltable.h"
@@ -21,11 +22,9 @@ constexpr int kMaxDurationUs = 1000000;
 constexpr int kMaxCarrierHz = 500000;
 constexpr int kUsageStatus = 2;
 
-const QCommandLineOption kSeedOption(QStringLiteral("seed"), QStringLiteral("Seed of the receiver's jitter."),
-                                     QStringLiteral("N"), QStringLiteral("1"));
-const QCommandLineOption kEmittedOption(QStringLiteral("emitted"),
-                                        QStringLiteral("Write every emitted signal to OUT.tsv: id, carrier, "
-                                                       "durations."),
+const QCommandLineOption kSeedOption(QStringLiteral("seed"), irtooltext::seedOption(), QStringLiteral("N"),
+                                     QStringLiteral("1"));
+const QCommandLineOption kEmittedOption(QStringLiteral("emitted"), irtooltext::emittedOption(),
                                         QStringLiteral("OUT.tsv"));
 
 int fail(const cli::Invocation &call, const QString &message)
@@ -59,21 +58,19 @@ int capture(const cli::Invocation &call)
 {
     const auto seed = seedOption(call);
     if (!seed)
-        return fail(call, QStringLiteral("--seed needs a whole number"));
+        return fail(call, irtooltext::seedNotNumber());
     QStringList args = call.arguments();
     if (args.size() < 2)
-        return call.usageError(QStringLiteral("a carrier and at least one duration are needed"));
+        return call.usageError(irtooltext::carrierAndDurationsNeeded());
     bool ok = false;
     const int carrier = args.takeFirst().toInt(&ok);
     if (!ok || carrier < 0 || carrier > kMaxCarrierHz)
-        return fail(call, QStringLiteral("the carrier is not a number of hertz from 0 to %1").arg(kMaxCarrierHz));
+        return fail(call, irtooltext::carrierOutOfRange(kMaxCarrierHz));
     std::vector<int> durations;
     for (const QString &a : args) {
         const int us = a.toInt(&ok);
         if (!ok || us <= 0 || us > kMaxDurationUs)
-            return fail(call, QStringLiteral("duration '%1' is not a number of microseconds from 1 to %2")
-                                  .arg(a)
-                                  .arg(kMaxDurationUs));
+            return fail(call, irtooltext::durationOutOfRange(a, kMaxDurationUs));
         durations.push_back(us);
     }
     print(renderCapture(carrier, durations, *seed));
@@ -83,7 +80,7 @@ int capture(const cli::Invocation &call)
 int pulses(const cli::Invocation &call)
 {
     if (!call.arguments().isEmpty())
-        return call.usageError(QStringLiteral("unexpected argument '%1'").arg(call.arguments().first()));
+        return call.usageError(irtooltext::unexpectedArgument(call.arguments().first()));
     const QByteArray p = EncodePulses(TrimCapture(readStdin()));
     if (p.isEmpty())
         return 1;
@@ -94,14 +91,14 @@ int pulses(const cli::Invocation &call)
 int convert(const cli::Invocation &call)
 {
     if (!call.arguments().isEmpty())
-        return call.usageError(QStringLiteral("unexpected argument '%1'").arg(call.arguments().first()));
+        return call.usageError(irtooltext::unexpectedArgument(call.arguments().first()));
     // A whole pulse text as `pulses` prints it, or its body alone.
     const QByteArray input = readStdin();
     const QByteArray body = PulseTextBody(input).value_or(input);
     IrshapeConverter converter;
     const QByteArray c = converter.ConvertCode(body);
     if (converter.lastLibrary().isEmpty())
-        return fail(call, QStringLiteral("the conversion library was not found"));
+        return fail(call, irtooltext::noConversionLibrary());
     if (c.isEmpty())
         return 1;
     print(c);
@@ -113,9 +110,9 @@ int roundtrip(const cli::Invocation &call)
     const auto seed = seedOption(call);
     const QString emittedPath = call.value(kEmittedOption);
     if (!seed)
-        return fail(call, QStringLiteral("--seed needs a whole number"));
+        return fail(call, irtooltext::seedNotNumber());
     if (call.arguments().size() != 1)
-        return call.usageError(QStringLiteral("one table of signals is needed"));
+        return call.usageError(irtooltext::oneTableNeeded());
     const SignalTable table = readSignalTable(call.arguments().first());
     if (!table.error.isEmpty())
         return fail(call, table.error);
@@ -123,7 +120,7 @@ int roundtrip(const cli::Invocation &call)
     QSaveFile emittedFile(emittedPath);
     QTextStream emittedOut(&emittedFile);
     if (!emittedPath.isEmpty() && !emittedFile.open(QIODevice::WriteOnly))
-        return fail(call, QStringLiteral("%1: %2").arg(emittedPath, emittedFile.errorString()));
+        return fail(call, irtooltext::fileError(emittedPath, emittedFile.errorString()));
 
     IrshapeConverter converter;
     RoundTrip trip(converter, *seed);
@@ -132,9 +129,9 @@ int roundtrip(const cli::Invocation &call)
         const RoundTripResult r = trip.run(row);
         totals.add(r, row.durationsUs.size());
         if (totals.total == 1 && converter.lastLibrary().isEmpty())
-            return fail(call, QStringLiteral("the conversion library was not found"));
+            return fail(call, irtooltext::noConversionLibrary());
         if (!r.failure.isEmpty())
-            print("FAIL " + row.id + ": " + r.failure.toUtf8());
+            print(irtooltext::failureLine(QString::fromUtf8(row.id), r.failure).toUtf8());
         if (r.emitted && emittedFile.isOpen()) {
             emittedOut << row.id << '\t' << r.emitted->carrierHz << '\t';
             for (std::size_t i = 0; i < r.emitted->durations.size(); ++i)
@@ -146,7 +143,7 @@ int roundtrip(const cli::Invocation &call)
     if (emittedFile.isOpen()) {
         emittedOut.flush();
         if (!emittedFile.commit())
-            return fail(call, QStringLiteral("%1: %2").arg(emittedPath, emittedFile.errorString()));
+            return fail(call, irtooltext::fileError(emittedPath, emittedFile.errorString()));
     }
     return 0;
 }
@@ -157,27 +154,16 @@ cli::Command irtoolProgram()
     return {
         .name = QStringLiteral("irtool"),
         .synopsis = QStringLiteral("COMMAND [ARGUMENTS]"),
-        .summary = QStringLiteral("The learning chain of keytutor on the command line: captures, pulse texts, "
-                                  "conversion through libirshape, and round trips of whole tables of signals "
-                                  "through a fresh virtual remote."),
+        .summary = irtooltext::programSummary(),
         .commands = {
             {.name = QStringLiteral("capture"), .synopsis = QStringLiteral("[--seed N] FREQ_HZ D1 D2 ..."),
-             .summary = QStringLiteral("Print the capture text the virtual remote delivers for the signal "
-                                       "(durations in microseconds, mark first)."),
-             .options = {kSeedOption}, .run = capture, .optionsFirst = true},
+             .summary = irtooltext::captureSummary(), .options = {kSeedOption}, .run = capture, .optionsFirst = true},
             {.name = QStringLiteral("pulses"), .synopsis = QStringLiteral("< capture.txt"),
-             .summary = QStringLiteral("Print the pulse text of the capture text on stdin (exit 1 when there "
-                                       "is none)."),
-             .run = pulses},
+             .summary = irtooltext::pulsesSummary(), .run = pulses},
             {.name = QStringLiteral("convert"), .synopsis = QStringLiteral("< pulses.txt"),
-             .summary = QStringLiteral("Print the converted text \"id::A:B:::data\" of the pulse text on "
-                                       "stdin: a whole one as `irtool pulses` prints it, or its body alone "
-                                       "(exit 1 when empty)."),
-             .run = convert},
+             .summary = irtooltext::convertSummary(), .run = convert},
             {.name = QStringLiteral("roundtrip"), .synopsis = QStringLiteral("FILE.tsv [--emitted OUT.tsv] [--seed N]"),
-             .summary = QStringLiteral("Learn every signal of a table into a fresh remote and emit it; a line "
-                                       "per signal that did not go through, then the totals."),
-             .options = {kEmittedOption, kSeedOption}, .run = roundtrip},
+             .summary = irtooltext::roundtripSummary(), .options = {kEmittedOption, kSeedOption}, .run = roundtrip},
         },
         .usageStatus = kUsageStatus,
     };

@@ -5,6 +5,7 @@
 #include "codestorage.h"
 #include "codetext.h"
 #include "emission.h"
+#include "irtooltexts.h"
 #include "labelcheck.h"
 #include "memorymap.h"
 #include "protocol.h"
@@ -79,11 +80,11 @@ CapturedPart capturedPart(const std::vector<int> &d)
 QString durationMismatch(const std::vector<int> &source, const std::vector<int> &emitted)
 {
     if (emitted.size() != source.size())
-        return QStringLiteral("%1 durations emitted, %2 captured").arg(emitted.size()).arg(source.size());
+        return irtooltext::durationCountMismatch(emitted.size(), source.size());
     for (std::size_t i = 0; i < source.size(); ++i) {
         const int tolerance = std::max(kMinToleranceUs, source[i] * kTolerancePercent / 100);
         if (std::abs(emitted[i] - source[i]) > tolerance)
-            return QStringLiteral("duration %1 emitted as %2 us, captured %3 us").arg(i).arg(emitted[i]).arg(source[i]);
+            return irtooltext::durationMismatch(i, emitted[i], source[i]);
     }
     return {};
 }
@@ -110,8 +111,7 @@ QString RoundTripTotals::summary() const
     const double bytes = stored ? double(storedBytes) / stored : 0.0;
     const double share = fitting ? 100.0 * learnedFitting / fitting : 0.0;
     const double perDuration = storedDurations ? double(storedBytes) / double(storedDurations) : 0.0;
-    return QStringLiteral("roundtrip: total %1 learned %2 recognised %3 stored %4 matched %5 labelled %6 agree %7 "
-                          "bytes %8 fit %9 fit-learned %10% bytes-per-duration %11")
+    return irtooltext::roundtripSummaryLine()
         .arg(total)
         .arg(learned)
         .arg(recognised)
@@ -141,34 +141,34 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
     r.fits = source.fits;
 
     if (!m_factoryTables) {
-        r.failure = QStringLiteral("the remote's memory could not be read: %1").arg(m_tablesError);
+        r.failure = irtooltext::memoryUnreadable(m_tablesError);
         return r;
     }
     m_remote.reset();
     DeviceTables tables = *m_factoryTables;
     if (!m_remote.SetCodeCarrierWave() || !m_remote.sendSignal(row.frequencyHz, row.durationsUs)) {
-        r.failure = QStringLiteral("the remote took no signal");
+        r.failure = irtooltext::signalNotTaken();
         return r;
     }
     const auto capture = m_remote.collectNow(capturesynth::kCaptureChars);
     if (!capture) {
-        r.failure = QStringLiteral("the remote delivered no capture");
+        r.failure = irtooltext::noCapture();
         return r;
     }
 
     CodeStorage storage(m_remote, tables);
     const CaptureLearning learning = learnFromCapture(*capture, QString::fromLatin1(kKeyCode), m_converter, storage);
-    const QString fitNote = source.fits ? QString() : QStringLiteral(" (too long for the capture buffer)");
+    const QString fitNote = source.fits ? QString() : irtooltext::tooLongNote();
     if (learning.pulseText.isEmpty()) {
-        r.failure = QStringLiteral("no pulse text") + fitNote;
+        r.failure = irtooltext::noPulseText() + fitNote;
         return r;
     }
     if (learning.converted.isEmpty()) {
-        r.failure = QStringLiteral("not converted") + fitNote;
+        r.failure = irtooltext::notConverted() + fitNote;
         return r;
     }
     if (!learning.outcome.succeeded()) {
-        r.failure = QStringLiteral("not stored: %1 (%2)").arg(learning.outcome.message(), QString::fromLatin1(learning.converted.left(60)));
+        r.failure = irtooltext::notStored(learning.outcome.message(), QString::fromLatin1(learning.converted.left(60)));
         return r;
     }
     r.learned = true;
@@ -178,7 +178,7 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
 
     const emission::Emission emitted = emission::renderKey(m_remote.memory(), quint8(QByteArray(kKeyCode).toUInt(nullptr, 16)));
     if (!emitted.signal) {
-        r.failure = QStringLiteral("not emitted: %1").arg(emitted.error);
+        r.failure = irtooltext::notEmitted(emitted.error);
         return r;
     }
     r.emitted = emitted.signal;
@@ -190,24 +190,23 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
     if (r.labelled && learnedCode)
         r.agrees = ircodec::labelAgrees(*learnedCode, row.label.toStdString(), row.labelValue.toStdString());
     if (r.labelled && !r.agrees)
-        r.failure = QStringLiteral("learned %1, labelled %2 %3")
-                        .arg(learnedCode ? QString::fromStdString(ircodec::codeText(*learnedCode))
-                                         : QStringLiteral("a stored code"),
-                             QString::fromUtf8(row.label), QString::fromUtf8(row.labelValue));
+        r.failure = irtooltext::labelDisagrees(learnedCode ? QString::fromStdString(ircodec::codeText(*learnedCode))
+                                                           : irtooltext::aStoredCode(),
+                                               QString::fromUtf8(row.label), QString::fromUtf8(row.labelValue));
 
     QString mismatch;
     if (r.recognised) {
         const auto fromSource = ircodec::decodeProtocol(source.durationsUs);
         const auto fromEmitted = ircodec::decodeProtocol(r.emitted->durations);
         if (!fromEmitted || fromEmitted != fromSource || fromEmitted != learnedCode)
-            mismatch = QStringLiteral("emitted %1, source %2")
-                           .arg(fromEmitted ? QString::fromStdString(ircodec::codeText(*fromEmitted)) : QStringLiteral("no code"),
-                                fromSource ? QString::fromStdString(ircodec::codeText(*fromSource)) : QStringLiteral("no code"));
+            mismatch = irtooltext::decodeMismatch(
+                fromEmitted ? QString::fromStdString(ircodec::codeText(*fromEmitted)) : irtooltext::noCode(),
+                fromSource ? QString::fromStdString(ircodec::codeText(*fromSource)) : irtooltext::noCode());
     } else {
         mismatch = durationMismatch(source.durationsUs, r.emitted->durations);
     }
     r.matched = mismatch.isEmpty();
     if (!r.matched)
-        r.failure = QStringLiteral("no match: %1").arg(mismatch);
+        r.failure = irtooltext::noMatch(mismatch);
     return r;
 }

@@ -1,5 +1,7 @@
 #include "signaltable.h"
 
+#include "irtooltexts.h"
+
 #include <QFile>
 
 SignalTable readSignalTable(const QString &path)
@@ -7,7 +9,7 @@ SignalTable readSignalTable(const QString &path)
     SignalTable table;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        table.error = QStringLiteral("%1: %2").arg(path, f.errorString());
+        table.error = irtooltext::fileError(path, f.errorString());
         return table;
     }
     const QList<QByteArray> head = f.readLine().trimmed().split('\t');
@@ -15,7 +17,7 @@ SignalTable readSignalTable(const QString &path)
                     timings = head.indexOf("timings_us"), label = head.indexOf("strict_label"),
                     value = head.indexOf("strict_label_value");
     if (id < 0 || frequency < 0 || timings < 0) {
-        table.error = QStringLiteral("%1: the header needs the columns id, frequency_hz and timings_us").arg(path);
+        table.error = irtooltext::tableHeaderColumns(path);
         return table;
     }
     int line = 1;
@@ -31,27 +33,27 @@ SignalTable readSignalTable(const QString &path)
         const QList<QByteArray> c = text.split('\t');
         auto fail = [&](const QString &why) {
             table.rows.clear();
-            table.error = QStringLiteral("%1:%2: %3").arg(path).arg(line).arg(why);
+            table.error = irtooltext::tableLineError(path, line, why);
             return table;
         };
         if (c.size() != head.size())
-            return fail(QStringLiteral("%1 columns, the header has %2").arg(c.size()).arg(head.size()));
+            return fail(irtooltext::tableColumnCount(c.size(), head.size()));
         SignalRow row;
         row.id = c[id];
         bool ok = false;
         row.frequencyHz = c[frequency].isEmpty() ? 0 : c[frequency].toInt(&ok);
         if (!c[frequency].isEmpty() && (!ok || row.frequencyHz < 0))
-            return fail(QStringLiteral("frequency '%1' is not a number of hertz").arg(QString::fromUtf8(c[frequency])));
+            return fail(irtooltext::tableFrequency(QString::fromUtf8(c[frequency])));
         for (const QByteArray &t : c[timings].split(' ')) {
             if (t.isEmpty())
                 continue;
             const int us = t.toInt(&ok);
             if (!ok || us <= 0)
-                return fail(QStringLiteral("duration '%1' is not a number of microseconds").arg(QString::fromUtf8(t)));
+                return fail(irtooltext::tableDuration(QString::fromUtf8(t)));
             row.durationsUs.push_back(us);
         }
         if (row.durationsUs.empty())
-            return fail(QStringLiteral("no durations"));
+            return fail(irtooltext::tableNoDurations());
         if (label >= 0)
             row.label = c[label];
         if (value >= 0)

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+
+// Every text irtool shows: what --help says, its messages, a round trip's
+// notes on the signals that did not go through and its summary line.
+namespace irtooltext {
+
+// --help
+inline QString programSummary()
+{
+    return QStringLiteral("The learning chain of keytutor on the command line: captures, pulse texts, "
+                          "conversion through libirshape, and round trips of whole tables of signals "
+                          "through a fresh virtual remote.");
+}
+inline QString captureSummary()
+{
+    return QStringLiteral("Print the capture text the virtual remote delivers for the signal "
+                          "(durations in microseconds, mark first).");
+}
+inline QString pulsesSummary()
+{
+    return QStringLiteral("Print the pulse text of the capture text on stdin (exit 1 when there is none).");
+}
+inline QString convertSummary()
+{
+    return QStringLiteral("Print the converted text \"id::A:B:::data\" of the pulse text on stdin: a whole one "
+                          "as `irtool pulses` prints it, or its body alone (exit 1 when empty).");
+}
+inline QString roundtripSummary()
+{
+    return QStringLiteral("Learn every signal of a table into a fresh remote and emit it; a line per signal "
+                          "that did not go through, then the totals.");
+}
+inline QString seedOption() { return QStringLiteral("Seed of the receiver's jitter."); }
+inline QString emittedOption()
+{
+    return QStringLiteral("Write every emitted signal to OUT.tsv: id, carrier, durations.");
+}
+
+// The command line
+inline QString seedNotNumber() { return QStringLiteral("--seed needs a whole number"); }
+inline QString carrierAndDurationsNeeded()
+{
+    return QStringLiteral("a carrier and at least one duration are needed");
+}
+inline QString carrierOutOfRange(int maxHz)
+{
+    return QStringLiteral("the carrier is not a number of hertz from 0 to %1").arg(maxHz);
+}
+inline QString durationOutOfRange(const QString &duration, int maxUs)
+{
+    return QStringLiteral("duration '%1' is not a number of microseconds from 1 to %2").arg(duration, QString::number(maxUs));
+}
+inline QString unexpectedArgument(const QString &argument)
+{
+    return QStringLiteral("unexpected argument '%1'").arg(argument);
+}
+inline QString oneTableNeeded() { return QStringLiteral("one table of signals is needed"); }
+inline QString noConversionLibrary() { return QStringLiteral("the conversion library was not found"); }
+inline QString fileError(const QString &path, const QString &error)
+{
+    return QStringLiteral("%1: %2").arg(path, error);
+}
+
+// Reading a table of signals
+inline QString tableHeaderColumns(const QString &path)
+{
+    return QStringLiteral("%1: the header needs the columns id, frequency_hz and timings_us").arg(path);
+}
+inline QString tableLineError(const QString &path, int line, const QString &why)
+{
+    return QStringLiteral("%1:%2: %3").arg(path, QString::number(line), why);
+}
+inline QString tableColumnCount(qsizetype columns, qsizetype headerColumns)
+{
+    return QStringLiteral("%1 columns, the header has %2").arg(columns).arg(headerColumns);
+}
+inline QString tableFrequency(const QString &frequency)
+{
+    return QStringLiteral("frequency '%1' is not a number of hertz").arg(frequency);
+}
+inline QString tableDuration(const QString &duration)
+{
+    return QStringLiteral("duration '%1' is not a number of microseconds").arg(duration);
+}
+inline QString tableNoDurations() { return QStringLiteral("no durations"); }
+
+// A round trip's notes on a signal that did not go through
+inline QString durationCountMismatch(std::size_t emitted, std::size_t captured)
+{
+    return QStringLiteral("%1 durations emitted, %2 captured").arg(emitted).arg(captured);
+}
+inline QString durationMismatch(std::size_t index, int emittedUs, int capturedUs)
+{
+    return QStringLiteral("duration %1 emitted as %2 us, captured %3 us").arg(index).arg(emittedUs).arg(capturedUs);
+}
+inline QString memoryUnreadable(const QString &why)
+{
+    return QStringLiteral("the remote's memory could not be read: %1").arg(why);
+}
+inline QString signalNotTaken() { return QStringLiteral("the remote took no signal"); }
+inline QString noCapture() { return QStringLiteral("the remote delivered no capture"); }
+inline QString tooLongNote() { return QStringLiteral(" (too long for the capture buffer)"); }
+inline QString noPulseText() { return QStringLiteral("no pulse text"); }
+inline QString notConverted() { return QStringLiteral("not converted"); }
+inline QString notStored(const QString &why, const QString &converted)
+{
+    return QStringLiteral("not stored: %1 (%2)").arg(why, converted);
+}
+inline QString notEmitted(const QString &why) { return QStringLiteral("not emitted: %1").arg(why); }
+inline QString labelDisagrees(const QString &learned, const QString &label, const QString &value)
+{
+    return QStringLiteral("learned %1, labelled %2 %3").arg(learned, label, value);
+}
+inline QString aStoredCode() { return QStringLiteral("a stored code"); }
+inline QString noCode() { return QStringLiteral("no code"); }
+inline QString decodeMismatch(const QString &emitted, const QString &source)
+{
+    return QStringLiteral("emitted %1, source %2").arg(emitted, source);
+}
+inline QString noMatch(const QString &mismatch) { return QStringLiteral("no match: %1").arg(mismatch); }
+
+// A signal that did not go through, before the summary line.
+inline QString failureLine(const QString &id, const QString &failure)
+{
+    return QStringLiteral("FAIL %1: %2").arg(id, failure);
+}
+
+// The summary line of a round trip; its arguments follow in this order.
+inline QString roundtripSummaryLine()
+{
+    return QStringLiteral("roundtrip: total %1 learned %2 recognised %3 stored %4 matched %5 labelled %6 agree %7 "
+                          "bytes %8 fit %9 fit-learned %10% bytes-per-duration %11");
+}
+
+} // namespace irtooltext
