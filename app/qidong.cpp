@@ -3,7 +3,7 @@
 #include <QLabel>
 
 TForm1::TForm1(const QPixmap &picture, QWidget *parent)
-    : QWidget(parent, Qt::FramelessWindowHint)
+    : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("启动界面"));

@@ -1,6 +1,7 @@
 #pragma once
 
-// qidong: the splash window, on screen while the main window is created.
+// qidong: the splash window, on screen while the main window is created. A
+// splash-screen window: it has no task-bar entry.
 
 #include <QPixmap>
 #include <QWidget>

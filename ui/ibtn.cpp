@@ -2,11 +2,15 @@
 
 #include "shellopener.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -29,14 +33,62 @@ ShellOpener &shellOpener()
 
 const QString kCursorResource = QStringLiteral(":/CUR");
 
+// The focus frame: the yellow of the hint panels' marks, edged in the
+// panel's dark blue so that it shows on light and dark pictures alike.
+const QColor kFocusYellow(255, 214, 64);
+const QColor kFocusEdge(10, 40, 66);
+
+bool isPressKey(int key)
+{
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// To assistive tools an IBtn is a push button that can be pressed.
+class IBtnAccessible : public QAccessibleWidget
+{
+public:
+    explicit IBtnAccessible(IBtn *button)
+        : QAccessibleWidget(button, QAccessible::Button)
+    {
+    }
+
+    QStringList actionNames() const override
+    {
+        return QAccessibleWidget::actionNames() << pressAction();
+    }
+
+    void doAction(const QString &action) override
+    {
+        auto *button = static_cast<IBtn *>(widget());
+        if (action != pressAction() || !button->isEnabled()) {
+            QAccessibleWidget::doAction(action);
+            return;
+        }
+        button->pressByKey();
+        button->releaseByKey();
+    }
+};
+
+QAccessibleInterface *accessibleIBtn(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("IBtn") && object && object->isWidgetType())
+        return new IBtnAccessible(static_cast<IBtn *>(object));
+    return nullptr;
+}
+
 } // namespace
 
 IBtn::IBtn(QWidget *parent)
-    : QLabel(parent)
+    : PictureLabel(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(accessibleIBtn);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setCursor(programCursor());
     resize(80, 25);
-    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setFocusPolicy(Qt::TabFocus);
     // Mouse moves without a held button drive the window's hover cursors.
     setMouseTracking(true);
 }
@@ -85,22 +137,12 @@ QString IBtn::folderOf(const QString &path)
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-void IBtn::paintEvent(QPaintEvent *)
-{
-    // The picture as drawn, at the top left; a disabled QLabel would pale it,
-    // and the greyed looks of the buttons are pictures of their own.
-    const QPixmap shown = pixmap();
-    if (!shown.isNull()) {
-        QPainter painter(this);
-        painter.drawPixmap(0, 0, shown);
-    }
-}
-
 void IBtn::mousePressEvent(QMouseEvent *event)
 {
+    event->accept();
     if (event->button() == Qt::LeftButton)
         m_clickArmed = true;
-    press(event);
+    press(event->button(), event->modifiers(), event->position().toPoint());
 }
 
 void IBtn::mouseDoubleClickEvent(QMouseEvent *event)
@@ -108,15 +150,15 @@ void IBtn::mouseDoubleClickEvent(QMouseEvent *event)
     // The second press of a double click arrives only as this event. It moves
     // the control and asks the shell like any press, but a double click is
     // one click: its release raises none.
+    event->accept();
     if (event->button() == Qt::LeftButton)
         m_clickArmed = false;
-    press(event);
+    press(event->button(), event->modifiers(), event->position().toPoint());
 }
 
-void IBtn::press(QMouseEvent *event)
+void IBtn::press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos)
 {
-    event->accept();
-    emit mouseDown(event->button(), event->modifiers(), event->position().toPoint());
+    emit mouseDown(button, modifiers, pos);
     move(x() + m_moveRight, y() + m_moveDown);
     openPath();
 }
@@ -143,17 +185,92 @@ void IBtn::mouseReleaseEvent(QMouseEvent *event)
     // The control is still shifted here: whether the pointer is over it is
     // judged against its moved place.
     const QPoint local = mapFromGlobal(event->globalPosition()).toPoint();
-    if (event->button() == Qt::LeftButton) {
+    release(event->button(), event->modifiers(), event->position().toPoint(), rect().contains(local));
+}
+
+void IBtn::release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos, bool over)
+{
+    if (button == Qt::LeftButton) {
         const bool armed = std::exchange(m_clickArmed, false);
-        if (armed && rect().contains(local))
+        if (armed && over)
             emit clicked();
     }
-    emit mouseUp(event->button(), event->modifiers(), event->position().toPoint());
+    emit mouseUp(button, modifiers, pos);
     move(x() - m_moveRight, y() - m_moveDown);
+}
+
+void IBtn::pressByKey(Qt::KeyboardModifiers modifiers)
+{
+    m_clickArmed = true;
+    press(Qt::LeftButton, modifiers, rect().center());
+}
+
+void IBtn::releaseByKey(Qt::KeyboardModifiers modifiers)
+{
+    release(Qt::LeftButton, modifiers, rect().center(), true);
+}
+
+void IBtn::keyPressEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event->key())) {
+        PictureLabel::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || m_heldKey)
+        return;
+    m_heldKey = event->key();
+    pressByKey(event->modifiers());
+}
+
+void IBtn::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!isPressKey(event->key())) {
+        PictureLabel::keyReleaseEvent(event);
+        return;
+    }
+    event->accept();
+    if (event->isAutoRepeat() || event->key() != m_heldKey)
+        return;
+    m_heldKey = 0;
+    releaseByKey(event->modifiers());
+}
+
+void IBtn::focusInEvent(QFocusEvent *event)
+{
+    PictureLabel::focusInEvent(event);
+    update();
+}
+
+void IBtn::focusOutEvent(QFocusEvent *event)
+{
+    // A key held down while the focus goes is let go without a click.
+    if (std::exchange(m_heldKey, 0)) {
+        m_clickArmed = false;
+        release(Qt::LeftButton, Qt::NoModifier, rect().center(), false);
+    }
+    PictureLabel::focusOutEvent(event);
+    update();
+}
+
+void IBtn::paintEvent(QPaintEvent *event)
+{
+    PictureLabel::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+    const qreal radius = std::clamp(std::min(frame.width(), frame.height()) * 0.32, 3.0, 9.0);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(kFocusEdge, 3));
+    painter.drawRoundedRect(frame, radius, radius);
+    painter.setPen(QPen(kFocusYellow, 1.6));
+    painter.drawRoundedRect(frame, radius, radius);
 }
 
 void IBtn::mouseMoveEvent(QMouseEvent *event)
 {
     emit mouseMoved(event->modifiers(), event->position().toPoint());
-    QLabel::mouseMoveEvent(event);
+    PictureLabel::mouseMoveEvent(event);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "picturelabel.h"
+
 #include <QCursor>
-#include <QLabel>
 #include <QPixmap>
 
 #include <functional>
@@ -18,10 +19,14 @@ class ShellOpener;
 //   A double click counts as one click.
 // - IsEnable swaps the shown picture for DisablePic and back; it never stops
 //   the control from taking clicks (setEnabled() does that). A disabled
-//   control still shows its picture as it is, untinted.
+//   control still shows its picture as it is, untinted (PictureLabel).
 // - Every press asks the desktop to open `Path` (the keys carry their labels
 //   there; command buttons leave it empty and ask nothing).
-class IBtn : public QLabel
+// - With the keyboard focus (it takes it by Tab, never by a click), Space or
+//   Enter acts as a left press and its release as a left release; a frame
+//   in the art's yellow shows the focus. Screen readers see a button named
+//   and described by its accessible name and description.
+class IBtn : public PictureLabel
 {
     Q_OBJECT
     Q_PROPERTY(quint8 MoveDown READ moveDown WRITE setMoveDown)
@@ -72,6 +77,11 @@ public:
     static QString extensionOf(const QString &path);
     static QString folderOf(const QString &path);
 
+    // A left press and release from the keyboard or an assistive tool: the
+    // same shift, shell request and click as with the mouse.
+    void pressByKey(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    void releaseByKey(Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 signals:
     void clicked();
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
@@ -79,14 +89,20 @@ signals:
     void mouseMoved(Qt::KeyboardModifiers modifiers, QPoint pos);
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
-    void press(QMouseEvent *event);
+    void press(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos);
+    // `over`: the release point lies on the (still shifted) control.
+    void release(Qt::MouseButton button, Qt::KeyboardModifiers modifiers, QPoint pos, bool over);
     void openPath();
 
     quint8 m_moveDown = 1;
@@ -97,4 +113,5 @@ private:
     QString m_code;
     QPixmap m_savedPic;
     bool m_clickArmed = false;  // a single left press is held
+    int m_heldKey = 0;          // Space or Enter, while it is down
 };

@@ -89,12 +89,15 @@ void LookRules::stopMovie()
 void LookRules::showStartButton(bool learning)
 {
     m_controls.beginstudyibtn->setIsEnable(!learning);
+    m_controls.beginstudyibtn->setAccessibleName(learning ? QStringLiteral("Stop learning")
+                                                          : QStringLiteral("Start to learn"));
 }
 
 void LookRules::showDeleteButtons(bool anyLearned)
 {
     const Controls &c = m_controls;
     c.delstudykey->setPicture(panel(anyLearned ? "delete" : "deletehui"));
+    c.delstudykey->setAccessibleName(QStringLiteral("Delete"));
     c.delallstudykey->setPicture(panel(anyLearned ? "clear" : "clearhui"));
     c.delstudykey->setEnabled(anyLearned);
     c.delallstudykey->setEnabled(anyLearned);
@@ -103,6 +106,7 @@ void LookRules::showDeleteButtons(bool anyLearned)
 void LookRules::showDeletingButton(bool deleting)
 {
     m_controls.delstudykey->setPicture(panel(deleting ? "stopdelete" : "delete"));
+    m_controls.delstudykey->setAccessibleName(deleting ? QStringLiteral("Stop deleting") : QStringLiteral("Delete"));
 }
 
 void LookRules::lockKeypad(bool locked)

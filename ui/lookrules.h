@@ -14,7 +14,8 @@ class QMovie;
 class QWidget;
 
 // How the window shows its state: the mode pictures, the hint area, the
-// start button, the delete buttons and the keypad lock. Every handler that
+// start button, the delete buttons (their pictures and the names assistive
+// tools read) and the keypad lock. Every handler that
 // changes a mode or the link state goes through here.
 class LookRules
 {

@@ -9,20 +9,29 @@
 #include "keypadlayout.h"
 #include "keystatuslist.h"
 #include "messageprompts.h"
+#include "nearestplace.h"
+#include "picturelabel.h"
 #include "prompts.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
-#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollArea>
+#include <QWindow>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
 const QColor kBackground(53, 124, 168);
-const QString kCaption = QStringLiteral("自学习");
+// The window's title (its task-bar entry) is the application title; window
+// tools find it by its role, its object name.
+const QString kApplicationTitle = QStringLiteral("HLV-718");
 const QString kSoftwareVersion = QStringLiteral("V 2.2");
 
 // "MS Sans Serif" 8 pt where it exists, DejaVu Sans otherwise.
@@ -55,14 +64,25 @@ T *placed(QWidget *parent, const char *name, QRect place)
     return control;
 }
 
+// A picture at its natural size from the top-left corner, or stretched to
+// its place.
 QLabel *picture(QWidget *parent, const char *name, QRect place, bool stretched, const QString &resource = {})
 {
-    auto *label = placed<QLabel>(parent, name, place);
+    QLabel *label = stretched ? placed<QLabel>(parent, name, place) : placed<PictureLabel>(parent, name, place);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setScaledContents(stretched);
     if (!resource.isEmpty())
         label->setPixmap(QPixmap(resource));
     return label;
+}
+
+QFont scaledFont(QFont font, double factor)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
+    return font;
 }
 
 // White text straight on the window's background.
@@ -126,7 +146,7 @@ Tmainkeytutor::~Tmainkeytutor()
 void Tmainkeytutor::buildLayout()
 {
     setObjectName(QStringLiteral("mainkeytutor"));
-    setWindowTitle(kCaption);
+    setWindowRole(objectName());
     setWindowFlag(Qt::FramelessWindowHint);
     setFixedSize(kClientSize);
     setFont(windowFont());
@@ -155,14 +175,21 @@ void Tmainkeytutor::buildLayout()
 
     beginstudyibtn = commandButton(this, "beginstudyibtn", {432, 636, 137, 37}, DesignArt::kStartButton);
     beginstudyibtn->setDisablePic(QPixmap(DesignArt::kStartButtonDisablePic));
+    beginstudyibtn->setAccessibleName(QStringLiteral("Start to learn"));
     delstudykey = commandButton(this, "delstudykey", {609, 636, 137, 37});
     delallstudykey = commandButton(this, "delallstudykey", {787, 636, 137, 37});
     IBtn79 = commandButton(this, "IBtn79", {969, 5, 50, 43}, DesignArt::kExitButton);
     IBtn79->setToolTip(QStringLiteral("EXIT"));
+    IBtn79->setAccessibleName(QStringLiteral("EXIT"));
     updateibtn = commandButton(this, "updateibtn", {969, 49, 50, 44}, DesignArt::kUpdateButton);
     updateibtn->setToolTip(QStringLiteral("UPDATE"));
+    updateibtn->setAccessibleName(QStringLiteral("UPDATE"));
+    delstudykey->setAccessibleName(QStringLiteral("Delete"));
+    delallstudykey->setAccessibleName(QStringLiteral("Delete all"));
 
     ykqbox = placed<QScrollArea>(this, "ykqbox", {146, 0, 197, 731});
+    // The keys take the focus, not the box around them.
+    ykqbox->setFocusPolicy(Qt::NoFocus);
     ykqbox->setFrameShape(QFrame::NoFrame);
     ykqbox->setBackgroundRole(QPalette::Base);
     buildKeypad();
@@ -193,16 +220,70 @@ void Tmainkeytutor::buildLayout()
     controls.ykqbox = ykqbox;
     m_look = std::make_unique<LookRules>(controls, Panels);
 
-    // At the top of the work area, centred across it.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
-        const QRect work = screen->availableGeometry();
+    rememberDesign();
+    fitToScreen();
+    // The window holds the focus until Tab moves it onto a control, so no
+    // focus frame shows before the keyboard is used.
+    setFocus();
+}
+
+void Tmainkeytutor::rememberDesign()
+{
+    m_designFont = font();
+    for (QWidget *parent : {static_cast<QWidget *>(this), m_pad}) {
+        for (QWidget *control : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            std::optional<QFont> font;
+            if (control->testAttribute(Qt::WA_SetFont))
+                font = control->font();
+            m_design.append({control, control->geometry(), font});
+        }
+    }
+}
+
+void Tmainkeytutor::applyLayoutScale(const LayoutScale &scale)
+{
+    m_scale = scale;
+    setFixedSize(scale.size(kClientSize));
+    setFont(scaledFont(m_designFont, scale.factor()));
+    for (const Design &design : std::as_const(m_design)) {
+        if (!design.control)
+            continue;
+        design.control->setGeometry(scale.place(design.place));
+        if (design.font)
+            design.control->setFont(scaledFont(*design.font, scale.factor()));
+        if (auto *picture = qobject_cast<PictureLabel *>(design.control))
+            picture->setPictureScale(scale.factor());
+    }
+    // The keypad and its body fill the keypad box exactly, so that it never
+    // scrolls.
+    m_pad->setFixedSize(ykqbox->size());
+    z->setGeometry(m_pad->rect());
+}
+
+void Tmainkeytutor::fitToScreen()
+{
+    const QScreen *screen = this->screen();
+    if (!screen)
+        return;
+    const QRect work = screen->availableGeometry();
+    const LayoutScale scale = LayoutScale::toFit(kClientSize, work.size());
+    if (!(scale == m_scale))
+        applyLayoutScale(scale);
+    if (!m_placed) {
+        // At the top of the work area, centred across it.
         move(work.left() + std::max(0, (work.width() - width()) / 2), work.top());
+        m_placed = true;
+    } else {
+        // Wherever the user put it, inside the work area.
+        move(std::clamp(x(), work.left(), std::max(work.left(), work.right() + 1 - width())),
+             std::clamp(y(), work.top(), std::max(work.top(), work.bottom() + 1 - height())));
     }
 }
 
 void Tmainkeytutor::buildKeypad()
 {
     auto *pad = new QWidget;
+    m_pad = pad;
     pad->setObjectName(QStringLiteral("keypad"));
     pad->setFixedSize(kKeypadSize);
     z = picture(pad, "z", {QPoint(0, 0), kKeypadSize}, true, DesignArt::kKeypadBody);
@@ -215,6 +296,10 @@ void Tmainkeytutor::buildKeypad()
         key->setPath(entry.pathText());
         key->setCode(entry.codeText());
         key->setPicture(QPixmap(DesignArt::keyPicture(entry.controlName())));
+        key->setAccessibleName(entry.pathText());
+        // One key of the keypad is its stop in the Tab order.
+        key->setFocusPolicy(m_keys.isEmpty() ? Qt::TabFocus : Qt::NoFocus);
+        key->installEventFilter(this);
         connect(key, &IBtn::clicked, this, [this, key] { HandleKeyClick(key); });
         m_keys.append(key);
     }
@@ -234,7 +319,8 @@ IBtn *Tmainkeytutor::keyByCode(const QString &code) const
 // outcome decides whether the window may open.
 void Tmainkeytutor::FormCreate()
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("HLV-718"));
+    setApplicationTitle(kApplicationTitle);
+    setWindowTitle(applicationTitle());
     LearnMode = false;
     DeleteMode = false;
     Closing = false;
@@ -286,6 +372,16 @@ void Tmainkeytutor::FormShow()
     }
 
     checkScreenResolution(*m_display, prompts());
+    // Whatever the screen now offers, the window fits it.
+    fitToScreen();
+    if (QScreen *screen = this->screen())
+        connect(screen, &QScreen::availableGeometryChanged, this, &Tmainkeytutor::fitToScreen);
+    if (QWindow *window = windowHandle())
+        connect(window, &QWindow::screenChanged, this, [this](QScreen *screen) {
+            fitToScreen();
+            connect(screen, &QScreen::availableGeometryChanged, this, &Tmainkeytutor::fitToScreen,
+                    Qt::UniqueConnection);
+        });
     RefreshKeyPictures();
 
     const bool anyLearned = AnyLearnedKey();
@@ -312,6 +408,53 @@ void Tmainkeytutor::RefreshKeyPictures()
         const KeySet set = change.look == KeyPictureChange::Look::Learned ? KeySet::Learned : KeySet::Assigned;
         button->setPicture(KeyPictures.picture(set, button->code()));
     }
+    describeKeys();
+}
+
+void Tmainkeytutor::describeKeys()
+{
+    for (IBtn *key : std::as_const(m_keys)) {
+        const std::optional<KeyState> state = keystatus::KeyStateOf(Tables.keyStatusList, key->code());
+        QString description = QStringLiteral("no code");
+        if (state == KeyState::Learned)
+            description = QStringLiteral("learned code");
+        else if (state == KeyState::Assigned)
+            description = QStringLiteral("code from the maker");
+        if (key->accessibleDescription() != description)
+            key->setAccessibleDescription(description);
+    }
+}
+
+bool Tmainkeytutor::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *key = qobject_cast<IBtn *>(watched);
+    const qsizetype index = key ? m_keys.indexOf(key) : -1;
+    if (index < 0)
+        return QWidget::eventFilter(watched, event);
+
+    if (event->type() == QEvent::FocusIn) {
+        // The key with the focus is the keypad's stop in the Tab order.
+        for (IBtn *other : std::as_const(m_keys))
+            other->setFocusPolicy(other == key ? Qt::TabFocus : Qt::NoFocus);
+    } else if (event->type() == QEvent::KeyPress) {
+        std::optional<Direction> direction;
+        switch (static_cast<QKeyEvent *>(event)->key()) {
+        case Qt::Key_Left: direction = Direction::Left; break;
+        case Qt::Key_Right: direction = Direction::Right; break;
+        case Qt::Key_Up: direction = Direction::Up; break;
+        case Qt::Key_Down: direction = Direction::Down; break;
+        default: break;
+        }
+        if (direction) {
+            QList<QRect> places;
+            for (const KeypadKey &entry : keypadKeys())
+                places << entry.place;
+            if (const std::optional<qsizetype> next = nearestPlace(places, index, *direction))
+                m_keys.at(*next)->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 bool Tmainkeytutor::AnyLearnedKey() const
@@ -378,6 +521,36 @@ void Tmainkeytutor::LinkMonitorEnded()
 {
     if (!Closing)
         close();
+}
+
+void Tmainkeytutor::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    // The window manager moves the window where it can; by hand otherwise.
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_dragOffset = event->globalPosition().toPoint() - pos();
+}
+
+void Tmainkeytutor::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_dragOffset && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - *m_dragOffset);
+        event->accept();
+        return;
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void Tmainkeytutor::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_dragOffset.reset();
+    QWidget::mouseReleaseEvent(event);
 }
 
 void Tmainkeytutor::IBtn79Click()

@@ -6,10 +6,12 @@
 
 #include "collectcode.h"
 #include "keypicturesets.h"
+#include "layoutscale.h"
 #include "linkstate.h"
 #include "lookrules.h"
 #include "memorymap.h"
 
+#include <QFont>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class CodeConverter;
 class DeviceLink;
@@ -80,10 +83,19 @@ public:
     TCollectCode *captureThread() const { return m_captureThread.get(); }
     LookRules &look() { return *m_look; }
 
+    // The factor the window is laid out at: 1 as designed, less where the
+    // screen's work area is smaller than the window.
+    LayoutScale layoutScale() const { return m_scale; }
+    // Places, sizes, fonts and pictures of every control at `scale`.
+    void applyLayoutScale(const LayoutScale &scale);
+
     // Repaints every key from the key status table: Learned keys show their
     // learned picture (IsEnable false), Assigned keys their assigned one.
     void RefreshKeyPictures();
     bool AnyLearnedKey() const;
+    // Tells assistive tools the state of every key: "learned code", "code
+    // from the maker" or "no code".
+    void describeKeys();
 
 public slots:
     // A click on a key of the keypad; learning and deleting act on it.
@@ -100,6 +112,13 @@ public slots:
 protected:
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A press on the background drags the frameless window.
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    // Arrow keys move between the keys of the keypad, which is one stop of
+    // Tab and Shift+Tab.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
     void FormCreate();
     void FormShow();
@@ -112,6 +131,10 @@ protected:
 private:
     void buildLayout();
     void buildKeypad();
+    void rememberDesign();
+    // Lays the window out at the factor that fits the work area of its
+    // screen and keeps it inside that area.
+    void fitToScreen();
     void beginstudyibtnMouseMove();
     void updateibtnMouseMove();
     void delallstudykeyMouseMove();
@@ -165,4 +188,19 @@ private:
     QList<IBtn *> m_keys;
 
     std::unique_ptr<LookRules> m_look;
+
+    // Every control's place and font as designed (factor 1).
+    struct Design
+    {
+        QPointer<QWidget> control;
+        QRect place;
+        std::optional<QFont> font;
+    };
+    QList<Design> m_design;
+    QFont m_designFont;
+    QWidget *m_pad = nullptr;
+    LayoutScale m_scale;
+    bool m_placed = false;
+    // Where the pointer holds the window while it is dragged by hand.
+    std::optional<QPoint> m_dragOffset;
 };

@@ -57,6 +57,7 @@ void Tmainkeytutor::deletingKeyClick(IBtn *key)
     if (result == Clearing::Result::Cleared) {
         key->setIsEnable(true);
         key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
+        describeKeys();
     }
     prompts().information(Clearing::message(result));
 
@@ -96,6 +97,7 @@ void Tmainkeytutor::delallstudykeyClick()
             key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
         }
     }
+    describeKeys();
 
     if (result.allSucceeded()) {
         runstate_lab->setText(clearing::clearedMessage());

@@ -157,6 +157,7 @@ void Tmainkeytutor::CaptureFinished()
     }
 
     key->setPicture(KeyPictures.picture(KeySet::Learned, key->code()));
+    describeKeys();
     prompts().information(kReceived);
     m_look->showHint(LookRules::Hint::Idle);
     setStatus(kStored + key->path());

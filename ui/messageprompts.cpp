@@ -1,15 +1,15 @@
 #include "messageprompts.h"
 
-#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace {
 
 const QString kHint = QStringLiteral("HINT");
 
-QString appTitle()
+QString &storedTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    static QString title;
+    return title;
 }
 
 QMessageBox::StandardButton ask(QWidget *owner, QMessageBox::Icon icon, const QString &title,
@@ -25,6 +25,16 @@ QMessageBox::StandardButton ask(QWidget *owner, QMessageBox::Icon icon, const QS
 
 } // namespace
 
+QString applicationTitle()
+{
+    return storedTitle();
+}
+
+void setApplicationTitle(const QString &title)
+{
+    storedTitle() = title;
+}
+
 MessagePrompts::MessagePrompts(QWidget *parent)
     : m_parent(parent)
 {
@@ -37,21 +47,21 @@ QWidget *MessagePrompts::owner() const
 
 void MessagePrompts::information(const QString &text)
 {
-    ask(owner(), QMessageBox::Information, appTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
+    ask(owner(), QMessageBox::Information, applicationTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
         QMessageBox::Ok);
 }
 
 bool MessagePrompts::question(const QString &text, Icon icon)
 {
     const auto shown = icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information;
-    return ask(owner(), shown, appTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+    return ask(owner(), shown, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
                QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 bool MessagePrompts::retryLink(const QString &text)
 {
-    return ask(owner(), QMessageBox::Question, appTitle(), text, QMessageBox::Cancel | QMessageBox::Retry,
+    return ask(owner(), QMessageBox::Question, applicationTitle(), text, QMessageBox::Cancel | QMessageBox::Retry,
                QMessageBox::Retry, QMessageBox::Cancel)
         == QMessageBox::Retry;
 }
@@ -72,6 +82,6 @@ bool MessagePrompts::hintOkCancel(const QString &text)
 
 void MessagePrompts::errorReport(const QString &text)
 {
-    ask(owner(), QMessageBox::Critical, appTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
+    ask(owner(), QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
         QMessageBox::Ok);
 }

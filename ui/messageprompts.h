@@ -5,8 +5,15 @@
 #include <QPointer>
 #include <QWidget>
 
+// The application title: the text of the main window's task-bar entry and
+// the title of every message box but the link monitor's two prompts. Set
+// once, when the handshake starts.
+QString applicationTitle();
+void setApplicationTitle(const QString &title);
+
 // The program's prompts as modal message boxes. Boxes are titled with the
-// application's name, the two link boxes of the monitor with "HINT".
+// application title, the two link boxes of the monitor with "HINT"; nothing
+// is added to either.
 class MessagePrompts : public Prompts
 {
 public:

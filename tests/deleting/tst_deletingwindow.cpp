@@ -156,6 +156,11 @@ private slots:
         QCOMPARE(keystatus::KeyStateOf(window.Tables.keyStatusList, code),
                  look == KeySet::Empty ? KeyState::Empty
                                        : (look == KeySet::Learned ? KeyState::Learned : KeyState::Assigned));
+        // Assistive tools hear the key's state.
+        QCOMPARE(desk.key(c)->accessibleDescription(),
+                 look == KeySet::Empty ? QStringLiteral("no code")
+                                       : (look == KeySet::Learned ? QStringLiteral("learned code")
+                                                                  : QStringLiteral("code from the maker")));
         QCOMPARE(window.DeleteMode, deleting);
         // The question took the hint text away; a refusal leaves it.
         QCOMPARE(desk.status(), shown.first().startsWith(u"question") ? QString() : kChoose);
@@ -221,6 +226,8 @@ private slots:
             const bool kept = stillLearned.contains(c);
             QVERIFY2(desk.keyShows(c.toLatin1(), kept ? KeySet::Learned : KeySet::Empty), qPrintable(c));
             QCOMPARE(keystatus::KeyStateOf(window.Tables.keyStatusList, c), kept ? KeyState::Learned : KeyState::Empty);
+            QCOMPARE(desk.key(c.toLatin1())->accessibleDescription(),
+                     kept ? QStringLiteral("learned code") : QStringLiteral("no code"));
         }
         QCOMPARE(desk.status(), status);
         const bool any = !stillLearned.isEmpty();

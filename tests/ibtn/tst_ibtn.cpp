@@ -50,6 +50,11 @@ private slots:
     void doubleClickPressShiftsOnce();
     void clickNeedsReleaseOverMovedControl_data();
     void clickNeedsReleaseOverMovedControl();
+    void keyActsAsLeftPressAndRelease_data();
+    void keyActsAsLeftPressAndRelease();
+    void keyHeldWhileFocusGoesGivesNoClick();
+    void focusByTabOnlyWithFrame();
+    void pictureScaledWithLayout();
 
 private:
     // Events go through the window, as a real pointer's would, so the local
@@ -289,6 +294,103 @@ void TestIBtn::clickNeedsReleaseOverMovedControl()
     press(Qt::RightButton, m_button->geometry().center());
     release(Qt::RightButton, m_button->geometry().center());
     QCOMPARE(clicked.count(), clicks ? 1 : 0);
+}
+
+void TestIBtn::keyActsAsLeftPressAndRelease_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Space") << int(Qt::Key_Space) << int(Qt::NoModifier);
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+    QTest::newRow("Enter on the keypad") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+}
+
+void TestIBtn::keyActsAsLeftPressAndRelease()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    m_button->setPath(QStringLiteral("TV/VOL+"));
+    m_button->setFocus(Qt::TabFocusReason);
+    const QPoint rest = m_button->pos();
+    QSignalSpy clicks(m_button, &IBtn::clicked);
+    QSignalSpy downs(m_button, &IBtn::mouseDown);
+
+    const auto k = Qt::Key(key);
+    const auto mods = Qt::KeyboardModifiers(modifiers);
+    QTest::keyPress(m_button, k, mods);
+    QCOMPARE(m_button->pos(), rest + QPoint(1, 1));
+    QCOMPARE(m_opener.requests, QStringList{QStringLiteral("TV/VOL+")});
+    // A key held down repeats; the control stays shifted once.
+    QTest::keyPress(m_button, k, mods);
+    QKeyEvent repeat(QEvent::KeyPress, key, mods, QString(), true);
+    QCoreApplication::sendEvent(m_button, &repeat);
+    QCOMPARE(m_button->pos(), rest + QPoint(1, 1));
+    QCOMPARE(downs.count(), 1);
+    QCOMPARE(downs.first().at(0).value<Qt::MouseButton>(), Qt::LeftButton);
+    QCOMPARE(clicks.count(), 0);
+
+    QTest::keyRelease(m_button, k, mods);
+    QCOMPARE(m_button->pos(), rest);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(m_opener.requests.size(), 1);
+}
+
+void TestIBtn::keyHeldWhileFocusGoesGivesNoClick()
+{
+    auto *other = new IBtn(m_window);
+    other->show();
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_button->setFocus(Qt::TabFocusReason);
+    const QPoint rest = m_button->pos();
+    QSignalSpy clicks(m_button, &IBtn::clicked);
+    QTest::keyPress(m_button, Qt::Key_Space);
+    other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(m_button->pos(), rest);
+    QTest::keyRelease(m_button, Qt::Key_Space);
+    QCOMPARE(m_button->pos(), rest);
+    QCOMPARE(clicks.count(), 0);
+}
+
+void TestIBtn::focusByTabOnlyWithFrame()
+{
+    QPixmap picture(40, 30);
+    picture.fill(QColor(120, 40, 200));
+    m_button->setPicture(picture);
+    m_button->resize(40, 30);
+    const auto frameColour = [this] { return m_button->grab().toImage().pixelColor(20, 1); };
+
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    m_window->setFocus();
+
+    // A click does not take the focus: no frame for the mouse.
+    press(Qt::LeftButton, m_button->geometry().center());
+    release(Qt::LeftButton, m_button->geometry().center());
+    QVERIFY(!m_button->hasFocus());
+    const QColor unfocused = frameColour();
+    QCOMPARE(unfocused, QColor(120, 40, 200));
+
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    QVERIFY(m_button->hasFocus());
+    const QColor focused = frameColour();
+    QVERIFY2(focused != unfocused, qPrintable(focused.name()));
+    // The frame is the yellow of the art, over its dark edge.
+    QVERIFY(focused.red() > 200 && focused.green() > 160 && focused.blue() < 140);
+}
+
+void TestIBtn::pictureScaledWithLayout()
+{
+    QPixmap picture(20, 10);
+    picture.fill(Qt::red);
+    m_button->setPicture(picture);
+    m_button->setPictureScale(0.5);
+    const QImage shown = m_button->grab(QRect(0, 0, 20, 10)).toImage();
+    QCOMPARE(shown.pixelColor(8, 3), QColor(Qt::red));
+    QVERIFY(shown.pixelColor(12, 3) != QColor(Qt::red));
+    QVERIFY(shown.pixelColor(5, 7) != QColor(Qt::red));
+    // The picture itself stays as it was given.
+    QCOMPARE(m_button->picture().size(), QSize(20, 10));
 }
 
 QTEST_MAIN(TestIBtn)

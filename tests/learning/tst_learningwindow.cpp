@@ -200,6 +200,7 @@ private slots:
         QVERIFY(window.PendingKeys.isEmpty());
         QVERIFY(window.LearnMode);
         QCOMPARE(keystatus::KeyStateOf(window.Tables.keyStatusList, code), KeyState::Learned);
+        QCOMPARE(key->accessibleDescription(), QStringLiteral("learned code"));
         QCOMPARE(desk.tables(), desk.freshTables());
     }
 

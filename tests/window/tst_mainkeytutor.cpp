@@ -2,8 +2,11 @@
 #include "handshake.h"
 #include "hextext.h"
 #include "ibtn.h"
+#include "keypadlayout.h"
 #include "keystatuslist.h"
 #include "mainkeytutor.h"
+#include "messageprompts.h"
+#include "picturelabel.h"
 #include "scriptedprompts.h"
 #include "startup.h"
 #include "urcsimcore.h"
@@ -129,11 +132,12 @@ private slots:
         desk.prompts.onAsk = [&](const QString &kind, const QString &) {
             QWidget *splash = topLevel("Form1");
             QWidget *main = topLevel("mainkeytutor");
+            // The splash is a splash-screen window, with no task-bar entry.
             seen << QStringLiteral("%1 splash=%2 main=%3 title=%4")
                         .arg(kind)
-                        .arg(splash && splash->isVisible())
+                        .arg(splash && splash->isVisible() && splash->windowType() == Qt::SplashScreen)
                         .arg(main && main->isVisible())
-                        .arg(QGuiApplication::applicationDisplayName());
+                        .arg(applicationTitle());
             desk.remote.plug();
             sinceHandshake.start();
             return true;
@@ -215,6 +219,9 @@ private slots:
 
         QCOMPARE(window.size(), QSize(1028, 737));
         QVERIFY(window.windowFlags() & Qt::FramelessWindowHint);
+        // The task-bar entry reads the application title.
+        QCOMPARE(window.windowTitle(), QStringLiteral("HLV-718"));
+        QCOMPARE(window.windowRole(), QStringLiteral("mainkeytutor"));
         QCOMPARE(window.y(), window.screen()->availableGeometry().top());
         QCOMPARE(desk.control<QLabel>("lab_softver")->text(), QStringLiteral("V 2.2"));
         QCOMPARE(desk.control<QLabel>("lab_ykqtype")->text(), QStringLiteral("HLV-718"));
@@ -570,6 +577,100 @@ private slots:
         QTRY_COMPARE(int(button->cursor().shape()), shape);
         QTest::mouseMove(&window, QPoint(1, 1));
         QCOMPARE(int(button->cursor().shape()), shape); // it stays
+    }
+
+    // On a smaller work area every control is laid out at one factor: places,
+    // pictures and the places that take clicks; factor 1 is the design.
+    void layoutAtOneFactor()
+    {
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QRect exitDesigned(969, 5, 50, 43);
+        const QRect imageDesigned(472, 411, 410, 168);
+
+        const LayoutScale scale(0.7);
+        window.applyLayoutScale(scale);
+        QCOMPARE(window.size(), QSize(720, 516));
+        QCOMPARE(desk.control("IBtn79")->geometry(), scale.place(exitDesigned));
+        QCOMPARE(desk.control("Image4")->geometry(), scale.place(imageDesigned));
+        QCOMPARE(desk.control<PictureLabel>("Image4")->pictureScale(), 0.7);
+        auto *box = desk.control<QScrollArea>("ykqbox");
+        QCOMPARE(box->widget()->size(), box->viewport()->size()); // nothing to scroll
+        QCOMPARE(desk.control<QLabel>("runstate_lab")->font().pixelSize(), 11);
+        for (IBtn *key : window.keys()) {
+            QCOMPARE(key->geometry(), scale.place(keypadKeyByCode(key->code())->place));
+            QCOMPARE(key->pictureScale(), 0.7);
+        }
+
+        // A click in the middle of a key's scaled place reaches that key.
+        const QRect ok = scale.place(keypadKeyByCode(u"44")->place);
+        QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, box->widget()->mapTo(&window, ok.center()));
+        QCOMPARE(window.handledKeys, QStringList{QStringLiteral("CBL/OK")});
+
+        window.applyLayoutScale(LayoutScale(1.0));
+        QCOMPARE(window.size(), QSize(1028, 737));
+        QCOMPARE(desk.control("IBtn79")->geometry(), exitDesigned);
+        QCOMPARE(desk.control("Image4")->geometry(), imageDesigned);
+        QCOMPARE(desk.control<QLabel>("runstate_lab")->font().pixelSize(), 15);
+    }
+
+    void dragByTheBackground()
+    {
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QPoint start = window.pos();
+        const QPoint background(60, 700);
+        QVERIFY(window.childAt(background)->objectName() == QStringLiteral("Image1"));
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, background);
+        QTest::mouseMove(window.windowHandle(), background + QPoint(40, 25));
+        QTRY_COMPARE(window.pos(), start + QPoint(40, 25));
+        // The window went with the pointer: it is over the same place again.
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, background);
+        QTest::mouseMove(window.windowHandle(), background + QPoint(50, 50));
+        QCOMPARE(window.pos(), start + QPoint(40, 25));
+    }
+
+    // Tab and Shift+Tab go round the command buttons and the keypad, which
+    // is one stop; arrows move inside the keypad; Space presses.
+    void keyboard()
+    {
+        Desk desk;
+        desk.learnOnRemote(QStringLiteral("00")); // delete buttons enabled
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(QApplication::focusWidget(), &window);
+        auto focusName = [] { return QApplication::focusWidget()->objectName(); };
+
+        QStringList tabs;
+        for (int i = 0; i < 7; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            tabs << focusName();
+        }
+        QCOMPARE(tabs, (QStringList{"beginstudyibtn", "delstudykey", "delallstudykey", "IBtn79", "updateibtn",
+                                    "IBtn1", "beginstudyibtn"}));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(focusName(), QStringLiteral("IBtn1"));
+        QStringList moves;
+        for (Qt::Key arrow : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+            QTest::keyClick(QApplication::focusWidget(), arrow);
+            moves << static_cast<IBtn *>(QApplication::focusWidget())->path();
+        }
+        QCOMPARE(moves, (QStringList{"POWER/CBL", "TV/MUTE", "TV/F2", "TV/F1", "TV/ AV/TV"}));
+        // The keypad's stop is now the key last reached.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("IBtn5"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(window.handledKeys, QStringList{QStringLiteral("TV/ AV/TV")});
+
+        // Names and states for assistive tools.
+        auto *key = window.keyByCode(QStringLiteral("06"));
+        QCOMPARE(key->accessibleName(), QStringLiteral("TV/VOL+"));
+        QCOMPARE(window.keyByCode(QStringLiteral("00"))->accessibleDescription(), QStringLiteral("learned code"));
+        QCOMPARE(desk.control("IBtn79")->accessibleName(), QStringLiteral("EXIT"));
     }
 };
 
