@@ -48,9 +48,6 @@ start_remote
 
 # --- keytutor: start-up, the window with its keys -----------------------
 start_keytutor
-# The splash is a splash-screen window: task bars list no entry for it.
-has_splash() { [ -n "$(splash_window)" ]; }
-wait_until 10 "the splash" has_splash
 wait_until 20 "keytutor's window" has_main_window
 read_main_window
 [ "$(title_of "$win")" = HLV-718 ] || fail "the main window is titled '$(title_of "$win")', not HLV-718"

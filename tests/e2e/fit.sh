@@ -21,11 +21,25 @@ screen_h=${E2E_SCREEN#*x}
 
 start_remote
 [ -z "$scale" ] || export QT_SCALE_FACTOR=$scale
+# With the remote unplugged, the start-up waits at its link prompt with the
+# splash on screen: the splash is a splash-screen window (task bars list no
+# entry for it) and the prompt is titled with the application title.
+ctl unplug >/dev/null
 start_keytutor
+has_splash() { [ -n "$(splash_window)" ]; }
+wait_until 20 "the link prompt" has_message_box
+has_splash || fail "no splash-screen window beside the link prompt"
+link_prompt=$(message_box)
+box_title=$(title_of "$link_prompt")
+[ "$box_title" = HLV-718 ] || fail "the link prompt is titled '$box_title', not HLV-718"
+shot link-prompt
+ctl plug >/dev/null
+answer Return # Retry
 
 # The screen is narrower than 1024 (logical) pixels: the screen-mode message
 # comes first, then the switch, which Xvfb cannot make.
-wait_until 20 "the screen-mode message" has_message_box
+another_box() { local box; box=$(message_box); [ -n "$box" ] && [ "$box" != "$link_prompt" ]; }
+wait_until 20 "the screen-mode message" another_box
 shot screen-message
 answer Return
 wait_until 10 "keytutor's window" has_main_window
