@@ -11,12 +11,12 @@ constexpr int kMaxDurationUs = 1000000;
 
 // A command of one word: `action` runs on the remote and gives the output.
 ControlCommand withoutArguments(const QString &name, const QString &summary,
-                                std::function<QString(UrcSimCore &core)> action)
+                                std::function<ControlReply(UrcSimCore &core)> action)
 {
     return {name, name, summary, [name, action](UrcSimCore &core, const QStringList &args) {
                 if (!args.isEmpty())
                     return ControlReply::failure(QStringLiteral("%1 takes no arguments").arg(name));
-                return ControlReply::success(action(core));
+                return action(core);
             }};
 }
 
@@ -141,8 +141,9 @@ const std::vector<ControlCommand> &controlCommands()
         withoutArguments(QStringLiteral("reset"),
                          QStringLiteral("The plugged-in remote's memory back to its factory state."),
                          [](UrcSimCore &core) {
-                             core.reset();
-                             return QStringLiteral("memory reset to the factory state");
+                             if (!core.reset())
+                                 return ControlReply::failure(QString::fromUtf8(UrcSimCore::whyRefused()));
+                             return ControlReply::success(QStringLiteral("memory reset to the factory state"));
                          }),
         {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND [--hold MS]"),
          QStringLiteral("An infrared signal in front of the remote, taken only while it waits for one: "
@@ -156,7 +157,7 @@ const std::vector<ControlCommand> &controlCommands()
         withoutArguments(QStringLiteral("dump"),
                          QStringLiteral("The memory map, every key record (key INDEX KEYCODE STATE FLAGS "
                                         "CODEID), the code directory and the used blocks."),
-                         [](UrcSimCore &core) { return core.dumpText(); }),
+                         [](UrcSimCore &core) { return ControlReply::success(core.dumpText()); }),
         {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"),
          QStringLiteral("COUNT bytes of memory from the address ADDR, in hex."), readMemory},
     };
