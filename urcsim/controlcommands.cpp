@@ -117,12 +117,12 @@ const std::vector<ControlCommand> &controlCommands()
         withoutArguments(QStringLiteral("plug"), QStringLiteral("The USB switch on: keytutor sees the remote come."),
                          [](UrcSimCore &core) {
                              core.plug();
-                             return QStringLiteral("plugged in");
+                             return ControlReply::success(QStringLiteral("plugged in"));
                          }),
         withoutArguments(QStringLiteral("unplug"), QStringLiteral("The USB switch off: keytutor sees the remote go."),
                          [](UrcSimCore &core) {
                              core.unplug();
-                             return QStringLiteral("unplugged");
+                             return ControlReply::success(QStringLiteral("unplugged"));
                          }),
         {QStringLiteral("swap"), QStringLiteral("swap | swap back"),
          QStringLiteral("Plug in another HLV-718 (another identity and memory) instead; with back, the desk "
