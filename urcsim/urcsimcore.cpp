@@ -244,6 +244,14 @@ bool UrcSimCore::waitingForSignal() const
     return m_plugged && m_waiting;
 }
 
+bool UrcSimCore::nextPressToggle()
+{
+    bool toggle = m_toggle.load();
+    while (!m_toggle.compare_exchange_weak(toggle, !toggle)) {
+    }
+    return toggle;
+}
+
 QByteArray UrcSimCore::memory() const
 {
     QMutexLocker lock(&m_mutex);
