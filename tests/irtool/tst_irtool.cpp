@@ -88,13 +88,13 @@ private slots:
                                 "  capture [--seed N] FREQ_HZ D1 D2 ...\n"
                                 "  pulses < capture.txt\n"
                                 "  convert < pulses.txt\n"
-                                "  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N]\n";
+                                "  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n";
         QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: irtool COMMAND [ARGUMENTS]\n")
                               << QByteArray();
         QTest::newRow("version") << QStringList{"--version"} << 0 << "irtool " + cli::version().toLatin1() + '\n'
                                  << QByteArray();
         QTest::newRow("help of a command") << QStringList{"roundtrip", "--help"} << 0
-                                           << QByteArray("Usage: irtool roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N]\n")
+                                           << QByteArray("Usage: irtool roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n")
                                            << QByteArray();
         QTest::newRow("no command") << QStringList{} << 2 << QByteArray()
                                     << "irtool: no command given\nusage: irtool COMMAND [ARGUMENTS]\n" + list;
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         for (const char *line : {"\n  capture [--seed N] FREQ_HZ D1 D2 ...\n", "\n      --seed N  ",
                                  "\n  pulses < capture.txt  ", "\n  convert < pulses.txt  ",
-                                 "\n  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N]\n", "\n      --emitted OUT.tsv\n",
+                                 "\n  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n", "\n      --emitted OUT.tsv\n",
                                  "\n  --version "})
             QVERIFY2(r.out.contains(line), line);
     }
