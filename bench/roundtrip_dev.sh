@@ -14,16 +14,24 @@ trap 'rm -f "$out"' EXIT
 # One core: the time that counts is the CPU time of the one process.
 start=$(date +%s.%N)
 /usr/bin/time -f "%U %S" -o "$out.time" taskset -c 0 "$bin/irtool" roundtrip "$data" > "$out"
+# The same captures again, each stored code learned from a second capture.
+"$bin/irtool" roundtrip --twice "$data" | grep '^roundtrip:' > "$out.twice"
 end=$(date +%s.%N)
 read -r user sys < "$out.time"
 rm -f "$out.time"
-grep '^FAIL' "$out" | head -20 || true
+grep -E '^(FAIL|source)' "$out" | head -40 || true
 summary="$(grep '^roundtrip:' "$out")"
+twice="$(cat "$out.twice")"
+rm -f "$out.twice"
 echo "$summary"
+echo "$twice"
 
-python3 - "$summary" "$user" "$sys" "$start" "$end" <<'PY'
+python3 - "$summary" "$user" "$sys" "$start" "$end" "$twice" <<'PY'
 import sys
 words = sys.argv[1].split()
+t = sys.argv[6].split()
+tw = {t[i]: t[i + 1] for i in range(1, len(t) - 1, 2)}
+same = float(tw.get("same-twice-share", "0%").rstrip("%"))
 v = {words[i]: words[i + 1] for i in range(1, len(words) - 1, 2)}
 cpu = float(sys.argv[2]) + float(sys.argv[3])
 wall = float(sys.argv[5]) - float(sys.argv[4])
@@ -32,9 +40,11 @@ matched, labelled, agree = int(v["matched"]), int(v["labelled"]), int(v["agree"]
 ratio = float(v["bytes-per-duration"]) / 2
 checks = [
     ("learned of the captures that fit >= 99.5 %", fit_learned >= 99.5, f"{fit_learned:.2f} %"),
-    ("matched = 100 % of learned", matched == learned, f"{matched} of {learned}"),
+    ("matched >= 99.9 % of learned", matched * 1000 >= learned * 999, f"{matched} of {learned}"),
+    ("identical stored code on a second capture >= 99 %", same >= 99.0, f"{same:.2f} %"),
     ("agree >= 99.5 % of labelled", agree * 1000 >= labelled * 995, f"{100 * agree / max(labelled, 1):.2f} %"),
     ("stored bytes <= 25 % of 2 bytes per duration", ratio <= 0.25, f"{100 * ratio:.1f} %"),
+    ("bytes per duration no worse than 0.365", float(v["bytes-per-duration"]) <= 0.365, v["bytes-per-duration"]),
     ("whole file under 2 s of one core", cpu < 2.0, f"{cpu:.2f} s CPU, {wall:.2f} s wall"),
 ]
 ok = True

@@ -30,7 +30,7 @@ void convertDurations(DurationSpan d, std::string &out)
     out.clear();
     if (d.empty())
         return;
-    if (const auto code = decodeProtocol(d)) {
+    if (const auto code = recogniseProtocol(d)) {
         const ConvertedText t = convertedText(*code);
         appendConvertedHead(out, t.id, t.a, t.b);
         return;
@@ -62,7 +62,7 @@ void convertPulseBody(std::string_view body, std::string &out)
 }
 
 std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::string_view b,
-                                 std::string_view dataHex, int holdMs)
+                                 std::string_view dataHex, int holdMs, bool toggle)
 {
     const auto widths = fieldWidths(id);
     const auto idValue = hexValue(id);
@@ -72,7 +72,7 @@ std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::s
         const auto code = protocolCode(id, a, b);
         if (!code)
             return std::nullopt;
-        return renderProtocol(*code, holdMs);
+        return renderProtocol(*code, holdMs, toggle);
     }
     const auto format = hexValue(a);
     const auto data = bytesOfHex(dataHex);

@@ -15,9 +15,9 @@ constexpr std::array kProtocols{
     ProtocolInfo{ProtocolId::NecExt, "necext", "NECext", 38000, 2, 1, 0xFFFF, 0xFF},
     ProtocolInfo{ProtocolId::NecF16, "nec-f16", "NEC-f16", 38000, 2, 2, 0xFFFF, 0xFFFF},
     ProtocolInfo{ProtocolId::Samsung32, "samsung32", "Samsung32", 38000, 1, 1, 0xFF, 0xFF},
-    ProtocolInfo{ProtocolId::Rc5, "rc5", "RC5", 36000, 1, 1, 0x1F, 0x7F},
-    ProtocolInfo{ProtocolId::Rc5x, "rc5x", "RC5X", 36000, 1, 2, 0x1F, 0x7F3F},
-    ProtocolInfo{ProtocolId::Rc6, "rc6", "RC6", 36000, 1, 1, 0xFF, 0xFF},
+    ProtocolInfo{ProtocolId::Rc5, "rc5", "RC5", 36000, 1, 1, 0x1F, 0x7F, true},
+    ProtocolInfo{ProtocolId::Rc5x, "rc5x", "RC5X", 36000, 1, 2, 0x1F, 0x7F3F, true},
+    ProtocolInfo{ProtocolId::Rc6, "rc6", "RC6", 36000, 1, 1, 0xFF, 0xFF, true},
     ProtocolInfo{ProtocolId::Sirc12, "sirc12", "SIRC", 40000, 1, 1, 0x1F, 0x7F},
     ProtocolInfo{ProtocolId::Sirc15, "sirc15", "SIRC15", 40000, 1, 1, 0xFF, 0x7F},
     ProtocolInfo{ProtocolId::Sirc20, "sirc20", "SIRC20", 40000, 2, 1, 0xFF1F, 0x7F},
@@ -38,7 +38,7 @@ constexpr std::array kProtocols{
 };
 
 using Decoder = std::optional<Code> (*)(DurationSpan);
-using Renderer = Durations (*)(const Code &, int);
+using Renderer = Durations (*)(const Code &, int, bool);
 
 // Families in the order they are tried: the strictest framing first.
 constexpr std::array<Decoder, 10> kDecoders{decodeNecFamily, decodeKaseikyo,    decodeRc6, decodeRc5Family,
@@ -164,13 +164,24 @@ std::optional<Code> decodeProtocol(DurationSpan d)
     return std::nullopt;
 }
 
-Signal renderProtocol(const Code &code, int holdMs)
+std::optional<Code> recogniseProtocol(DurationSpan d)
+{
+    if (d.empty())
+        return std::nullopt;
+    if (auto code = firstDecode(d))
+        return code;
+    if (const auto whole = withoutCutFrame(d))
+        return firstDecode(*whole);
+    return std::nullopt;
+}
+
+Signal renderProtocol(const Code &code, int holdMs, bool toggle)
 {
     const ProtocolInfo *info = protocolInfo(code.protocol);
     const Renderer render = rendererOf(code.protocol);
     if (!info || !render)
         return {};
-    return Signal{info->carrierHz, render(code, holdMs)};
+    return Signal{info->carrierHz, render(code, holdMs, toggle)};
 }
 
 std::string fieldText(const Code &code)

@@ -60,6 +60,9 @@ struct ProtocolInfo
     int bBytes;
     std::uint32_t aMax; // largest value of each field
     std::uint32_t bMax;
+    // A bit of the frame flips on every new press (and stays while a key is
+    // held), so that a receiver tells two presses from one held key.
+    bool toggles = false;
 };
 
 // Every protocol, in the order decoders are tried.
@@ -69,12 +72,20 @@ const ProtocolInfo *protocolInfo(std::uint8_t number);
 const ProtocolInfo *protocolByKey(std::string_view key);
 
 // The code a signal carries in one of the known protocols. Every frame of
-// the signal must belong to the code (repeats and second halves included).
+// the signal must belong to the code (repeats and second halves included),
+// timed as the protocol's receivers check it; short receiver spikes are
+// read through, and a last frame cut short is left out.
 std::optional<Code> decodeProtocol(DurationSpan d);
 
+// The code the remote may keep for a signal instead of the signal itself:
+// decodeProtocol's, without reading through spikes, so that the code's own
+// signal gives back every duration of the source.
+std::optional<Code> recogniseProtocol(DurationSpan d);
+
 // The signal of a key press held for `holdMs` (0: the shortest press the
-// protocol knows), nominal timing.
-Signal renderProtocol(const Code &code, int holdMs = 0);
+// protocol knows), nominal timing, with `toggle` as the press's toggle bit
+// where the protocol has one.
+Signal renderProtocol(const Code &code, int holdMs = 0, bool toggle = false);
 
 // The fields as decoders of real captures name them: "D=4 F=8",
 // "M=2 N=32 D=128 S=0 F=25", "bytes=00 0B BB 4A" (NEC-f16).

@@ -15,26 +15,62 @@ constexpr bool within(int measured, int nominal, int percent)
     return (diff < 0 ? -diff : diff) * 100 <= long(nominal) * percent;
 }
 
-// Pulse-distance bits told apart by their period (mark + space): real
-// receivers stretch marks and shorten spaces, but the period holds.
+// Receivers lengthen marks and shorten the spaces after them by the delay
+// of their demodulator: real captures show up to about +240 µs, and slow
+// transmitter clocks and captures quantised to carrier periods a little
+// less than nominal. A signal whose marks stray further is not the protocol.
+constexpr int kMinMarkExcessUs = -100;
+constexpr int kMaxMarkExcessUs = 260;
+
+// How far a duration may stray from its nominal length: `us`, or `percent`
+// of the nominal length when that is more.
+struct Tolerance
+{
+    int us;
+    int percent;
+
+    constexpr bool fits(long diff, int nominal) const
+    {
+        const long limit = long(nominal) * percent / 100;
+        return (diff < 0 ? -diff : diff) <= (limit > us ? limit : us);
+    }
+};
+
+// True when a mark, less the receiver's mark excess, lies within tolerance
+// of its nominal length; spaces gain the excess instead.
+constexpr bool markFits(int us, int excess, int nominal, Tolerance t)
+{
+    return t.fits(long(us) - excess - nominal, nominal);
+}
+constexpr bool spaceFits(int us, int excess, int nominal, Tolerance t)
+{
+    return t.fits(long(us) + excess - nominal, nominal);
+}
+
+// Pulse-distance bits: a mark, then a short space for zero and a long one
+// for one. Bits are told apart by their period (mark + space), which the
+// receiver's excess leaves alone; the period, and the mark and space once
+// the excess is removed, must each fit their nominal length.
 struct PulseDistance
 {
     int markUs;
     int zeroSpaceUs;
     int oneSpaceUs;
+    Tolerance tolerance;
 
     constexpr int zeroPeriod() const { return markUs + zeroSpaceUs; }
     constexpr int onePeriod() const { return markUs + oneSpaceUs; }
 
     // 0 or 1, or -1 when the pair is neither bit.
-    constexpr int bit(int mark, int space) const
+    constexpr int bit(int mark, int space, int excess) const
     {
-        const long long period = (long long)mark + space;
-        if (space <= 0 || mark * 100LL < markUs * 35LL || mark * 100LL > markUs * 180LL)
+        const int period = mark + space;
+        const int b = period * 2 < zeroPeriod() + onePeriod() ? 0 : 1;
+        const int nominalSpace = b ? oneSpaceUs : zeroSpaceUs;
+        if (!markFits(period, 0, markUs + nominalSpace, tolerance) || !markFits(mark, excess, markUs, tolerance)
+            || !spaceFits(space, excess, nominalSpace, tolerance))
             return -1;
-        if (period * 100 < zeroPeriod() * 70LL || period * 100 > onePeriod() * 130LL)
-            return -1;
-        return period * 2 < zeroPeriod() + onePeriod() ? 0 : 1;
+        return b;
     }
 };
 

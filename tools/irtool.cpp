@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -26,6 +27,7 @@ const QCommandLineOption kSeedOption(QStringLiteral("seed"), irtooltext::seedOpt
                                      QStringLiteral("1"));
 const QCommandLineOption kEmittedOption(QStringLiteral("emitted"), irtooltext::emittedOption(),
                                         QStringLiteral("OUT.tsv"));
+const QCommandLineOption kTwiceOption(QStringLiteral("twice"), irtooltext::twiceOption());
 
 int fail(const cli::Invocation &call, const QString &message)
 {
@@ -109,6 +111,7 @@ int roundtrip(const cli::Invocation &call)
 {
     const auto seed = seedOption(call);
     const QString emittedPath = call.value(kEmittedOption);
+    const bool twice = call.isSet(kTwiceOption);
     if (!seed)
         return fail(call, irtooltext::seedNotNumber());
     if (call.arguments().size() != 1)
@@ -123,21 +126,39 @@ int roundtrip(const cli::Invocation &call)
         return fail(call, irtooltext::fileError(emittedPath, emittedFile.errorString()));
 
     IrshapeConverter converter;
-    RoundTrip trip(converter, *seed);
+    RoundTrip trip(converter, *seed, twice);
     RoundTripTotals totals;
+    // Failures of rows that name their source, by source file, in the order the files come.
+    QList<QByteArray> files;
+    QHash<QByteArray, QList<QByteArray>> failuresByFile;
     for (const SignalRow &row : table.rows) {
         const RoundTripResult r = trip.run(row);
         totals.add(r, row.durationsUs.size());
         if (totals.total == 1 && converter.lastLibrary().isEmpty())
             return fail(call, irtooltext::noConversionLibrary());
-        if (!r.failure.isEmpty())
-            print(irtooltext::failureLine(QString::fromUtf8(row.id), r.failure).toUtf8());
         if (r.emitted && emittedFile.isOpen()) {
             emittedOut << row.id << '\t' << r.emitted->carrierHz << '\t';
             for (std::size_t i = 0; i < r.emitted->durations.size(); ++i)
                 emittedOut << (i ? " " : "") << r.emitted->durations[i];
             emittedOut << '\n';
         }
+        if (r.failure.isEmpty())
+            continue;
+        const QByteArray line = irtooltext::failureLine(QString::fromUtf8(row.id), r.failure).toUtf8();
+        if (row.source.isEmpty()) {
+            print(line);
+        } else {
+            const QByteArray file = sourceFile(row);
+            if (!failuresByFile.contains(file))
+                files.append(file);
+            failuresByFile[file].append(line);
+        }
+    }
+    for (const QByteArray &file : files) {
+        const QList<QByteArray> &lines = failuresByFile.value(file);
+        print(irtooltext::failuresOfFile(QString::fromUtf8(file), lines.size()).toUtf8());
+        for (const QByteArray &line : lines)
+            print(line);
     }
     print(totals.summary().toUtf8());
     if (emittedFile.isOpen()) {

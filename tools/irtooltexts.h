@@ -39,6 +39,11 @@ inline QString emittedOption()
 {
     return QStringLiteral("Write every emitted signal to OUT.tsv: id, carrier, durations.");
 }
+inline QString twiceOption()
+{
+    return QStringLiteral("Learn every stored code again from a second capture with other receiver jitter, "
+                          "and count the identical codes.");
+}
 
 // The command line
 inline QString seedNotNumber() { return QStringLiteral("--seed needs a whole number"); }
@@ -116,17 +121,27 @@ inline QString labelDisagrees(const QString &learned, const QString &label, cons
     return QStringLiteral("learned %1, labelled %2 %3").arg(learned, label, value);
 }
 inline QString aStoredCode() { return QStringLiteral("a stored code"); }
-inline QString noCode() { return QStringLiteral("no code"); }
-inline QString decodeMismatch(const QString &emitted, const QString &source)
+inline QString noProtocol() { return QStringLiteral("the learned code names no protocol"); }
+inline QString nothingToCompare() { return QStringLiteral("nothing to compare"); }
+inline QString firstPress(const QString &mismatch) { return QStringLiteral("first press: %1").arg(mismatch); }
+inline QString unknownFrame(std::size_t frame, std::size_t durations, std::size_t at)
 {
-    return QStringLiteral("emitted %1, source %2").arg(emitted, source);
+    return QStringLiteral("frame %1 (%2 durations from duration %3) is no frame of the code")
+        .arg(frame)
+        .arg(durations)
+        .arg(at);
 }
 inline QString noMatch(const QString &mismatch) { return QStringLiteral("no match: %1").arg(mismatch); }
 
-// A signal that did not go through, before the summary line.
+// A signal that did not go through, before the summary line; those of a
+// table that names their sources come under a line per source file.
 inline QString failureLine(const QString &id, const QString &failure)
 {
     return QStringLiteral("FAIL %1: %2").arg(id, failure);
+}
+inline QString failuresOfFile(const QString &file, qsizetype failures)
+{
+    return QStringLiteral("source %1: %2 failed").arg(file).arg(failures);
 }
 
 // The summary line of a round trip; its arguments follow in this order.
@@ -134,6 +149,11 @@ inline QString roundtripSummaryLine()
 {
     return QStringLiteral("roundtrip: total %1 learned %2 recognised %3 stored %4 matched %5 labelled %6 agree %7 "
                           "bytes %8 fit %9 fit-learned %10% bytes-per-duration %11");
+}
+// Its end with second captures.
+inline QString twiceSummary(int twice, int same, double sharePercent)
+{
+    return QStringLiteral(" twice %1 same-twice %2 same-twice-share %3%").arg(twice).arg(same).arg(sharePercent, 0, 'f', 2);
 }
 
 } // namespace irtooltext

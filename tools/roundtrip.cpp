@@ -7,15 +7,19 @@
 #include "emission.h"
 #include "irtooltexts.h"
 #include "labelcheck.h"
+#include "codeconverter.h"
 #include "memorymap.h"
 #include "protocol.h"
+#include "pulseencoding.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int kMinToleranceUs = 80;
-constexpr int kTolerancePercent = 10;
+// A press long enough for every kind of repeat frame a protocol sends.
+constexpr int kHeldMs = 400;
+// The second capture's receiver: seeded apart from the first one's.
+constexpr quint32 kSecondSeedOffset = 0x9E3779B9u;
 
 int maxMarkUs()
 {
@@ -77,18 +81,6 @@ CapturedPart capturedPart(const std::vector<int> &d)
     return part;
 }
 
-QString durationMismatch(const std::vector<int> &source, const std::vector<int> &emitted)
-{
-    if (emitted.size() != source.size())
-        return irtooltext::durationCountMismatch(emitted.size(), source.size());
-    for (std::size_t i = 0; i < source.size(); ++i) {
-        const int tolerance = std::max(kMinToleranceUs, source[i] * kTolerancePercent / 100);
-        if (std::abs(emitted[i] - source[i]) > tolerance)
-            return irtooltext::durationMismatch(i, emitted[i], source[i]);
-    }
-    return {};
-}
-
 void RoundTripTotals::add(const RoundTripResult &r, std::size_t durations)
 {
     ++total;
@@ -100,6 +92,8 @@ void RoundTripTotals::add(const RoundTripResult &r, std::size_t durations)
     matched += r.matched;
     labelled += r.labelled;
     agree += r.agrees;
+    capturedTwice += r.capturedTwice;
+    sameTwice += r.sameTwice;
     if (r.stored) {
         storedBytes += r.storedBytes;
         storedDurations += long(durations);
@@ -111,6 +105,9 @@ QString RoundTripTotals::summary() const
     const double bytes = stored ? double(storedBytes) / stored : 0.0;
     const double share = fitting ? 100.0 * learnedFitting / fitting : 0.0;
     const double perDuration = storedDurations ? double(storedBytes) / double(storedDurations) : 0.0;
+    QString twice;
+    if (capturedTwice > 0)
+        twice = irtooltext::twiceSummary(capturedTwice, sameTwice, 100.0 * sameTwice / capturedTwice);
     return irtooltext::roundtripSummaryLine()
         .arg(total)
         .arg(learned)
@@ -122,13 +119,16 @@ QString RoundTripTotals::summary() const
         .arg(bytes, 0, 'f', 1)
         .arg(fitting)
         .arg(share, 0, 'f', 2)
-        .arg(perDuration, 0, 'f', 3);
+        .arg(perDuration, 0, 'f', 3)
+        + twice;
 }
 
-RoundTrip::RoundTrip(CodeConverter &converter, quint32 seed)
+RoundTrip::RoundTrip(CodeConverter &converter, quint32 seed, bool twice)
     : m_converter(converter)
     , m_remote(seed)
 {
+    if (twice)
+        m_second.emplace(seed + kSecondSeedOffset);
     m_remote.reset();
     m_factoryTables = memorymap::readTables(m_remote, &m_tablesError);
 }
@@ -194,19 +194,46 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
                                                            : irtooltext::aStoredCode(),
                                                QString::fromUtf8(row.label), QString::fromUtf8(row.labelValue));
 
-    QString mismatch;
-    if (r.recognised) {
-        const auto fromSource = ircodec::decodeProtocol(source.durationsUs);
-        const auto fromEmitted = ircodec::decodeProtocol(r.emitted->durations);
-        if (!fromEmitted || fromEmitted != fromSource || fromEmitted != learnedCode)
-            mismatch = irtooltext::decodeMismatch(
-                fromEmitted ? QString::fromStdString(ircodec::codeText(*fromEmitted)) : irtooltext::noCode(),
-                fromSource ? QString::fromStdString(ircodec::codeText(*fromSource)) : irtooltext::noCode());
-    } else {
-        mismatch = durationMismatch(source.durationsUs, r.emitted->durations);
-    }
+    const QString mismatch = matchMismatch(r, source.durationsUs, learnedCode);
     r.matched = mismatch.isEmpty();
     if (!r.matched)
         r.failure = irtooltext::noMatch(mismatch);
+
+    if (r.stored && m_second) {
+        const auto again = convertAgain(row);
+        r.capturedTwice = true;
+        r.sameTwice = again == learning.converted;
+    }
     return r;
+}
+
+QString RoundTrip::matchMismatch(const RoundTripResult &r, const std::vector<int> &source,
+                                 const std::optional<ircodec::Code> &code) const
+{
+    if (!r.recognised)
+        return durationMismatch(source, r.emitted->durations);
+    if (!code)
+        return irtooltext::noProtocol();
+    // What the code's remote sends, from the protocol's encoder alone; a
+    // source remote's press may carry either toggle.
+    std::vector<std::vector<int>> presses{r.emitted->durations};
+    std::vector<std::vector<int>> repeats{ircodec::renderProtocol(*code, kHeldMs).durations};
+    const ircodec::ProtocolInfo *info = ircodec::protocolInfo(code->protocol);
+    if (info && info->toggles) {
+        presses.push_back(ircodec::renderProtocol(*code, 0, true).durations);
+        repeats.push_back(ircodec::renderProtocol(*code, kHeldMs, true).durations);
+    }
+    return signalmatch::pressMismatch(source, presses, repeats);
+}
+
+std::optional<QByteArray> RoundTrip::convertAgain(const SignalRow &row)
+{
+    m_second->reset();
+    if (!m_second->SetCodeCarrierWave() || !m_second->sendSignal(row.frequencyHz, row.durationsUs))
+        return std::nullopt;
+    const auto capture = m_second->collectNow(capturesynth::kCaptureChars);
+    if (!capture)
+        return std::nullopt;
+    const QByteArray pulseText = EncodePulses(TrimCapture(*capture));
+    return m_converter.ConvertCode(PulseTextBody(pulseText).value_or(QByteArray()));
 }

@@ -2,6 +2,8 @@
 
 #include "irsignal.h"
 #include "memorymap.h"
+#include "protocol.h"
+#include "signalmatch.h"
 #include "signaltable.h"
 #include "urcsimcore.h"
 
@@ -16,9 +18,11 @@ class CodeConverter;
 // the virtual remote captures the signal, the capture is trimmed, encoded
 // and converted, the code is stored in a key of a factory-fresh remote
 // (key record, and code data with bitmap and directory for a stored code),
-// and the remote emits the key. The emitted signal must match the source:
-// a protocol code decodes to the same protocol and fields; a stored code
-// gives back every captured duration within max(80 µs, 10 %).
+// and the remote emits the key. The emitted signal must match the source on
+// its durations (signalmatch), whatever the decoder made of it: a stored
+// code gives back every captured duration; a protocol code's press gives
+// back the source's first frames, and the source's further frames are
+// frames the code's remote sends.
 
 // The part of a signal a trimmed capture holds: up to the receiver's end (a
 // trailing space, a silence of about 218 ms), cut as the receiver cuts a
@@ -31,9 +35,7 @@ struct CapturedPart
 };
 CapturedPart capturedPart(const std::vector<int> &durationsUs);
 
-// The first duration of `emitted` outside max(80 µs, 10 %) of the source's,
-// as a reason; empty when every one is within.
-QString durationMismatch(const std::vector<int> &source, const std::vector<int> &emitted);
+using signalmatch::durationMismatch;
 
 struct RoundTripResult
 {
@@ -44,6 +46,8 @@ struct RoundTripResult
     bool matched = false;
     bool labelled = false;
     bool agrees = false; // the protocol code says what the label says
+    bool capturedTwice = false; // a stored code learned again from a second capture
+    bool sameTwice = false;     // ... gave the same code
     int storedBytes = 0;
     QString failure; // why the row did not go through; empty when it did
     std::optional<ircodec::Signal> emitted;
@@ -60,12 +64,15 @@ struct RoundTripTotals
     int matched = 0;
     int labelled = 0;
     int agree = 0;
+    int capturedTwice = 0;
+    int sameTwice = 0;
     long storedBytes = 0;
     long storedDurations = 0;
 
     void add(const RoundTripResult &r, std::size_t durations);
     // "roundtrip: total T learned L recognised R stored S matched M labelled N agree A bytes B",
-    // then the share of fitting captures learned and bytes per duration.
+    // then the share of fitting captures learned and bytes per duration;
+    // with second captures, how many of them gave the same stored code.
     QString summary() const;
 };
 
@@ -75,13 +82,20 @@ public:
     // The key the codes are learned into: empty in a factory-fresh remote.
     static constexpr char kKeyCode[] = "05";
 
-    RoundTrip(CodeConverter &converter, quint32 seed);
+    // With `twice`, every stored code is learned again from a second
+    // capture of its source with other receiver jitter.
+    RoundTrip(CodeConverter &converter, quint32 seed, bool twice = false);
 
     RoundTripResult run(const SignalRow &row);
 
 private:
+    QString matchMismatch(const RoundTripResult &r, const std::vector<int> &source,
+                          const std::optional<ircodec::Code> &code) const;
+    std::optional<QByteArray> convertAgain(const SignalRow &row);
+
     CodeConverter &m_converter;
     UrcSimCore m_remote;
+    std::optional<UrcSimCore> m_second; // the second capture's remote
     // What a fresh start reads of a factory-fresh remote: the same for every row.
     std::optional<DeviceTables> m_factoryTables;
     QString m_tablesError;

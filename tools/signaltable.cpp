@@ -15,7 +15,7 @@ SignalTable readSignalTable(const QString &path)
     const QList<QByteArray> head = f.readLine().trimmed().split('\t');
     const qsizetype id = head.indexOf("id"), frequency = head.indexOf("frequency_hz"),
                     timings = head.indexOf("timings_us"), label = head.indexOf("strict_label"),
-                    value = head.indexOf("strict_label_value");
+                    value = head.indexOf("strict_label_value"), source = head.indexOf("source");
     if (id < 0 || frequency < 0 || timings < 0) {
         table.error = irtooltext::tableHeaderColumns(path);
         return table;
@@ -54,6 +54,8 @@ SignalTable readSignalTable(const QString &path)
         }
         if (row.durationsUs.empty())
             return fail(irtooltext::tableNoDurations());
+        if (source >= 0)
+            row.source = c[source];
         if (label >= 0)
             row.label = c[label];
         if (value >= 0)
@@ -61,4 +63,10 @@ SignalTable readSignalTable(const QString &path)
         table.rows.append(row);
     }
     return table;
+}
+
+QByteArray sourceFile(const SignalRow &row)
+{
+    const qsizetype hash = row.source.lastIndexOf('#');
+    return hash < 0 ? row.source : row.source.left(hash);
 }

@@ -52,9 +52,13 @@ std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &optio
 ControlReply sendSignal(UrcSimCore &core, const QStringList &args)
 {
     QString error;
-    const auto signal = parseSignal(args, &error);
+    auto signal = parseSignal(args, &error);
     if (!signal)
         return ControlReply::failure(error);
+    // A new press of a key: the toggle flips whatever the key's protocol.
+    const bool toggle = core.nextPressToggle();
+    if (signal->withToggle)
+        signal->durationsUs = signal->withToggle(toggle);
     if (!core.plugged())
         return ControlReply::failure(QStringLiteral("the remote is unplugged; the signal was ignored"));
     if (!core.sendSignal(signal->carrierHz, signal->durationsUs))

@@ -39,7 +39,9 @@ ControlReply runControlCommand(UrcSimCore &core, const QStringList &words);
 struct SignalSpec
 {
     int carrierHz = 0;
-    std::vector<int> durationsUs; // mark first, alternating
+    std::vector<int> durationsUs; // mark first, alternating, the toggle bit clear
+    // For a protocol with a toggle bit: the press's durations with the bit given.
+    std::function<std::vector<int>(bool toggle)> withToggle;
 };
 
 // How `send` reads a signal: one row per scheme, the text before the first

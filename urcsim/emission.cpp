@@ -38,7 +38,7 @@ std::optional<std::pair<int, int>> directoryEntry(const QByteArray &memory, cons
 
 } // namespace
 
-Emission renderRecord(const QByteArray &memory, int index, int holdMs)
+Emission renderRecord(const QByteArray &memory, int index, int holdMs, bool toggle)
 {
     if (index < 0 || index >= kKeyCount)
         return failure(QStringLiteral("no key record %1").arg(index));
@@ -66,7 +66,8 @@ Emission renderRecord(const QByteArray &memory, int index, int holdMs)
             return failure(QStringLiteral("code %1 has no blocks in the custom area").arg(QString::fromStdString(code->id)));
         data = bytesAt(memory, kCustomAreaAddress + quint32(first * kBlockSize), count * kBlockSize);
     }
-    const auto signal = ircodec::renderCode(code->id, code->a, code->b, data.toHex().toUpper().toStdString(), holdMs);
+    const auto signal = ircodec::renderCode(code->id, code->a, code->b, data.toHex().toUpper().toStdString(), holdMs,
+                                             toggle);
     if (!signal || signal->durations.empty())
         return failure(QStringLiteral("code %1 of key record %2 cannot be rendered")
                            .arg(QString::fromStdString(code->id))
@@ -74,13 +75,13 @@ Emission renderRecord(const QByteArray &memory, int index, int holdMs)
     return Emission{signal, {}};
 }
 
-Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs)
+Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs, bool toggle)
 {
     const QByteArray list = bytesAt(memory, kKeyCodeListAddress, 1 + kKeyCount);
     const int count = list.isEmpty() ? 0 : std::min(int(quint8(list[0])), kKeyCount);
     for (int i = 0; i < count; ++i) {
         if (quint8(list[1 + i]) == keyCode)
-            return renderRecord(memory, i, holdMs);
+            return renderRecord(memory, i, holdMs, toggle);
     }
     return failure(QStringLiteral("the remote has no key %1").arg(QString::fromLatin1(hextext::upper(keyCode, 2))));
 }

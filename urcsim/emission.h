@@ -19,11 +19,12 @@ struct Emission
 };
 
 // The signal of the key with `keyCode` in a memory image laid out as in
-// memorylayout.h, held for holdMs (0: a short press).
-Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs = 0);
+// memorylayout.h, held for holdMs (0: a short press), with `toggle` as the
+// press's toggle bit where the key's protocol has one.
+Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs = 0, bool toggle = false);
 
 // The signal of key record `index`.
-Emission renderRecord(const QByteArray &memory, int index, int holdMs = 0);
+Emission renderRecord(const QByteArray &memory, int index, int holdMs = 0, bool toggle = false);
 
 // "FREQ_HZ D1 D2 ..."
 QString signalText(const ircodec::Signal &signal);

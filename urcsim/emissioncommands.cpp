@@ -45,7 +45,7 @@ ControlReply emitKeyCommand(UrcSimCore &core, const QStringList &args)
     const auto hold = holdOption(args.mid(1), &error);
     if (!hold)
         return ControlReply::failure(error);
-    const emission::Emission e = emission::renderKey(core.memory(), quint8(keyCode), *hold);
+    const emission::Emission e = emission::renderKey(core.memory(), quint8(keyCode), *hold, core.nextPressToggle());
     if (!e.signal)
         return ControlReply::failure(e.error);
     return ControlReply::success(emission::signalText(*e.signal));
@@ -69,8 +69,14 @@ std::vector<SignalScheme> protocolSignalSchemes()
                  const auto hold = b ? holdOption(options, error) : std::nullopt;
                  if (!hold)
                      return std::nullopt;
-                 const ircodec::Signal s = ircodec::renderProtocol({p.id, *a, *b}, *hold);
-                 return SignalSpec{s.carrierHz, s.durations};
+                 const ircodec::Code code{p.id, *a, *b};
+                 const ircodec::Signal s = ircodec::renderProtocol(code, *hold);
+                 SignalSpec spec{s.carrierHz, s.durations, {}};
+                 if (p.toggles)
+                     spec.withToggle = [code, hold = *hold](bool toggle) {
+                         return ircodec::renderProtocol(code, hold, toggle).durations;
+                     };
+                 return spec;
              }});
     }
     return schemes;

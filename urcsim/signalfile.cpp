@@ -22,6 +22,23 @@ QString protocolText(const char *key, quint32 a, int aDigits, quint32 b, int bDi
     return QStringLiteral("%1:%2:%3").arg(QLatin1String(key), hexField(a, aDigits), hexField(b, bDigits));
 }
 
+// A parsed Kaseikyo block: the address holds an id (2 bits), the vendor
+// (16 bits) and two 4-bit genres, the command a 10-bit data field. On air:
+// the vendor's two bytes, the vendor's parity nibble under genre 1, genre 2
+// under the data's low nibble, the data's high bits under the id, and the
+// xor of those three bytes: the checked layout `kaseikyo-xor` sends.
+QString kaseikyoText(quint32 address, quint32 command)
+{
+    const quint32 vendor = (address >> 8) & 0xFFFF;
+    const quint32 vendorXor = (vendor ^ vendor >> 8) & 0xFF;
+    const quint32 parity = (vendorXor ^ vendorXor >> 4) & 0xF;
+    const quint32 genre1 = (address >> 4) & 0xF, genre2 = address & 0xF, id = (address >> 24) & 3;
+    const quint32 byte2 = genre1 << 4 | parity;
+    const quint32 byte3 = (command & 0xF) << 4 | genre2;
+    const quint32 byte4 = id << 6 | (command >> 4 & 0x3F);
+    return protocolText("kaseikyo-xor", vendor | byte2 << 16 | byte3 << 24, 8, byte4, 2);
+}
+
 // How a parsed block's protocol maps onto a `send` text. Address and command
 // are checked against the widths the file format gives the protocol.
 struct ParsedProtocol
@@ -57,6 +74,7 @@ const std::vector<ParsedProtocol> &parsedProtocols()
         {"SIRC20", 0x1FFF, 0x7F,
          [](quint32 a, quint32 c) { return protocolText("sirc20", (a & 0x1F) | (a >> 5) << 8, 4, c, 2); }},
         {"RCA", 0xF, 0xFF, [](quint32 a, quint32 c) { return protocolText("rca", a, 2, c, 2); }},
+        {"Kaseikyo", 0x03FFFFFF, 0x3FF, kaseikyoText},
     };
     return table;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWaitCondition>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -70,6 +71,11 @@ public:
     // `recent`. A host that stopped asking has given up waiting, though the
     // remote itself would still take a signal.
     bool hostCollecting(std::chrono::milliseconds recent) const;
+
+    // The toggle bit of a new key press, of the remote's own keys and of the
+    // source remotes in front of it alike: it flips on every press, so that
+    // a receiver tells two presses of a key from one held press.
+    bool nextPressToggle();
 
     // The plugged-in remote's memory.
     QByteArray memory() const;
@@ -135,6 +141,7 @@ private:
     QElapsedTimer m_hostAsked; // since the last SetCodeCarrierWave or capture request
     quint32 m_seed;
     quint32 m_captures = 0;
+    std::atomic<bool> m_toggle{false}; // the toggle bit of the next press
     QString m_imagePath;
     bool m_readOnly = false;
     ImageWriter m_writer;

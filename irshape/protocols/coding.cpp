@@ -6,18 +6,21 @@
 
 namespace ircodec {
 
-std::optional<std::uint64_t> readDistanceBits(DurationSpan d, std::size_t at, int count, const PulseDistance &t,
-                                              BitOrder order)
+std::optional<DistanceBits> readDistanceBits(DurationSpan d, std::size_t at, int count, const PulseDistance &t,
+                                             BitOrder order)
 {
     if (at + 2 * std::size_t(count) > d.size())
         return std::nullopt;
+    std::vector<int> excesses;
+    excesses.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        excesses.push_back(d[at + 2 * std::size_t(i)] - t.markUs);
+    const auto excess = medianExcess(excesses);
+    if (!excess)
+        return std::nullopt;
     std::uint64_t v = 0;
-    int shortest = d[at], longest = d[at];
     for (int i = 0; i < count; ++i) {
-        const int mark = d[at + 2 * i];
-        shortest = std::min(shortest, mark);
-        longest = std::max(longest, mark);
-        const int bit = t.bit(mark, d[at + 2 * i + 1]);
+        const int bit = t.bit(d[at + 2 * std::size_t(i)], d[at + 2 * std::size_t(i) + 1], *excess);
         if (bit < 0)
             return std::nullopt;
         if (order == BitOrder::LsbFirst)
@@ -25,10 +28,7 @@ std::optional<std::uint64_t> readDistanceBits(DurationSpan d, std::size_t at, in
         else
             v = (v << 1) | std::uint64_t(bit);
     }
-    // One transmitter sends every bit mark alike.
-    if (longest - shortest > t.markUs * 60 / 100 + 100)
-        return std::nullopt;
-    return v;
+    return DistanceBits{v, *excess};
 }
 
 void SignalBuilder::mark(int us)
@@ -166,13 +166,16 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, int unit, int max
     return levels;
 }
 
-int medianExcess(const std::vector<int> &excesses)
+std::optional<int> medianExcess(const std::vector<int> &excesses)
 {
     if (excesses.empty())
         return 0;
     std::vector<int> v = excesses;
     std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    return v[v.size() / 2];
+    const int excess = v[v.size() / 2];
+    if (excess < kMinMarkExcessUs || excess > kMaxMarkExcessUs)
+        return std::nullopt;
+    return excess;
 }
 
 } // namespace ircodec

@@ -16,9 +16,17 @@ namespace ircodec {
 
 enum class BitOrder { LsbFirst, MsbFirst };
 
+// Pulse-distance bits and the receiver's mark excess they were read with.
+struct DistanceBits
+{
+    std::uint64_t value;
+    int excess;
+};
+
 // `count` pulse-distance bits from the mark at `at`: mark, space, mark, …
-std::optional<std::uint64_t> readDistanceBits(DurationSpan d, std::size_t at, int count, const PulseDistance &t,
-                                              BitOrder order = BitOrder::LsbFirst);
+// The excess is estimated from the bits' marks.
+std::optional<DistanceBits> readDistanceBits(DurationSpan d, std::size_t at, int count, const PulseDistance &t,
+                                             BitOrder order = BitOrder::LsbFirst);
 
 // A signal under construction; consecutive marks (or spaces) merge.
 class SignalBuilder
@@ -73,8 +81,16 @@ std::invoke_result_t<Read &, DurationSpan> sameFrameInEveryBurst(DurationSpan d,
 // the durations do not sit on the grid.
 std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, int unit, int maxUnits);
 
-// The mark excess of a pulse-width or pulse-distance signal: the median of
-// mark minus the nearest of `nominalMarks`.
-int medianExcess(const std::vector<int> &excesses);
+// The receiver's mark excess from the excesses of single marks: their
+// median; nothing when it lies beyond what receivers do.
+std::optional<int> medianExcess(const std::vector<int> &excesses);
+
+// Tolerances of the protocols, as receivers check them: half a unit, as the
+// Linux kernel's decoders take bit marks and spaces, or 12.5 % of a longer
+// duration, as they take NEC's 8-unit leader space (within one unit).
+constexpr Tolerance receiverTolerance(int unitUs)
+{
+    return Tolerance{unitUs / 2, 12};
+}
 
 } // namespace ircodec

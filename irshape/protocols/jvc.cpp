@@ -11,7 +11,9 @@ namespace {
 constexpr int kUnit = 527;
 constexpr int kLeaderMark = 16 * kUnit;
 constexpr int kLeaderSpace = 8 * kUnit;
-constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit};
+// As the protocol's receivers check it (receiverTolerance).
+constexpr Tolerance kTolerance = receiverTolerance(kUnit);
+constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit, kTolerance};
 constexpr int kFirstPeriod = 59080;
 constexpr int kRepeatPeriod = 46420;
 constexpr int kBurstGap = 6000;
@@ -25,22 +27,17 @@ struct Frame
 
 std::optional<Frame> readFrame(DurationSpan b)
 {
-    std::size_t at = 0;
-    bool leader = false;
-    if (b.size() == kBareDurations + 2) {
-        if (!within(b[0], kLeaderMark, 20) || !within(b[1], kLeaderSpace, 20))
-            return std::nullopt;
-        leader = true;
-        at = 2;
-    } else if (b.size() != kBareDurations) {
+    const bool leader = b.size() == kBareDurations + 2;
+    if (!leader && b.size() != kBareDurations)
         return std::nullopt;
-    }
-    if (!within(b[b.size() - 1], kUnit, 70))
+    const auto v = readDistanceBits(b, leader ? 2 : 0, 16, kBits);
+    if (!v || !markFits(b[b.size() - 1], v->excess, kUnit, kTolerance))
         return std::nullopt;
-    const auto v = readDistanceBits(b, at, 16, kBits);
-    if (!v)
+    if (leader
+        && (!markFits(b[0], v->excess, kLeaderMark, kTolerance)
+            || !spaceFits(b[1], v->excess, kLeaderSpace, kTolerance)))
         return std::nullopt;
-    return Frame{leader, std::uint32_t(*v)};
+    return Frame{leader, std::uint32_t(v->value)};
 }
 
 } // namespace
@@ -56,7 +53,7 @@ std::optional<Code> decodeJvc(DurationSpan d)
     return Code{first->leader ? ProtocolId::Jvc : ProtocolId::JvcNoLeader, first->value & 0xFF, first->value >> 8};
 }
 
-Durations renderJvc(const Code &code, int holdMs)
+Durations renderJvc(const Code &code, int holdMs, bool /*toggle*/)
 {
     const bool leader = code.protocol == ProtocolId::Jvc;
     const std::uint32_t v = (code.a & 0xFF) | (code.b & 0xFF) << 8;

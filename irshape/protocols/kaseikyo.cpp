@@ -15,7 +15,9 @@ namespace {
 constexpr int kUnit = 432;
 constexpr int kLeaderMark = 8 * kUnit;
 constexpr int kLeaderSpace = 4 * kUnit;
-constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit};
+// As the protocol's receivers check it (receiverTolerance).
+constexpr Tolerance kTolerance = receiverTolerance(kUnit);
+constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit, kTolerance};
 constexpr int kTrailingGap = 173 * kUnit;
 constexpr int kBurstGap = 5000;
 constexpr std::size_t kFrameDurations = 2 + 2 * 48 + 1;
@@ -24,10 +26,14 @@ constexpr std::uint8_t kPanasonicVendor1 = 0x20;
 
 std::optional<std::uint64_t> readFrame(DurationSpan b)
 {
-    if (b.size() != kFrameDurations || !within(b[0], kLeaderMark, 20) || !within(b[1], kLeaderSpace, 25)
-        || !within(b[kFrameDurations - 1], kUnit, 70))
+    if (b.size() != kFrameDurations)
         return std::nullopt;
-    return readDistanceBits(b, 2, 48, kBits);
+    const auto v = readDistanceBits(b, 2, 48, kBits);
+    if (!v || !markFits(b[0], v->excess, kLeaderMark, kTolerance)
+        || !spaceFits(b[1], v->excess, kLeaderSpace, kTolerance)
+        || !markFits(b[kFrameDurations - 1], v->excess, kUnit, kTolerance))
+        return std::nullopt;
+    return v->value;
 }
 
 std::uint8_t nibbleParity(std::uint8_t v)
@@ -71,7 +77,7 @@ std::optional<Code> decodeKaseikyo(DurationSpan d)
                 b[4] | std::uint32_t(extra) << 8};
 }
 
-Durations renderKaseikyo(const Code &code, int holdMs)
+Durations renderKaseikyo(const Code &code, int holdMs, bool /*toggle*/)
 {
     std::array<std::uint8_t, 6> b{};
     if (code.protocol == ProtocolId::Panasonic) {

@@ -12,54 +12,53 @@ constexpr int kLeaderMark = 16 * kUnit;
 constexpr int kLeaderSpace = 8 * kUnit;
 constexpr int kDittoSpace = 4 * kUnit;
 constexpr int kSamsungLeaderMark = 8 * kUnit;
-constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit};
+// As the protocol's receivers check it (receiverTolerance).
+constexpr Tolerance kTolerance = receiverTolerance(kUnit);
+constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit, kTolerance};
 constexpr int kFramePeriod = 108000;
 constexpr int kBurstGap = 7000;
-constexpr int kLeaderTolerance = 22; // percent
 constexpr int kFrameDurations = 2 + 2 * 32 + 1;
 constexpr int kDittoDurations = 3;
 
 enum class Leader { None, Nec, Samsung };
 
-Leader leaderOf(int mark, int space)
+Leader leaderOf(int mark, int space, int excess)
 {
-    if (!within(space, kLeaderSpace, kLeaderTolerance))
+    if (!spaceFits(space, excess, kLeaderSpace, kTolerance))
         return Leader::None;
-    if (within(mark, kLeaderMark, kLeaderTolerance))
+    if (markFits(mark, excess, kLeaderMark, kTolerance))
         return Leader::Nec;
-    if (within(mark, kSamsungLeaderMark, kLeaderTolerance))
+    // Samsung's receivers take its shorter leader mark as strictly as a bit.
+    if (markFits(mark, excess, kSamsungLeaderMark, kTolerance))
         return Leader::Samsung;
     return Leader::None;
-}
-
-bool isStopMark(int mark)
-{
-    return within(mark, kUnit, 70);
 }
 
 struct Frame
 {
     Leader leader;
     std::uint32_t bits;
+    int excess;
 };
 
 std::optional<Frame> readFrame(DurationSpan b)
 {
     if (b.size() != kFrameDurations)
         return std::nullopt;
-    const Leader leader = leaderOf(b[0], b[1]);
-    if (leader == Leader::None || !isStopMark(b[kFrameDurations - 1]))
-        return std::nullopt;
     const auto bits = readDistanceBits(b, 2, 32, kBits);
     if (!bits)
         return std::nullopt;
-    return Frame{leader, std::uint32_t(*bits)};
+    const Leader leader = leaderOf(b[0], b[1], bits->excess);
+    if (leader == Leader::None || !markFits(b[kFrameDurations - 1], bits->excess, kUnit, kTolerance))
+        return std::nullopt;
+    return Frame{leader, std::uint32_t(bits->value), bits->excess};
 }
 
-bool isDitto(DurationSpan b)
+// A ditto, timed by the excess of the frame before it.
+bool isDitto(DurationSpan b, int excess)
 {
-    return b.size() == kDittoDurations && within(b[0], kLeaderMark, kLeaderTolerance)
-        && within(b[1], kDittoSpace, 25) && isStopMark(b[2]);
+    return b.size() == kDittoDurations && markFits(b[0], excess, kLeaderMark, kTolerance)
+        && spaceFits(b[1], excess, kDittoSpace, kTolerance) && markFits(b[2], excess, kUnit, kTolerance);
 }
 
 std::uint8_t byteOf(std::uint32_t bits, int k)
@@ -79,7 +78,7 @@ std::optional<Code> decodeNecFamily(DurationSpan d)
         return std::nullopt;
     for (std::size_t i = 1; i < bursts.size(); ++i) {
         const DurationSpan b = d.subspan(bursts[i].begin, bursts[i].size());
-        if (first->leader == Leader::Nec && isDitto(b))
+        if (first->leader == Leader::Nec && isDitto(b, first->excess))
             continue;
         const auto again = readFrame(b);
         if (!again || again->bits != first->bits || again->leader != first->leader)
@@ -101,7 +100,7 @@ std::optional<Code> decodeNecFamily(DurationSpan d)
     return Code{ProtocolId::NecF16, std::uint32_t(b0 | b1 << 8), std::uint32_t(b2 | b3 << 8)};
 }
 
-Durations renderNecFamily(const Code &code, int holdMs)
+Durations renderNecFamily(const Code &code, int holdMs, bool /*toggle*/)
 {
     std::uint32_t bits = 0;
     switch (code.protocol) {

@@ -11,7 +11,9 @@ namespace {
 constexpr int kUnit = 550;
 constexpr int kLeaderMark = 16 * kUnit;
 constexpr int kLeaderSpace = 8 * kUnit;
-constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit};
+// As the protocol's receivers check it (receiverTolerance).
+constexpr Tolerance kTolerance = receiverTolerance(kUnit);
+constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit, kTolerance};
 constexpr int kFrameGap = 42 * kUnit;
 constexpr int kRepeatGap = 165 * kUnit;
 constexpr int kBurstGap = 7000;
@@ -19,18 +21,26 @@ constexpr std::size_t kFrameDurations = 2 + 2 * 42 + 1;
 constexpr std::size_t kRepeatDurations = 3;
 constexpr std::uint64_t kAddressMask = 0x1FFF;
 
-std::optional<std::uint64_t> readFrame(DurationSpan b)
+bool leaderFits(DurationSpan b, int excess)
 {
-    if (b.size() != kFrameDurations || !within(b[0], kLeaderMark, 20) || !within(b[1], kLeaderSpace, 20)
-        || !within(b[kFrameDurations - 1], kUnit, 70))
-        return std::nullopt;
-    return readDistanceBits(b, 2, 42, kBits);
+    return markFits(b[0], excess, kLeaderMark, kTolerance)
+        && spaceFits(b[1], excess, kLeaderSpace, kTolerance);
 }
 
-bool isRepeat(DurationSpan b)
+std::optional<DistanceBits> readFrame(DurationSpan b)
 {
-    return b.size() == kRepeatDurations && within(b[0], kLeaderMark, 20) && within(b[1], kLeaderSpace, 20)
-        && within(b[2], kUnit, 70);
+    if (b.size() != kFrameDurations)
+        return std::nullopt;
+    const auto v = readDistanceBits(b, 2, 42, kBits);
+    if (!v || !leaderFits(b, v->excess) || !markFits(b[kFrameDurations - 1], v->excess, kUnit, kTolerance))
+        return std::nullopt;
+    return v;
+}
+
+// A repeat, timed by the excess of the frame before it.
+bool isRepeat(DurationSpan b, int excess)
+{
+    return b.size() == kRepeatDurations && leaderFits(b, excess) && markFits(b[2], excess, kUnit, kTolerance);
 }
 
 } // namespace
@@ -40,24 +50,28 @@ std::optional<Code> decodeNec42(DurationSpan d)
     const auto bursts = splitBursts(d, kBurstGap);
     if (bursts.empty())
         return std::nullopt;
-    const auto v = readFrame(d.subspan(bursts[0].begin, bursts[0].size()));
-    if (!v)
+    const auto first = readFrame(d.subspan(bursts[0].begin, bursts[0].size()));
+    if (!first)
         return std::nullopt;
     for (std::size_t i = 1; i < bursts.size(); ++i) {
         const DurationSpan b = d.subspan(bursts[i].begin, bursts[i].size());
-        if (!isRepeat(b) && readFrame(b) != v)
+        if (isRepeat(b, first->excess))
+            continue;
+        const auto again = readFrame(b);
+        if (!again || again->value != first->value)
             return std::nullopt;
     }
-    const std::uint64_t address = *v & kAddressMask;
-    const std::uint64_t inverse = (*v >> 13) & kAddressMask;
-    const std::uint64_t command = (*v >> 26) & 0xFF;
-    const std::uint64_t commandInverse = (*v >> 34) & 0xFF;
+    const std::uint64_t v = first->value;
+    const std::uint64_t address = v & kAddressMask;
+    const std::uint64_t inverse = (v >> 13) & kAddressMask;
+    const std::uint64_t command = (v >> 26) & 0xFF;
+    const std::uint64_t commandInverse = (v >> 34) & 0xFF;
     if ((address ^ inverse) != kAddressMask || (command ^ commandInverse) != 0xFF)
         return std::nullopt;
     return Code{ProtocolId::Nec42, std::uint32_t(address), std::uint32_t(command)};
 }
 
-Durations renderNec42(const Code &code, int holdMs)
+Durations renderNec42(const Code &code, int holdMs, bool /*toggle*/)
 {
     const std::uint64_t address = code.a & kAddressMask;
     const std::uint64_t command = code.b & 0xFF;

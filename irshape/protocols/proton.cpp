@@ -12,21 +12,27 @@ constexpr int kUnit = 500;
 constexpr int kLeaderMark = 16 * kUnit;
 constexpr int kLeaderSpace = 8 * kUnit;
 constexpr int kMiddleSpace = 8 * kUnit;
-constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit};
+// As the protocol's receivers check it (receiverTolerance).
+constexpr Tolerance kTolerance = receiverTolerance(kUnit);
+constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit, kTolerance};
 constexpr int kFramePeriod = 63000;
 constexpr int kBurstGap = 6000;
 constexpr std::size_t kFrameDurations = 2 + 16 + 2 + 16 + 1;
 
 std::optional<std::uint32_t> readFrame(DurationSpan b)
 {
-    if (b.size() != kFrameDurations || !within(b[0], kLeaderMark, 20) || !within(b[1], kLeaderSpace, 20)
-        || !within(b[19], kMiddleSpace, 20) || !within(b[18], kUnit, 70) || !within(b[kFrameDurations - 1], kUnit, 70))
+    if (b.size() != kFrameDurations)
         return std::nullopt;
     const auto device = readDistanceBits(b, 2, 8, kBits);
-    const auto command = readDistanceBits(b, 20, 8, kBits);
-    if (!device || !command)
+    const auto command = device ? readDistanceBits(b, 20, 8, kBits) : std::nullopt;
+    if (!command)
         return std::nullopt;
-    return std::uint32_t(*device | *command << 8);
+    const int excess = device->excess;
+    if (!markFits(b[0], excess, kLeaderMark, kTolerance) || !spaceFits(b[1], excess, kLeaderSpace, kTolerance)
+        || !markFits(b[18], excess, kUnit, kTolerance) || !spaceFits(b[19], excess, kMiddleSpace, kTolerance)
+        || !markFits(b[kFrameDurations - 1], excess, kUnit, kTolerance))
+        return std::nullopt;
+    return std::uint32_t(device->value | command->value << 8);
 }
 
 } // namespace
@@ -39,7 +45,7 @@ std::optional<Code> decodeProton(DurationSpan d)
     return Code{ProtocolId::Proton, *first & 0xFF, *first >> 8};
 }
 
-Durations renderProton(const Code &code, int holdMs)
+Durations renderProton(const Code &code, int holdMs, bool /*toggle*/)
 {
     const int frames = framesHeld(holdMs, kFramePeriod, 1);
     SignalBuilder s;

@@ -1,6 +1,7 @@
 // RC5 and RC5X: bi-phase, 889 µs half bits, most significant bit first;
 // zero is mark then space, one is space then mark. The start bit's first
-// half is silent, so a capture begins with its second half.
+// half is silent, so a capture begins with its second half. The third bit
+// toggles on every new press.
 #include "coding.h"
 #include "families.h"
 
@@ -88,7 +89,7 @@ std::optional<Code> decodeRc5Family(DurationSpan d)
     return Code{first->extended ? ProtocolId::Rc5x : ProtocolId::Rc5, first->a, first->b};
 }
 
-Durations renderRc5Family(const Code &code, int holdMs)
+Durations renderRc5Family(const Code &code, int holdMs, bool toggle)
 {
     const bool extended = code.protocol == ProtocolId::Rc5x;
     const int frames = framesHeld(holdMs, kFramePeriod, 1);
@@ -101,7 +102,7 @@ Durations renderRc5Family(const Code &code, int holdMs)
                 s.biphaseBit(((v >> i) & 1) == 0, kHalfBit);
         };
         const std::uint32_t command = extended ? (code.b >> 8) & 0x7F : code.b & 0x7F;
-        const std::uint32_t head = 1u << 7 | ((command & 0x40) ? 0u : 1u) << 6 | 0u << 5 | (code.a & 0x1F);
+        const std::uint32_t head = 1u << 7 | ((command & 0x40) ? 0u : 1u) << 6 | std::uint32_t(toggle) << 5 | (code.a & 0x1F);
         bits(head, 8);
         if (extended) {
             s.space(kRc5xPauseHalves * kHalfBit);

@@ -111,7 +111,7 @@ std::optional<Code> decodeRc6(DurationSpan d)
     return std::nullopt;
 }
 
-Durations renderRc6(const Code &code, int holdMs)
+Durations renderRc6(const Code &code, int holdMs, bool toggle)
 {
     const Layout *layout = layoutOf(code.protocol);
     if (!layout)
@@ -133,7 +133,8 @@ Durations renderRc6(const Code &code, int holdMs)
         s.biphaseBit(true, kUnit); // start bit
         for (int i = 2; i >= 0; --i)
             s.biphaseBit((layout->mode >> i) & 1, kUnit);
-        s.biphaseBit(false, 2 * kUnit); // trailer bit 0
+        // The trailer bit: mode 0 toggles it on every new press.
+        s.biphaseBit(code.protocol == ProtocolId::Rc6 && toggle, 2 * kUnit);
         for (int i = layout->bits - 1; i >= 0; --i)
             s.biphaseBit((v >> i) & 1, kUnit);
         s.endFrame(kFramePeriod, kBurstGap + 1000);

@@ -10,7 +10,9 @@ namespace {
 constexpr int kUnit = 460;
 constexpr int kLeaderMark = 8 * kUnit;
 constexpr int kLeaderSpace = 8 * kUnit;
-constexpr PulseDistance kBits{kUnit, 2 * kUnit, 4 * kUnit};
+// As the protocol's receivers check it (receiverTolerance).
+constexpr Tolerance kTolerance = receiverTolerance(kUnit);
+constexpr PulseDistance kBits{kUnit, 2 * kUnit, 4 * kUnit, kTolerance};
 constexpr int kTrailingGap = 16 * kUnit;
 constexpr int kBurstGap = 5000;
 constexpr std::size_t kFrameDurations = 2 + 2 * 24 + 1;
@@ -18,13 +20,14 @@ constexpr int kRepeatPeriod = 64000;
 
 std::optional<std::uint32_t> readFrame(DurationSpan b)
 {
-    if (b.size() != kFrameDurations || !within(b[0], kLeaderMark, 20) || !within(b[1], kLeaderSpace, 20)
-        || !within(b[kFrameDurations - 1], kUnit, 70))
+    if (b.size() != kFrameDurations)
         return std::nullopt;
     const auto v = readDistanceBits(b, 2, 24, kBits, BitOrder::MsbFirst);
-    if (!v || ((*v >> 12) ^ (*v & 0xFFF)) != 0xFFF)
+    if (!v || ((v->value >> 12) ^ (v->value & 0xFFF)) != 0xFFF || !markFits(b[0], v->excess, kLeaderMark, kTolerance)
+        || !spaceFits(b[1], v->excess, kLeaderSpace, kTolerance)
+        || !markFits(b[kFrameDurations - 1], v->excess, kUnit, kTolerance))
         return std::nullopt;
-    return std::uint32_t(*v >> 12);
+    return std::uint32_t(v->value >> 12);
 }
 
 } // namespace
@@ -37,7 +40,7 @@ std::optional<Code> decodeRca(DurationSpan d)
     return Code{ProtocolId::Rca, *first >> 8, *first & 0xFF};
 }
 
-Durations renderRca(const Code &code, int holdMs)
+Durations renderRca(const Code &code, int holdMs, bool /*toggle*/)
 {
     const std::uint32_t head = (code.a & 0xF) << 8 | (code.b & 0xFF);
     const std::uint32_t bits = head << 12 | (~head & 0xFFF);

@@ -1,7 +1,7 @@
 // Sharp and Denon: 15 pulse-distance bits, least significant first
 // (device 5, command 8, extension 2), a stop mark, no leader. A press sends
-// the frame, then after about 40 ms the same frame with command and
-// extension inverted. Sharp's extension is 1 (2 inverted), Denon's 0 (3).
+// the frame, then the same frame with command and extension inverted, each
+// half padded to 67 ms from its start (about 40 ms of silence or more). Sharp's extension is 1 (2 inverted), Denon's 0 (3).
 // Some remotes repeat the first half alone.
 #include "coding.h"
 #include "families.h"
@@ -11,8 +11,10 @@ namespace ircodec {
 namespace {
 
 constexpr int kUnit = 264;
-constexpr PulseDistance kBits{kUnit, 3 * kUnit, 7 * kUnit};
-constexpr int kHalfGap = 40000;
+// As the protocol's receivers check it (receiverTolerance).
+constexpr Tolerance kTolerance = receiverTolerance(kUnit);
+constexpr PulseDistance kBits{kUnit, 3 * kUnit, 7 * kUnit, kTolerance};
+constexpr int kHalfPeriod = 67000;
 constexpr int kBurstGap = 5000;
 constexpr std::size_t kHalfDurations = 2 * 15 + 1;
 constexpr std::uint32_t kSharpExtension = 1;
@@ -27,12 +29,13 @@ struct Half
 
 std::optional<Half> readHalf(DurationSpan b)
 {
-    if (b.size() != kHalfDurations || !within(b[kHalfDurations - 1], kUnit, 80))
+    if (b.size() != kHalfDurations)
         return std::nullopt;
-    const auto v = readDistanceBits(b, 0, 15, kBits);
-    if (!v)
+    const auto bits = readDistanceBits(b, 0, 15, kBits);
+    if (!bits || !markFits(b[kHalfDurations - 1], bits->excess, kUnit, kTolerance))
         return std::nullopt;
-    return Half{std::uint32_t(*v & 0x1F), std::uint32_t((*v >> 5) & 0xFF), std::uint32_t(*v >> 13)};
+    const std::uint64_t v = bits->value;
+    return Half{std::uint32_t(v & 0x1F), std::uint32_t((v >> 5) & 0xFF), std::uint32_t(v >> 13)};
 }
 
 std::uint32_t halfBits(std::uint32_t device, std::uint32_t command, std::uint32_t extension)
@@ -84,19 +87,19 @@ std::optional<Code> decodeSharpFamily(DurationSpan d)
     return Code{id, first.device, command};
 }
 
-Durations renderSharpFamily(const Code &code, int holdMs)
+Durations renderSharpFamily(const Code &code, int holdMs, bool /*toggle*/)
 {
     const bool sharp = code.protocol == ProtocolId::Sharp || code.protocol == ProtocolId::SharpSingle;
     const bool single = code.protocol == ProtocolId::SharpSingle || code.protocol == ProtocolId::DenonSingle;
     const std::uint32_t extension = sharp ? kSharpExtension : kDenonExtension;
-    const int halfPeriod = 15 * 2 * kUnit * 5 + kHalfGap; // a rough period: half plus gap
-    const int presses = framesHeld(holdMs, single ? halfPeriod : 2 * halfPeriod, 1);
+    const int presses = framesHeld(holdMs, single ? kHalfPeriod : 2 * kHalfPeriod, 1);
 
     SignalBuilder s;
     auto half = [&](std::uint32_t bits) {
+        s.beginFrame();
         s.distanceBits(bits, 15, kBits);
         s.mark(kUnit);
-        s.endFrameWithGap(kHalfGap);
+        s.endFrame(kHalfPeriod, kBurstGap + 1000);
     };
     for (int p = 0; p < presses; ++p) {
         half(halfBits(code.a, code.b, extension));

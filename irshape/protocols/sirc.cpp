@@ -17,6 +17,11 @@ constexpr int kSpace = kUnit;
 constexpr int kFramePeriod = 45000;
 constexpr int kBurstGap = 3000;
 constexpr int kLeastFrames = 3;
+constexpr int kZeroPeriod = kZeroMark + kSpace;
+constexpr int kOnePeriod = kOneMark + kSpace;
+// As the protocol's receivers check it (receiverTolerance): the Linux
+// kernel's Sony decoder takes marks and spaces within half a unit.
+constexpr Tolerance kTolerance = receiverTolerance(kUnit);
 
 struct Frame
 {
@@ -33,31 +38,40 @@ std::optional<Frame> readFrame(DurationSpan b)
     const int bits = int(b.size() - 1) / 2;
     if (bits != 12 && bits != 15 && bits != 20)
         return std::nullopt;
-    if (!within(b[0], kLeaderMark, 25) || !within(b[1], kSpace, 50))
-        return std::nullopt;
 
+    // Bits by their period; the last one, whose space is the gap, by its mark.
     std::uint32_t v = 0;
-    std::vector<int> excess;
-    constexpr int kZeroPeriod = kZeroMark + kSpace;
-    constexpr int kOnePeriod = kOneMark + kSpace;
-    for (int i = 0; i + 1 < bits; ++i) {
+    std::vector<int> excesses;
+    for (int i = 0; i < bits; ++i) {
         const int mark = b[2 + 2 * std::size_t(i)];
-        const int space = b[3 + 2 * std::size_t(i)];
-        const int period = mark + space;
-        if (period * 100 < kZeroPeriod * 70 || period * 100 > kOnePeriod * 130 || space * 100 < kSpace * 30
-            || space > kOneMark)
-            return std::nullopt;
-        const bool one = period * 2 >= kZeroPeriod + kOnePeriod;
-        excess.push_back(mark - (one ? kOneMark : kZeroMark));
+        const bool last = i + 1 == bits;
+        const int period = last ? 0 : mark + b[3 + 2 * std::size_t(i)];
+        const bool one = last ? false : period * 2 >= kZeroPeriod + kOnePeriod;
         if (one)
             v |= 1u << i;
+        if (!last)
+            excesses.push_back(mark - (one ? kOneMark : kZeroMark));
     }
-    // The last space is the gap: judge the last mark by the excess of the rest.
-    const int last = b[b.size() - 1] - medianExcess(excess);
-    if (last * 100 < kZeroMark * 50 || last * 100 > kOneMark * 140)
+    const auto measured = medianExcess(excesses);
+    if (!measured)
         return std::nullopt;
-    if (last * 2 >= kZeroMark + kOneMark)
+    const int excess = *measured;
+    const int lastMark = b[b.size() - 1];
+    if ((lastMark - excess) * 2 >= kZeroMark + kOneMark)
         v |= 1u << (bits - 1);
+
+    if (!markFits(b[0], excess, kLeaderMark, kTolerance) || !spaceFits(b[1], excess, kSpace, kTolerance))
+        return std::nullopt;
+    for (int i = 0; i < bits; ++i) {
+        const int nominal = (v >> i) & 1 ? kOneMark : kZeroMark;
+        if (!markFits(b[2 + 2 * std::size_t(i)], excess, nominal, kTolerance))
+            return std::nullopt;
+        if (i + 1 < bits) {
+            const int space = b[3 + 2 * std::size_t(i)];
+            if (!spaceFits(space, excess, kSpace, kTolerance) || !markFits(b[2 + 2 * std::size_t(i)] + space, 0, nominal + kSpace, kTolerance))
+                return std::nullopt;
+        }
+    }
     return Frame{bits, v};
 }
 
@@ -79,7 +93,7 @@ std::optional<Code> decodeSirc(DurationSpan d)
     }
 }
 
-Durations renderSirc(const Code &code, int holdMs)
+Durations renderSirc(const Code &code, int holdMs, bool /*toggle*/)
 {
     int bits = 12;
     std::uint32_t v = code.b & 0x7F;

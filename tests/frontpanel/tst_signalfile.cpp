@@ -1,6 +1,8 @@
 // Files of signals, the plot of a signal and the panel's place on the screen.
 
+#include "labelcheck.h"
 #include "panelplacement.h"
+#include "protocol.h"
 #include "panelsender.h"
 #include "signalfile.h"
 #include "sourceremotes.h"
@@ -38,6 +40,7 @@ class TestSignalFile : public QObject
 private slots:
     void irFile();
     void builtInKeysSend();
+    void parsedKaseikyoSends();
     void parsedFields_data();
     void parsedFields();
     void durationList_data();
@@ -117,14 +120,13 @@ void TestSignalFile::irFile()
              QStringLiteral(
                  "Power = raw:36000:889,889,1778,889\n"
                  "Long = raw:38000:100,200,300\n"
+                 "Vendor = kaseikyo-xor:0x21403254:0x02\n"
                  "Mute = necext:0xFF01:0x02\n"
                  "Eject = sirc20:0x0810:0x16\n"
                  "skipped line 17: Zero: duration '0' is not a number of microseconds from 1 to 1000000\n"
                  "skipped line 22: Words: data holds 'abc', not a duration\n"
                  "skipped line 27: NoRate: frequency '' is not a number of Hz\n"
                  "skipped line 31: Odd: unknown type 'sampled'\n"
-                 "skipped line 34: Vendor: protocol 'Kaseikyo' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
-                 "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA)\n"
                  "skipped line 52: Short: address '07 00 00' is not 4 hex bytes"));
 }
 
@@ -139,6 +141,22 @@ void TestSignalFile::builtInKeysSend()
                      qPrintable(remote.name + QLatin1Char(' ') + key.name + QLatin1String(": ") + error));
         }
     }
+}
+
+// A parsed Kaseikyo key of an .ir file (Panasonic_N2QAYB001009.ir, CC0)
+// sends the frame its fields stand for.
+void TestSignalFile::parsedKaseikyoSends()
+{
+    const SignalFile file = signalfile::parseIrFile(QStringLiteral("Filetype: IR signals file\nVersion: 1\n#\n"
+                                                                   "name: 0\ntype: parsed\nprotocol: Kaseikyo\n"
+                                                                   "address: 80 02 20 00\ncommand: 90 01 00 00\n"));
+    QCOMPARE(render(file), QStringLiteral("0 = kaseikyo-xor:0x00802002:0x19"));
+    QString error;
+    const auto sent = parseSignal({file.keys.first().signal}, &error);
+    QVERIFY2(sent, qPrintable(error));
+    const auto code = ircodec::decodeProtocol(sent->durationsUs);
+    QVERIFY(code);
+    QCOMPARE(QString::fromStdString(ircodec::codeText(*code)), QStringLiteral("Panasonic M=2 N=32 D=128 S=0 F=25"));
 }
 
 void TestSignalFile::parsedFields_data()
@@ -160,11 +178,21 @@ void TestSignalFile::parsedFields_data()
     QTest::newRow("SIRC15") << "SIRC15" << 0x97u << 0x15u << "sirc15:0x97:0x15";
     QTest::newRow("SIRC20 splits device and extension") << "SIRC20" << 0x110u << 0x18u << "sirc20:0x0810:0x18";
     QTest::newRow("RCA") << "RCA" << 0x0Fu << 0x2Fu << "rca:0x0F:0x2F";
+    // Panasonic_N2QAYB001009.ir "0" (CC0): 02 20 80 00 19 99 on air, Panasonic D=128 S=0 F=25.
+    QTest::newRow("Kaseikyo, Panasonic's vendor") << "Kaseikyo" << 0x00200280u << 0x190u
+                                                  << "kaseikyo-xor:0x00802002:0x19";
+    // Vendor 3254h (parity nibble 0), genres 4 and 1, data 2D9h, id 2: 54 32 40 91 AD.
+    QTest::newRow("Kaseikyo, id and data high bits") << "Kaseikyo" << 0x02325441u << 0x2D9u
+                                                     << "kaseikyo-xor:0x91403254:0xAD";
+    QTest::newRow("Kaseikyo, vendor parity") << "Kaseikyo" << 0x00010300u << 0x001u
+                                             << "kaseikyo-xor:0x10020103:0x00";
+    QTest::newRow("Kaseikyo data too wide") << "Kaseikyo" << 0x00200280u << 0x400u
+                                            << "error: Kaseikyo address 0x200280 or command 0x400 out of range";
     QTest::newRow("address too wide") << "NEC" << 0x100u << 0x02u << "error: NEC address 0x100 or command 0x2 out of range";
     QTest::newRow("command too wide") << "RC5" << 0x01u << 0x40u << "error: RC5 address 0x1 or command 0x40 out of range";
     QTest::newRow("names are exact") << "nec" << 0x01u << 0x02u
                                      << "error: protocol 'nec' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
-                                        "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA)";
+                                        "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA, Kaseikyo)";
 }
 
 void TestSignalFile::parsedFields()

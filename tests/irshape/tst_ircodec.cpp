@@ -211,6 +211,53 @@ private slots:
         QCOMPARE(rawMismatch(durations, roundTripRaw(durations)), QString());
     }
 
+    // Timing as the protocols' receivers check it: bit periods, and marks and
+    // spaces once the signal's own mark excess is removed.
+    void receiverTiming_data()
+    {
+        QTest::addColumn<Durations>("durations");
+        QTest::addColumn<QByteArray>("recognised");
+
+        // 16-bit frames with 330 µs marks, bit periods of 1.2 and 2.4 ms,
+        // three frames 24.7 ms apart: JVC's layout, but neither its marks nor
+        // its periods.
+        Durations ctouch;
+        const std::uint32_t bits = 0xC9A7;
+        for (int frame = 0; frame < 3; ++frame) {
+            for (int i = 0; i < 16; ++i)
+                ctouch.insert(ctouch.end(), {330, ((bits >> i) & 1) ? 2070 : 870});
+            ctouch.push_back(330);
+            if (frame < 2)
+                ctouch.push_back(24700);
+        }
+        QTest::newRow("timed like JVC's layout, not its timing") << ctouch << QByteArray();
+
+        const Durations nec = renderProtocol({ProtocolId::Nec, 0x04, 0x08}).durations;
+        QTest::newRow("NEC, marks 240 us long") << distorted(nec, 240, 0) << QByteArray("NEC D=4 F=8");
+        QTest::newRow("NEC, marks 330 us long") << distorted(nec, 330, 0) << QByteArray();
+        QTest::newRow("NEC, every duration 15 % long") << distorted(nec, 0, 15) << QByteArray();
+        Durations shortMarks = nec;
+        for (std::size_t i = 2; i < shortMarks.size(); i += 2)
+            shortMarks[i] = 330;
+        QTest::newRow("NEC, bit marks 330 us") << shortMarks << QByteArray();
+        const Durations jvc = renderProtocol({ProtocolId::JvcNoLeader, 0x03, 0xC4}, 200).durations;
+        QTest::newRow("JVC repeats, receiver skew") << distorted(jvc, 60, 0) << QByteArray("JVC D=3 F=196");
+    }
+
+    void receiverTiming()
+    {
+        QFETCH(Durations, durations);
+        QFETCH(QByteArray, recognised);
+        const auto code = recogniseProtocol(durations);
+        QCOMPARE(QByteArray(code ? codeText(*code).c_str() : ""), recognised);
+        if (recognised.isEmpty()) {
+            // Stored as it came, and given back within tolerance.
+            const auto t = parseConvertedText(convertDurations(durations));
+            QVERIFY(t && hexValue(t->id.substr(0, 2)).value() >= kFirstStoredId);
+            QCOMPARE(rawMismatch(durations, roundTripRaw(durations)), QString());
+        }
+    }
+
     void glitchInLeaderSpace()
     {
         Durations d = renderProtocol({ProtocolId::Nec, 0x20, 0x02}).durations;

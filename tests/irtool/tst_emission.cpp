@@ -1,3 +1,4 @@
+#include "capturesynth.h"
 #include "codestorage.h"
 #include "controlcommands.h"
 #include "converter.h"
@@ -144,6 +145,70 @@ private slots:
         QVERIFY(!reply.text.contains('\n'));
         if (!text.isEmpty())
             QCOMPARE(reply.text, text);
+    }
+
+    // The remote keeps one toggle for all its keys and flips it on every
+    // press: a key pressed twice differs only in its toggle bit, a held key
+    // keeps one toggle in all its repeats, and the next press of any key
+    // flips it again.
+    void togglePerPress()
+    {
+        UrcSimCore remote;
+        const ircodec::Code rc5{ircodec::ProtocolId::Rc5, 0x05, 0x35};
+        QVERIFY(learn(remote, 5, "050000::05:35:::").succeeded());
+        auto emitted = [&](const QStringList &words) {
+            const ControlReply reply = runControlCommand(remote, QStringList{"emit"} + words);
+            return reply.ok ? reply.text : QStringLiteral("error: ") + reply.text;
+        };
+        auto rendered = [&](int holdMs, bool toggle) {
+            return emission::signalText(ircodec::renderProtocol(rc5, holdMs, toggle));
+        };
+        QVERIFY(rendered(0, false) != rendered(0, true));
+        QCOMPARE(emitted({"05"}), rendered(0, false));
+        QCOMPARE(emitted({"05"}), rendered(0, true));
+        QCOMPARE(emitted({"00"}), necFrame(0x04, 0x08)); // a press of another key
+        QCOMPARE(emitted({"05", "--hold", "300"}), rendered(300, true));
+        const auto held = ircodec::renderProtocol(rc5, 300, true).durations;
+        std::vector<std::vector<int>> frames{{}};
+        for (std::size_t i = 0; i < held.size(); ++i) {
+            if (i % 2 == 1 && held[i] > 20000)
+                frames.emplace_back();
+            else
+                frames.back().push_back(held[i]);
+        }
+        QCOMPARE(frames.size(), std::size_t(3));
+        QCOMPARE(frames[1], frames[0]);
+        QCOMPARE(frames[2], frames[0]);
+        QCOMPARE(emitted({"05"}), rendered(0, false));
+
+        // A source remote's key in front of the remote flips it as well.
+        QVERIFY(remote.SetCodeCarrierWave());
+        QVERIFY(runControlCommand(remote, {"send", "rc5:0x05:0x35"}).ok);
+        const auto capture = remote.collectNow(10240);
+        QVERIFY(capture);
+        QCOMPARE(*capture, renderCapture(36000, ircodec::renderProtocol(rc5, 0, true).durations, 1));
+    }
+
+    // Learning ignores the toggle: both forms of a press give one code.
+    void learningIgnoresToggle_data()
+    {
+        QTest::addColumn<QByteArray>("key");
+        QTest::newRow("RC5") << QByteArray("rc5");
+        QTest::newRow("RC5X") << QByteArray("rc5x");
+        QTest::newRow("RC6") << QByteArray("rc6");
+    }
+
+    void learningIgnoresToggle()
+    {
+        QFETCH(QByteArray, key);
+        const ircodec::ProtocolInfo *info = ircodec::protocolByKey(key.constData());
+        QVERIFY(info && info->toggles);
+        const ircodec::Code code{info->id, 0x05, 0x35};
+        const auto off = ircodec::renderProtocol(code, 0, false).durations;
+        const auto on = ircodec::renderProtocol(code, 0, true).durations;
+        QVERIFY(off != on);
+        QCOMPARE(ircodec::convertDurations(on), ircodec::convertDurations(off));
+        QCOMPARE(ircodec::recogniseProtocol(on), std::optional<ircodec::Code>(code));
     }
 
     // `send PROTO:ADDRESS:COMMAND --hold MS` puts the protocol's signal,

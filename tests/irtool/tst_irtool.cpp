@@ -88,13 +88,13 @@ private slots:
                                 "  capture [--seed N] FREQ_HZ D1 D2 ...\n"
                                 "  pulses < capture.txt\n"
                                 "  convert < pulses.txt\n"
-                                "  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N]\n";
+                                "  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n";
         QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: irtool COMMAND [ARGUMENTS]\n")
                               << QByteArray();
         QTest::newRow("version") << QStringList{"--version"} << 0 << "irtool " + cli::version().toLatin1() + '\n'
                                  << QByteArray();
         QTest::newRow("help of a command") << QStringList{"roundtrip", "--help"} << 0
-                                           << QByteArray("Usage: irtool roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N]\n")
+                                           << QByteArray("Usage: irtool roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n")
                                            << QByteArray();
         QTest::newRow("no command") << QStringList{} << 2 << QByteArray()
                                     << "irtool: no command given\nusage: irtool COMMAND [ARGUMENTS]\n" + list;
@@ -139,7 +139,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         for (const char *line : {"\n  capture [--seed N] FREQ_HZ D1 D2 ...\n", "\n      --seed N  ",
                                  "\n  pulses < capture.txt  ", "\n  convert < pulses.txt  ",
-                                 "\n  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N]\n", "\n      --emitted OUT.tsv\n",
+                                 "\n  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n", "\n      --emitted OUT.tsv\n",
                                  "\n  --version "})
             QVERIFY2(r.out.contains(line), line);
     }
@@ -167,8 +167,10 @@ private slots:
         QCOMPARE(r.out, QByteArray());
     }
 
-    // The sample of real captures: every one learned and matched, the
-    // labelled ones agreeing with their labels.
+    // The sample of real captures: every one learned, the labelled ones
+    // agreeing with their labels. Every one matches its emitted signal but a
+    // typed-in NEC key 11 % off the protocol's timing: the remote sends the
+    // code as NEC defines it, and the failure is listed under its file.
     void roundTripSample()
     {
         QTemporaryDir dir;
@@ -176,8 +178,12 @@ private slots:
         const Run r = irtool({"roundtrip", fixture(), "--emitted", emitted});
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = r.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 1); // no failures
-        QVERIFY2(lines.last().startsWith("roundtrip: total 12 learned 12 recognised 8 stored 4 matched 12 "
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QByteArray("source Lucaslhm/Flipper-IRDB:Audio_and_Video_Receivers/Pioneer/Pioneer_XXD3089.ir: "
+                                      "1 failed"));
+        QCOMPARE(lines[1], QByteArray("FAIL r3b6df1b8e9: no match: first press: duration 3 emitted as 1692 us, "
+                                      "captured 1500 us"));
+        QVERIFY2(lines.last().startsWith("roundtrip: total 12 learned 12 recognised 8 stored 4 matched 11 "
                                           "labelled 7 agree 7 bytes "),
                  lines.last().constData());
 
