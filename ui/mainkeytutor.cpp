@@ -1,6 +1,7 @@
 #include "mainkeytutor.h"
 
 #include "codeconverter.h"
+#include "deferredpicture.h"
 #include "designart.h"
 #include "devicelink.h"
 #include "displaymode.h"
@@ -168,10 +169,16 @@ void Tmainkeytutor::buildLayout()
     runstate_lab->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     runstate_lab->setFont(statusFont());
 
-    Image4 = picture(this, "Image4", {472, 411, 410, 168}, false, DesignArt::kImage4);
-    Image5 = picture(this, "Image5", {472, 410, 412, 169}, false, DesignArt::kImage5);
-    Image7 = picture(this, "Image7", {473, 413, 412, 167}, false, DesignArt::kImage7);
-    Image8 = picture(this, "Image8", {471, 409, 411, 171}, false, DesignArt::kImage8);
+    // The mode pictures take turns in one place: each is decoded when it is
+    // first shown.
+    Image4 = picture(this, "Image4", {472, 411, 410, 168}, false);
+    Image5 = picture(this, "Image5", {472, 410, 412, 169}, false);
+    Image7 = picture(this, "Image7", {473, 413, 412, 167}, false);
+    Image8 = picture(this, "Image8", {471, 409, 411, 171}, false);
+    setPictureWhenPainted(Image4, DesignArt::kImage4);
+    setPictureWhenPainted(Image5, DesignArt::kImage5);
+    setPictureWhenPainted(Image7, DesignArt::kImage7);
+    setPictureWhenPainted(Image8, DesignArt::kImage8);
 
     beginstudyibtn = commandButton(this, "beginstudyibtn", {432, 636, 137, 37}, DesignArt::kStartButton);
     beginstudyibtn->setDisablePic(QPixmap(DesignArt::kStartButtonDisablePic));
@@ -290,12 +297,12 @@ void Tmainkeytutor::buildKeypad()
 
     // Every key's click handler passes on the key that was clicked, so the
     // keys that share a handler in the design (IBtn43 with IBtn27; IBtn49,
-    // IBtn53 and IBtn57 with IBtn35) act like all the others.
+    // IBtn53 and IBtn57 with IBtn35) act like all the others. A key's own
+    // picture comes with the picture sets (showKeyLayoutPictures).
     for (const KeypadKey &entry : keypadKeys()) {
         auto *key = placed<IBtn>(pad, entry.control, entry.place);
         key->setPath(entry.pathText());
         key->setCode(entry.codeText());
-        key->setPicture(QPixmap(DesignArt::keyPicture(entry.controlName())));
         key->setAccessibleName(entry.pathText());
         // One key of the keypad is its stop in the Tab order.
         key->setFocusPolicy(m_keys.isEmpty() ? Qt::TabFocus : Qt::NoFocus);
@@ -371,6 +378,7 @@ void Tmainkeytutor::FormShow()
         return;
     }
 
+    showKeyLayoutPictures();
     checkScreenResolution(*m_display, prompts());
     // Whatever the screen now offers, the window fits it.
     fitToScreen();
@@ -391,6 +399,15 @@ void Tmainkeytutor::FormShow()
         DeleteMode = false;
     m_look->showMode(LookRules::Mode::Idle, anyLearned);
     lab_softver->setText(kSoftwareVersion);
+}
+
+// A key's own picture in the window design is its plain look, the same
+// picture as its EmptyKeyPictures one: it is taken from the loaded set, so
+// that no key picture is decoded twice. The window is not on screen before.
+void Tmainkeytutor::showKeyLayoutPictures()
+{
+    for (IBtn *key : std::as_const(m_keys))
+        key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
 }
 
 void Tmainkeytutor::RefreshKeyPictures()

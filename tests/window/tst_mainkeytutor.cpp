@@ -1,3 +1,4 @@
+#include "designart.h"
 #include "displaymode.h"
 #include "handshake.h"
 #include "hextext.h"
@@ -232,6 +233,9 @@ private slots:
         QCOMPARE(desk.control("Image8")->isVisible(), !any);
         QVERIFY(!desk.control("Image5")->isVisible());
         QVERIFY(!desk.control("Image7")->isVisible());
+        // The mode picture on show is painted with its design picture.
+        QTRY_VERIFY(sameImage(desk.control<QLabel>(any ? "Image4" : "Image8")->pixmap(),
+                              QPixmap(any ? DesignArt::kImage4 : DesignArt::kImage8)));
         QVERIFY(desk.control("Imagehint")->isVisible());
         QVERIFY(sameImage(desk.control<QLabel>("Imagehint")->pixmap(), window.Panels.value("gifquilto")));
         QVERIFY(!desk.control("donghuaflash2")->isVisible());
@@ -247,7 +251,8 @@ private slots:
         QVERIFY(!window.DeleteMode);
 
         // Every key from the remote's state: Learned and Assigned keys show
-        // their set's picture, Empty keys keep their design picture.
+        // their set's picture, Empty keys keep their design picture (their
+        // plain look, the EmptyKeyPictures one).
         int assigned = 0;
         for (IBtn *key : window.keys()) {
             const auto state = keystatus::KeyStateOf(window.Tables.keyStatusList, key->code());
@@ -260,6 +265,7 @@ private slots:
                 ++assigned;
             } else {
                 QVERIFY(!sameImage(key->picture(), window.KeyPictures.picture(KeySet::Assigned, key->code())));
+                QVERIFY(sameImage(key->picture(), window.KeyPictures.picture(KeySet::Empty, key->code())));
                 QVERIFY(key->isEnable());
             }
         }
