@@ -5,6 +5,7 @@
 #include "hextext.h"
 #include "memorylayout.h"
 #include "remotemap.h"
+#include "urcsimtexts.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -269,7 +270,7 @@ std::optional<QByteArray> UrcSimCore::loadImageFile(const QString &path, QString
 {
     auto fail = [&](const QString &why) -> std::optional<QByteArray> {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+            *error = urcsimtext::imageFileError(QDir::toNativeSeparators(path), why);
         return std::nullopt;
     };
     QFile file(path);
@@ -281,7 +282,7 @@ std::optional<QByteArray> UrcSimCore::loadImageFile(const QString &path, QString
         return fail(file.errorString());
     QString why;
     if (!readRemoteMap(image, &why))
-        return fail(QStringLiteral("not a memory image of the remote (%1)").arg(why));
+        return fail(urcsimtext::notAnImage(why));
     return image;
 }
 
@@ -318,12 +319,12 @@ bool UrcSimCore::saveImage(QString *error)
         return true;
     auto fail = [&](const QString &why) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+            *error = urcsimtext::imageFileError(QDir::toNativeSeparators(path), why);
         return false;
     };
     const QFileInfo info(path);
     if (!QDir().mkpath(info.absolutePath()))
-        return fail(QStringLiteral("cannot create the folder"));
+        return fail(urcsimtext::cannotCreateFolder());
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(file.errorString());
@@ -340,7 +341,7 @@ bool UrcSimCore::saveIfKept(bool activeIsDesk)
     QString error;
     if (saveImage(&error))
         return true;
-    qWarning("urc-sim: cannot keep the memory image: %s", qPrintable(error));
+    qWarning("%s", qPrintable(urcsimtext::cannotKeepImage(error)));
     return false;
 }
 
