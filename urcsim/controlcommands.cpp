@@ -3,6 +3,7 @@
 #include "emissioncommands.h"
 #include "memorylayout.h"
 #include "urcsimcore.h"
+#include "urcsimtexts.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ ControlCommand withoutArguments(const QString &name, const QString &summary,
 {
     return {name, name, summary, [name, action](UrcSimCore &core, const QStringList &args) {
                 if (!args.isEmpty())
-                    return ControlReply::failure(QStringLiteral("%1 takes no arguments").arg(name));
+                    return ControlReply::failure(urcsimtext::takesNoArguments(name));
                 return action(core);
             }};
 }
@@ -27,23 +28,19 @@ std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &optio
         return std::nullopt;
     };
     if (!options.isEmpty())
-        return fail(QStringLiteral("raw signals take no options"));
+        return fail(urcsimtext::rawTakesNoOptions());
     const int colon = rest.indexOf(':');
     if (colon < 0)
-        return fail(QStringLiteral("expected raw:FREQ_HZ:D1,D2,..."));
+        return fail(urcsimtext::expectedRaw());
     bool ok = false;
     SignalSpec signal;
     signal.carrierHz = rest.left(colon).toInt(&ok);
     if (!ok || signal.carrierHz < 0 || signal.carrierHz > kMaxCarrierHz)
-        return fail(QStringLiteral("carrier '%1' is not a frequency in Hz from 0 to %2")
-                        .arg(rest.left(colon))
-                        .arg(kMaxCarrierHz));
+        return fail(urcsimtext::carrierOutOfRange(rest.left(colon), kMaxCarrierHz));
     for (const QString &item : rest.mid(colon + 1).split(',')) {
         const int us = item.toInt(&ok);
         if (!ok || us <= 0 || us > kMaxDurationUs)
-            return fail(QStringLiteral("duration '%1' is not a number of microseconds from 1 to %2")
-                            .arg(item)
-                            .arg(kMaxDurationUs));
+            return fail(urcsimtext::durationOutOfRange(item, kMaxDurationUs));
         signal.durationsUs.push_back(us);
     }
     return signal;
@@ -60,24 +57,23 @@ ControlReply sendSignal(UrcSimCore &core, const QStringList &args)
     if (signal->withToggle)
         signal->durationsUs = signal->withToggle(toggle);
     if (!core.plugged())
-        return ControlReply::failure(QStringLiteral("the remote is unplugged; the signal was ignored"));
+        return ControlReply::failure(urcsimtext::remoteUnplugged());
     if (!core.sendSignal(signal->carrierHz, signal->durationsUs))
-        return ControlReply::failure(QStringLiteral("the remote is not waiting for a signal; it was ignored"));
-    return ControlReply::success(QStringLiteral("signal received"));
+        return ControlReply::failure(urcsimtext::notWaiting());
+    return ControlReply::success(urcsimtext::signalReceived());
 }
 
 ControlReply readMemory(UrcSimCore &core, const QStringList &args)
 {
     if (args.size() != 2)
-        return ControlReply::failure(QStringLiteral("usage: read ADDR COUNT"));
+        return ControlReply::failure(urcsimtext::usage(QStringLiteral("read ADDR COUNT")));
     bool ok = false;
     const uint address = args[0].toUInt(&ok, 16);
     if (!ok || args[0].size() > 4)
-        return ControlReply::failure(QStringLiteral("address '%1' is not four hex digits").arg(args[0]));
+        return ControlReply::failure(urcsimtext::addressNotHex(args[0]));
     const uint count = args[1].toUInt(&ok, 0);
     if (!ok || count == 0 || qint64(address) + count > memorylayout::kMemorySize)
-        return ControlReply::failure(QStringLiteral("count '%1' is not a number of bytes from 1 to the end of memory")
-                                         .arg(args[1]));
+        return ControlReply::failure(urcsimtext::countOutOfRange(args[1]));
     return ControlReply::success(QString::fromLatin1(core.memory().mid(address, count).toHex().toUpper()));
 }
 
@@ -87,7 +83,7 @@ const std::vector<SignalScheme> &signalSchemes()
 {
     static const std::vector<SignalScheme> schemes = [] {
         std::vector<SignalScheme> all = {
-            {QStringLiteral("raw"), QStringLiteral("raw:FREQ_HZ:D1,D2,... (microseconds, mark first)"), parseRaw},
+            {QStringLiteral("raw"), urcsimtext::rawUsage(), parseRaw},
         };
         for (SignalScheme &s : protocolSignalSchemes())
             all.push_back(std::move(s));
@@ -99,7 +95,7 @@ const std::vector<SignalScheme> &signalSchemes()
 std::optional<SignalSpec> parseSignal(const QStringList &args, QString *error)
 {
     if (args.isEmpty()) {
-        *error = QStringLiteral("send needs a signal, for example raw:38000:9000,4500,560");
+        *error = urcsimtext::sendNeedsSignal();
         return std::nullopt;
     }
     const QString &text = args.first();
@@ -111,59 +107,50 @@ std::optional<SignalSpec> parseSignal(const QStringList &args, QString *error)
     QStringList known;
     for (const SignalScheme &s : signalSchemes())
         known << s.usage;
-    *error = QStringLiteral("unknown signal '%1'; signals: %2").arg(text, known.join(QStringLiteral("; ")));
+    *error = urcsimtext::unknownSignal(text, known);
     return std::nullopt;
 }
 
 const std::vector<ControlCommand> &controlCommands()
 {
     static const std::vector<ControlCommand> commands = {
-        withoutArguments(QStringLiteral("plug"), QStringLiteral("The USB switch on: keytutor sees the remote come."),
+        withoutArguments(QStringLiteral("plug"), urcsimtext::plugSummary(),
                          [](UrcSimCore &core) {
                              core.plug();
-                             return ControlReply::success(QStringLiteral("plugged in"));
+                             return ControlReply::success(urcsimtext::pluggedIn());
                          }),
-        withoutArguments(QStringLiteral("unplug"), QStringLiteral("The USB switch off: keytutor sees the remote go."),
+        withoutArguments(QStringLiteral("unplug"), urcsimtext::unplugSummary(),
                          [](UrcSimCore &core) {
                              core.unplug();
-                             return ControlReply::success(QStringLiteral("unplugged"));
+                             return ControlReply::success(urcsimtext::unplugged());
                          }),
         {QStringLiteral("swap"), QStringLiteral("swap | swap back"),
-         QStringLiteral("Plug in another HLV-718 (another identity and memory) instead; with back, the desk "
-                        "one again."),
+         urcsimtext::swapSummary(),
          [](UrcSimCore &core, const QStringList &args) {
              if (args.isEmpty()) {
                  core.swap();
-                 return ControlReply::success(QStringLiteral("the other HLV-718 is plugged in"));
+                 return ControlReply::success(urcsimtext::otherPluggedIn());
              }
              if (args == QStringList{QStringLiteral("back")}) {
                  core.swapBack();
-                 return ControlReply::success(QStringLiteral("the desk HLV-718 is plugged in again"));
+                 return ControlReply::success(urcsimtext::deskPluggedInAgain());
              }
-             return ControlReply::failure(QStringLiteral("usage: swap | swap back"));
+             return ControlReply::failure(urcsimtext::usage(QStringLiteral("swap | swap back")));
          }},
-        withoutArguments(QStringLiteral("reset"),
-                         QStringLiteral("The plugged-in remote's memory back to its factory state."),
+        withoutArguments(QStringLiteral("reset"), urcsimtext::resetSummary(),
                          [](UrcSimCore &core) {
                              if (!core.reset())
                                  return ControlReply::failure(QString::fromUtf8(UrcSimCore::whyRefused()));
-                             return ControlReply::success(QStringLiteral("memory reset to the factory state"));
+                             return ControlReply::success(urcsimtext::memoryReset());
                          }),
         {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND [--hold MS]"),
-         QStringLiteral("An infrared signal in front of the remote, taken only while it waits for one: "
-                        "durations in microseconds, mark first, or a key of another remote held for MS "
-                        "milliseconds, for example nec:0x04:0x08."),
-         sendSignal},
+         urcsimtext::sendSummary(), sendSignal},
         {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"),
-         QStringLiteral("The signal the remote sends for one of its keys, as FREQ_HZ D1 D2 ... (microseconds, "
-                        "mark first), for example emit 05."),
-         emitKeyCommand},
-        withoutArguments(QStringLiteral("dump"),
-                         QStringLiteral("The memory map, every key record (key INDEX KEYCODE STATE FLAGS "
-                                        "CODEID), the code directory and the used blocks."),
-                         [](UrcSimCore &core) { return ControlReply::success(core.dumpText()); }),
+         urcsimtext::emitSummary(), emitKeyCommand},
+        withoutArguments(QStringLiteral("dump"), urcsimtext::dumpSummary(),
+                         [](UrcSimCore &core) { return core.dumpText(); }),
         {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"),
-         QStringLiteral("COUNT bytes of memory from the address ADDR, in hex."), readMemory},
+         urcsimtext::readSummary(), readMemory},
     };
     return commands;
 }
@@ -178,6 +165,5 @@ ControlReply runControlCommand(UrcSimCore &core, const QStringList &words)
     QStringList usages;
     for (const ControlCommand &c : controlCommands())
         usages << c.usage;
-    return ControlReply::failure(QStringLiteral("unknown command '%1'; commands: %2")
-                                     .arg(name, usages.join(QStringLiteral(", "))));
+    return ControlReply::failure(urcsimtext::unknownControlCommand(name, usages));
 }

@@ -2,6 +2,7 @@
 
 #include "controlcommands.h"
 #include "socketpath.h"
+#include "urcsimtexts.h"
 #include "wireclient.h"
 #include "wireprotocol.h"
 
@@ -13,10 +14,14 @@ namespace {
 constexpr std::chrono::seconds kControlTimeout{5};
 constexpr int kUsageStatus = 64;
 
-const QCommandLineOption kSocketOption(QStringLiteral("socket"),
-                                       QStringLiteral("The running remote's socket (default $HLV718_SOCKET, "
-                                                      "else hlv718.sock in $XDG_RUNTIME_DIR)."),
+const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::ctlSocketOption(),
                                        QStringLiteral("PATH"));
+
+// A line on stderr after the program's name.
+void report(const QString &message)
+{
+    cli::printErr(QStringLiteral("urc-sim ctl: ") + message);
+}
 
 int send(const cli::Invocation &call, const QStringList &command)
 {
@@ -24,8 +29,7 @@ int send(const cli::Invocation &call, const QStringList &command)
     for (const QString &word : command) {
         const std::string w = word.toStdString();
         if (!wire::isWord(w))
-            return call.usageError(
-                QStringLiteral("'%1' cannot be sent: words hold no spaces or control characters").arg(word));
+            return call.usageError(urcsimtext::unsendableWord(word));
         request += ' ' + w;
     }
 
@@ -33,7 +37,7 @@ int send(const cli::Invocation &call, const QStringList &command)
     std::string path = call.value(kSocketOption).toStdString();
     std::string why;
     if (path.empty() && (path = wire::socketPath(false, &why)).empty()) {
-        std::fprintf(stderr, "urc-sim ctl: %s\n", why.c_str());
+        report(QString::fromStdString(why));
         return 2;
     }
 
@@ -46,12 +50,12 @@ int send(const cli::Invocation &call, const QStringList &command)
             std::fputc('\n', stdout);
         return 0;
     case wire::WireClient::Status::Refused:
-        std::fprintf(stderr, "urc-sim ctl: %s\n", reply.body.c_str());
+        report(QString::fromStdString(reply.body));
         return 1;
     case wire::WireClient::Status::Unreachable:
         break;
     }
-    std::fprintf(stderr, "urc-sim ctl: no remote answers on %s\n", path.c_str());
+    report(urcsimtext::noRemoteAnswers(QString::fromStdString(path)));
     return 2;
 }
 
@@ -62,16 +66,14 @@ cli::Command ctlCommand()
     cli::Command ctl{
         .name = QStringLiteral("ctl"),
         .synopsis = QStringLiteral("[--socket PATH] COMMAND..."),
-        .summary = QStringLiteral("Send a command to the running remote and print its answer. Exit status 1 "
-                                  "when the remote refuses, 2 when no remote answers, 64 for a bad command "
-                                  "line."),
+        .summary = urcsimtext::ctlSummary(),
         .options = {kSocketOption},
         // A command this client does not know still goes to the remote,
         // which names the ones it knows.
         .run =
             [](const cli::Invocation &call) {
                 if (call.arguments().isEmpty())
-                    return call.usageError(QStringLiteral("no command given"));
+                    return call.usageError(urcsimtext::noCommandGiven());
                 return send(call, call.arguments());
             },
         .usageStatus = kUsageStatus,

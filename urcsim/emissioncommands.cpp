@@ -3,6 +3,7 @@
 #include "emission.h"
 #include "protocol.h"
 #include "urcsimcore.h"
+#include "urcsimtexts.h"
 
 namespace {
 
@@ -14,7 +15,7 @@ std::optional<int> holdOption(const QStringList &options, QString *error)
     bool ok = false;
     const int ms = options.size() == 2 && options[0] == QLatin1String("--hold") ? options[1].toInt(&ok) : -1;
     if (!ok || ms < 0 || ms > kMaxHoldMs) {
-        *error = QStringLiteral("expected --hold MS with MS from 0 to %1").arg(kMaxHoldMs);
+        *error = urcsimtext::holdOutOfRange(kMaxHoldMs);
         return std::nullopt;
     }
     return ms;
@@ -25,7 +26,7 @@ std::optional<quint32> fieldValue(const QString &text, quint32 max, const char *
     bool ok = false;
     const qulonglong v = text.toULongLong(&ok, 0);
     if (!ok || v > max) {
-        *error = QStringLiteral("%1 '%2' is not a number from 0 to 0x%3").arg(QLatin1String(name), text).arg(max, 0, 16);
+        *error = urcsimtext::fieldOutOfRange(QLatin1String(name), text, max);
         return std::nullopt;
     }
     return quint32(v);
@@ -36,11 +37,11 @@ std::optional<quint32> fieldValue(const QString &text, quint32 max, const char *
 ControlReply emitKeyCommand(UrcSimCore &core, const QStringList &args)
 {
     if (args.isEmpty())
-        return ControlReply::failure(QStringLiteral("usage: emit KEYCODE [--hold MS]"));
+        return ControlReply::failure(urcsimtext::usage(QStringLiteral("emit KEYCODE [--hold MS]")));
     bool ok = false;
     const uint keyCode = args[0].toUInt(&ok, 16);
     if (!ok || args[0].size() > 2)
-        return ControlReply::failure(QStringLiteral("key code '%1' is not two hex digits").arg(args[0]));
+        return ControlReply::failure(urcsimtext::keyCodeNotHex(args[0]));
     QString error;
     const auto hold = holdOption(args.mid(1), &error);
     if (!hold)
@@ -57,11 +58,11 @@ std::vector<SignalScheme> protocolSignalSchemes()
     for (const ircodec::ProtocolInfo &p : ircodec::protocols()) {
         const QString key = QLatin1String(p.key);
         schemes.push_back(
-            {key, key + QStringLiteral(":ADDRESS:COMMAND [--hold MS]"),
+            {key, urcsimtext::protocolUsage(key),
              [&p](const QString &rest, const QStringList &options, QString *error) -> std::optional<SignalSpec> {
                  const QStringList fields = rest.split(QLatin1Char(':'));
                  if (fields.size() != 2) {
-                     *error = QStringLiteral("expected %1:ADDRESS:COMMAND").arg(QLatin1String(p.key));
+                     *error = urcsimtext::expectedProtocolFields(QLatin1String(p.key));
                      return std::nullopt;
                  }
                  const auto a = fieldValue(fields[0], p.aMax, "address", error);

@@ -4,6 +4,7 @@
 #include "signalplot.h"
 #include "timingplot.h"
 #include "urcsimcore.h"
+#include "urcsimtexts.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,8 +35,8 @@ QString lightStyle(bool lit)
 QString keyToolTip(const SourceKey &key)
 {
     if (key.isRaw())
-        return QStringLiteral("raw signal, %1 durations").arg(key.signal.count(QLatin1Char(',')) + 1);
-    return QStringLiteral("send %1").arg(key.signal);
+        return urcsimtext::rawKeyToolTip(key.signal.count(QLatin1Char(',')) + 1);
+    return urcsimtext::protocolKeyToolTip(key.signal);
 }
 
 } // namespace
@@ -45,7 +46,7 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
     , m_core(core)
 {
     setObjectName(QStringLiteral("frontPanel"));
-    setWindowTitle(QStringLiteral("urc-sim: HLV-718 front panel"));
+    setWindowTitle(urcsimtext::panelTitle());
     setFixedWidth(kWidth);
 
     auto *layout = new QVBoxLayout(this);
@@ -55,7 +56,7 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
     m_usb = new QPushButton(this);
     m_usb->setObjectName(QStringLiteral("usbSwitch"));
     m_usb->setCheckable(true);
-    m_usb->setToolTip(QStringLiteral("Plug the remote into USB or pull it out"));
+    m_usb->setToolTip(urcsimtext::usbToolTip());
     connect(m_usb, &QPushButton::clicked, this, [this](bool plugged) {
         plugged ? m_core.plug() : m_core.unplug();
         refresh();
@@ -63,7 +64,7 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
     m_swap = new QPushButton(this);
     m_swap->setObjectName(QStringLiteral("swapSwitch"));
     m_swap->setCheckable(true);
-    m_swap->setToolTip(QStringLiteral("Plug in another HLV-718 (another identity and memory) instead"));
+    m_swap->setToolTip(urcsimtext::swapToolTip());
     connect(m_swap, &QPushButton::clicked, this, [this](bool other) {
         other ? m_core.swap() : m_core.swapBack();
         refresh();
@@ -89,17 +90,17 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
     m_remotes->setObjectName(QStringLiteral("sourceRemotes"));
     m_keypads = new QStackedWidget(this);
     connect(m_remotes, &QComboBox::currentIndexChanged, m_keypads, &QStackedWidget::setCurrentIndex);
-    layout->addWidget(new QLabel(QStringLiteral("Remote in front of it:"), this));
+    layout->addWidget(new QLabel(urcsimtext::remoteInFront(), this));
     layout->addWidget(m_remotes);
     layout->addWidget(m_keypads, 1);
 
-    auto *load = new QPushButton(QStringLiteral("Load signals from a file…"), this);
+    auto *load = new QPushButton(urcsimtext::loadButton(), this);
     load->setObjectName(QStringLiteral("loadSignals"));
-    load->setToolTip(QStringLiteral(".ir signal files (raw and parsed) or a list of durations in µs"));
+    load->setToolTip(urcsimtext::loadToolTip());
     connect(load, &QPushButton::clicked, this, &FrontPanel::chooseFile);
     layout->addWidget(load);
 
-    m_lastSignal = new QLabel(QStringLiteral("No signal sent yet"), this);
+    m_lastSignal = new QLabel(urcsimtext::noSignalYet(), this);
     m_lastSignal->setObjectName(QStringLiteral("lastSignal"));
     m_lastSignal->setWordWrap(true);
     // Room for two lines from the start, so a long name does not squeeze the keys.
@@ -107,7 +108,7 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
     m_lastSignal->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_plot = new SignalPlot(this);
     m_plot->setObjectName(QStringLiteral("signalPlot"));
-    m_status = new QLabel(QStringLiteral("Hold a key to send its signal."), this);
+    m_status = new QLabel(urcsimtext::holdHint(), this);
     m_status->setObjectName(QStringLiteral("status"));
     m_status->setWordWrap(true);
     m_status->setMinimumHeight(2 * m_status->fontMetrics().lineSpacing());
@@ -203,31 +204,28 @@ bool FrontPanel::loadSignals(const QString &path, QString *error, QStringList *s
 
 void FrontPanel::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Load signals"), QString(),
-                                                      QStringLiteral("Signal files (*.ir *.txt);;All files (*)"));
+    const QString path = QFileDialog::getOpenFileName(this, urcsimtext::loadTitle(), QString(), urcsimtext::loadFilter());
     if (path.isEmpty())
         return;
     QString error;
     QStringList skipped;
     if (!loadSignals(path, &error, &skipped)) {
-        QMessageBox::warning(this, QStringLiteral("Load signals"), error);
+        QMessageBox::warning(this, urcsimtext::loadTitle(), error);
         return;
     }
     if (!skipped.isEmpty()) {
         QStringList shown = skipped.mid(0, kMaxSkippedShown);
         if (skipped.size() > kMaxSkippedShown)
-            shown << QStringLiteral("… and %1 more").arg(skipped.size() - kMaxSkippedShown);
-        QMessageBox::warning(this, QStringLiteral("Load signals"),
-                             QStringLiteral("%1 signals of the file were left out:\n%2")
-                                 .arg(skipped.size())
-                                 .arg(shown.join(QLatin1Char('\n'))));
+            shown << urcsimtext::andMore(skipped.size() - kMaxSkippedShown);
+        QMessageBox::warning(this, urcsimtext::loadTitle(),
+                             urcsimtext::signalsLeftOut(skipped.size(), shown.join(QLatin1Char('\n'))));
     }
 }
 
 void FrontPanel::keyPressed(const QString &name)
 {
     m_held.start();
-    m_status->setText(QStringLiteral("Holding %1…").arg(name));
+    m_status->setText(urcsimtext::holding(name));
 }
 
 void FrontPanel::keyReleased(const SourceKey &key)
@@ -238,9 +236,8 @@ void FrontPanel::keyReleased(const SourceKey &key)
     const QString source = m_remotes->currentText();
     if (outcome.emitted) {
         m_plot->setSignal(outcome.emitted->durationsUs);
-        m_lastSignal->setText(QStringLiteral("%1, %2: %3")
-                                  .arg(source, key.name,
-                                       timingplot::summary(outcome.emitted->carrierHz, outcome.emitted->durationsUs)));
+        m_lastSignal->setText(urcsimtext::lastSignal(
+            source, key.name, timingplot::summary(outcome.emitted->carrierHz, outcome.emitted->durationsUs)));
     }
     m_status->setText(outcome.message);
     refresh();
@@ -253,15 +250,15 @@ void FrontPanel::refresh()
     const bool swapped = m_core.swapped();
     const bool waiting = m_core.waitingForSignal() && m_core.hostCollecting(kHostGaveUpAfter);
     m_usb->setChecked(plugged);
-    m_usb->setText(plugged ? QStringLiteral("USB: plugged in") : QStringLiteral("USB: unplugged"));
+    m_usb->setText(urcsimtext::usbState(plugged));
     m_swap->setChecked(swapped);
-    m_swap->setText(swapped ? QStringLiteral("Another remote is plugged in") : QStringLiteral("The desk remote is plugged in"));
+    m_swap->setText(urcsimtext::swapState(swapped));
     // Every poll passes here: restyle the light only when it changes.
     if (m_light->property("lit") != QVariant(waiting)) {
         m_light->setStyleSheet(lightStyle(waiting));
         m_light->setProperty("lit", waiting);
     }
-    m_lightText->setText(waiting ? QStringLiteral("Waiting for a signal") : QStringLiteral("Not waiting for a signal"));
+    m_lightText->setText(urcsimtext::lightState(waiting));
 }
 
 void FrontPanel::placeOnScreen()

@@ -4,6 +4,7 @@
 #include "socketpath.h"
 #include "urcsimcore.h"
 #include "wireprotocol.h"
+#include "urcsimtexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,19 +69,19 @@ bool LinkServer::listen(const QString &requested, QString *error)
 
     if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
         if (!isSocketFile(path)) {
-            *error = QStringLiteral("%1 exists and is not a socket").arg(path);
+            *error = urcsimtext::notASocket(path);
             return false;
         }
         QLocalSocket probe;
         probe.connectToServer(path);
         if (probe.waitForConnected(500)) {
-            *error = QStringLiteral("another remote already listens on %1").arg(path);
+            *error = urcsimtext::alreadyListening(path);
             return false;
         }
         QFile::remove(path); // left by a remote that ended without tidying up
     }
     if (!m_server->listen(path)) {
-        *error = QStringLiteral("cannot listen on %1: %2").arg(path, m_server->errorString());
+        *error = urcsimtext::cannotListen(path, m_server->errorString());
         return false;
     }
     m_path = path;

@@ -7,12 +7,12 @@
 #include "linkserver.h"
 #include "quitonsignal.h"
 #include "urcsimcore.h"
+#include "urcsimtexts.h"
 #include "userfolder.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 
-#include <cstdio>
 #include <memory>
 
 namespace {
@@ -28,30 +28,25 @@ bool canShowWindows()
 
 int fail(const QString &message)
 {
-    std::fprintf(stderr, "urc-sim: %s\n", qPrintable(message));
+    cli::printErr(QStringLiteral("urc-sim: ") + message);
     return 1;
 }
 
-const QCommandLineOption kHeadlessOption(QStringLiteral("headless"), QStringLiteral("Run without a window."));
-const QCommandLineOption kSocketOption(QStringLiteral("socket"),
-                                       QStringLiteral("The device link socket (default $HLV718_SOCKET, else "
-                                                      "hlv718.sock in $XDG_RUNTIME_DIR)."),
+const QCommandLineOption kHeadlessOption(QStringLiteral("headless"), urcsimtext::headlessOption());
+const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::socketOption(),
                                        QStringLiteral("PATH"));
-const QCommandLineOption kMemoryOption(QStringLiteral("memory"),
-                                       QStringLiteral("The memory image file (default memory.img in the "
-                                                      "per-user folder)."),
+const QCommandLineOption kMemoryOption(QStringLiteral("memory"), urcsimtext::memoryOption(),
                                        QStringLiteral("FILE"));
-const QCommandLineOption kReadOnlyOption(QStringLiteral("read-only"),
-                                         QStringLiteral("Keep nothing: read the memory image, refuse every write."));
-const QCommandLineOption kSeedOption(QStringLiteral("seed"), QStringLiteral("Seed of the receiver's jitter."),
-                                     QStringLiteral("N"), QStringLiteral("1"));
+const QCommandLineOption kReadOnlyOption(QStringLiteral("read-only"), urcsimtext::readOnlyOption());
+const QCommandLineOption kSeedOption(QStringLiteral("seed"), urcsimtext::seedOption(), QStringLiteral("N"),
+                                     QStringLiteral("1"));
 
 // Serves the device link until the front panel closes or a termination
 // signal arrives; then saves the memory image.
 int serve(const cli::Invocation &call, int &argc, char **argv)
 {
     if (!call.arguments().isEmpty())
-        return call.usageError(QStringLiteral("unknown command '%1'").arg(call.arguments().first()));
+        return call.usageError(urcsimtext::unknownCommand(call.arguments().first()));
     const bool headless = call.isSet(kHeadlessOption) || !canShowWindows();
     // The front panel, when there is one, needs the widget application.
     std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv)
@@ -60,13 +55,13 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
     bool seedOk = false;
     const quint32 seed = call.value(kSeedOption).toUInt(&seedOk, 0);
     if (!seedOk)
-        return fail(QStringLiteral("--seed needs a whole number"));
+        return fail(urcsimtext::seedNotNumber());
 
     QString imagePath = call.value(kMemoryOption);
     if (imagePath.isEmpty()) {
         imagePath = userFile(QLatin1String(kImageName));
         if (imagePath.isEmpty())
-            return fail(QStringLiteral("no per-user folder for the memory image; give --memory FILE"));
+            return fail(urcsimtext::noUserFolder());
     }
 
     const bool readOnly = call.isSet(kReadOnlyOption);
@@ -106,8 +101,7 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
         panel->show();
     }
 
-    std::printf("urc-sim listening on %s\n", qPrintable(server.socketPath()));
-    std::fflush(stdout);
+    cli::printOut(urcsimtext::listening(server.socketPath()));
 
     const int status = app->exec();
     server.close(); // every change it acknowledged is in the image already
@@ -125,9 +119,7 @@ int main(int argc, char *argv[])
     const cli::Command program{
         .name = QStringLiteral("urc-sim"),
         .synopsis = QStringLiteral("[--headless] [--socket PATH] [--memory FILE] [--read-only] [--seed N]"),
-        .summary = QStringLiteral("The virtual HLV-718 remote, serving the device link. With a display it "
-                                  "shows its front panel; closing that ends it. A running one takes commands "
-                                  "through urc-sim ctl."),
+        .summary = urcsimtext::programSummary(),
         .options = {kHeadlessOption, kSocketOption, kMemoryOption, kReadOnlyOption, kSeedOption},
         .run = [&argc, argv](const cli::Invocation &call) { return serve(call, argc, argv); },
         .commands = {ctlCommand()},

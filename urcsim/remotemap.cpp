@@ -1,6 +1,7 @@
 #include "remotemap.h"
 
 #include "memorylayout.h"
+#include "urcsimtexts.h"
 
 using namespace memorylayout;
 
@@ -32,7 +33,7 @@ std::optional<RemoteMap> readRemoteMap(const QByteArray &image, QString *error)
         return std::nullopt;
     };
     if (image.size() != kMemorySize)
-        return fail(QStringLiteral("the image holds %1 bytes, not %2").arg(image.size()).arg(kMemorySize));
+        return fail(urcsimtext::imageSize(image.size(), kMemorySize));
 
     auto byte = [&image](quint32 a) { return quint8(image.at(a)); };
     RemoteMap m;
@@ -47,7 +48,7 @@ std::optional<RemoteMap> readRemoteMap(const QByteArray &image, QString *error)
     auto inside = [](quint32 from, qint64 length) { return qint64(from) + length <= kMemorySize; };
     const quint32 d = m.descriptorAddress;
     if (!inside(d, kDescKeyCodeList + 1))
-        return fail(QStringLiteral("the map descriptor at %1 runs past the memory").arg(d, 4, 16, QChar('0')));
+        return fail(urcsimtext::descriptorPastMemory(d));
 
     auto translated = [&](int field) { return translateAddress(readWord(image, d + field), m.addressOffset, d); };
     m.keyRecordCount = int(readWord(image, d + kDescKeyRecordCount));
@@ -60,22 +61,20 @@ std::optional<RemoteMap> readRemoteMap(const QByteArray &image, QString *error)
     m.keyCodeCount = byte(d + kDescKeyCodeList);
 
     if (m.keyRecordCount == 0 || m.keyRecordCount != m.keyCodeCount)
-        return fail(QStringLiteral("the map descriptor names %1 key records for %2 key codes")
-                        .arg(m.keyRecordCount)
-                        .arg(m.keyCodeCount));
+        return fail(urcsimtext::recordCountMismatch(m.keyRecordCount, m.keyCodeCount));
     if (!inside(d + kDescKeyCodeList, 1 + m.keyCodeCount))
-        return fail(QStringLiteral("the key code list runs past the memory"));
+        return fail(urcsimtext::keyCodeListPastMemory());
     if (!inside(m.keyTableAddress, qint64(kKeyRecordSize) * m.keyRecordCount))
-        return fail(QStringLiteral("the key table runs past the memory"));
+        return fail(urcsimtext::keyTablePastMemory());
     if (!inside(m.knownCodesAddress, 2))
-        return fail(QStringLiteral("the known code list runs past the memory"));
+        return fail(urcsimtext::knownCodesPastMemory());
     const int known = int(readWord(image, m.knownCodesAddress));
     if (known > kMaxKnownCodes || !inside(m.knownCodesAddress, 2 + qint64(kKnownCodeEntrySize) * known))
-        return fail(QStringLiteral("the known code list holds %1 entries").arg(known));
+        return fail(urcsimtext::knownCodeCount(known));
     const int area = m.bitmapBytes() + kDirectorySlotSize * m.directorySlotCount;
     if (area > kMaxAllocationAreaBytes || !inside(m.allocationAddress, area))
-        return fail(QStringLiteral("the allocation area does not fit"));
+        return fail(urcsimtext::allocationAreaMisfit());
     if (!inside(m.customAreaAddress, qint64(kBlockSize) * m.customBlockCount))
-        return fail(QStringLiteral("the custom code area runs past the memory"));
+        return fail(urcsimtext::customAreaPastMemory());
     return m;
 }

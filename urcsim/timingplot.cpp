@@ -1,4 +1,5 @@
 #include "timingplot.h"
+#include "urcsimtexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,9 +33,8 @@ std::vector<Span> markSpans(const std::vector<int> &durationsUs, int widthPx)
 QString summary(int carrierHz, const std::vector<int> &durationsUs)
 {
     const double ms = std::accumulate(durationsUs.begin(), durationsUs.end(), 0.0) / 1000.0;
-    const QString carrier = carrierHz > 0 ? QStringLiteral("%1 kHz").arg(carrierHz / 1000.0, 0, 'g', 4)
-                                          : QStringLiteral("no carrier");
-    return QStringLiteral("%1, %2 ms, %3 durations").arg(carrier).arg(ms, 0, 'f', 1).arg(durationsUs.size());
+    const QString carrier = carrierHz > 0 ? urcsimtext::carrierKHz(carrierHz / 1000.0) : urcsimtext::noCarrier();
+    return urcsimtext::signalSummary(carrier, ms, durationsUs.size());
 }
 
 } // namespace timingplot

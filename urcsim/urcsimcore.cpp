@@ -6,6 +6,7 @@
 #include "hextext.h"
 #include "memorylayout.h"
 #include "remotemap.h"
+#include "urcsimtexts.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -362,7 +363,7 @@ std::optional<QByteArray> UrcSimCore::loadImageFile(const QString &path, QString
 {
     auto fail = [&](const QString &why) -> std::optional<QByteArray> {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+            *error = urcsimtext::imageFileError(QDir::toNativeSeparators(path), why);
         return std::nullopt;
     };
     QFile file(path);
@@ -374,7 +375,7 @@ std::optional<QByteArray> UrcSimCore::loadImageFile(const QString &path, QString
         return fail(file.errorString());
     QString why;
     if (!readRemoteMap(image, &why))
-        return fail(QStringLiteral("not a memory image of the remote (%1)").arg(why));
+        return fail(urcsimtext::notAnImage(why));
     return image;
 }
 
@@ -424,11 +425,11 @@ bool UrcSimCore::keep(const QString &path, const QByteArray &image, QString *err
 {
     QString why;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        why = QStringLiteral("cannot create the folder");
+        why = urcsimtext::cannotCreateFolder();
     else if (m_writer(path, image, &why))
         return true;
     if (error)
-        *error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why);
+        *error = urcsimtext::imageFileError(QDir::toNativeSeparators(path), why);
     return false;
 }
 

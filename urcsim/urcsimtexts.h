@@ -1,0 +1,242 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Every text urc-sim shows: what --help says, the messages of the program
+// and of urc-sim ctl, the answers of the control commands, the reasons an
+// image or a socket is refused, and the front panel's labels.
+namespace urcsimtext {
+
+// --help
+inline QString programSummary()
+{
+    return QStringLiteral("The virtual HLV-718 remote, serving the device link. With a display it shows its "
+                          "front panel; closing that ends it. A running one takes commands through urc-sim ctl.");
+}
+inline QString headlessOption() { return QStringLiteral("Run without a window."); }
+inline QString socketOption()
+{
+    return QStringLiteral("The device link socket (default $HLV718_SOCKET, else hlv718.sock in $XDG_RUNTIME_DIR).");
+}
+inline QString memoryOption()
+{
+    return QStringLiteral("The memory image file (default memory.img in the per-user folder).");
+}
+inline QString readOnlyOption() { return QStringLiteral("Keep nothing: read the memory image, refuse every write."); }
+inline QString seedOption() { return QStringLiteral("Seed of the receiver's jitter."); }
+inline QString ctlSummary()
+{
+    return QStringLiteral("Send a command to the running remote and print its answer. Exit status 1 when the "
+                          "remote refuses, 2 when no remote answers, 64 for a bad command line.");
+}
+inline QString ctlSocketOption()
+{
+    return QStringLiteral("The running remote's socket (default $HLV718_SOCKET, else hlv718.sock in "
+                          "$XDG_RUNTIME_DIR).");
+}
+inline QString plugSummary() { return QStringLiteral("The USB switch on: keytutor sees the remote come."); }
+inline QString unplugSummary() { return QStringLiteral("The USB switch off: keytutor sees the remote go."); }
+inline QString swapSummary()
+{
+    return QStringLiteral("Plug in another HLV-718 (another identity and memory) instead; with back, the desk "
+                          "one again.");
+}
+inline QString resetSummary() { return QStringLiteral("The plugged-in remote's memory back to its factory state."); }
+inline QString sendSummary()
+{
+    return QStringLiteral("An infrared signal in front of the remote, taken only while it waits for one: "
+                          "durations in microseconds, mark first, or a key of another remote held for MS "
+                          "milliseconds, for example nec:0x04:0x08.");
+}
+inline QString emitSummary()
+{
+    return QStringLiteral("The signal the remote sends for one of its keys, as FREQ_HZ D1 D2 ... (microseconds, "
+                          "mark first), for example emit 05.");
+}
+inline QString dumpSummary()
+{
+    return QStringLiteral("The memory map, every key record (key INDEX KEYCODE STATE FLAGS CODEID), the code "
+                          "directory and the used blocks.");
+}
+inline QString readSummary() { return QStringLiteral("COUNT bytes of memory from the address ADDR, in hex."); }
+
+// The command lines of urc-sim and urc-sim ctl
+inline QString seedNotNumber() { return QStringLiteral("--seed needs a whole number"); }
+inline QString noUserFolder()
+{
+    return QStringLiteral("no per-user folder for the memory image; give --memory FILE");
+}
+inline QString unknownCommand(const QString &word) { return QStringLiteral("unknown command '%1'").arg(word); }
+inline QString noCommandGiven() { return QStringLiteral("no command given"); }
+inline QString unsendableWord(const QString &word)
+{
+    return QStringLiteral("'%1' cannot be sent: words hold no spaces or control characters").arg(word);
+}
+inline QString noRemoteAnswers(const QString &path) { return QStringLiteral("no remote answers on %1").arg(path); }
+inline QString listening(const QString &path) { return QStringLiteral("urc-sim listening on %1").arg(path); }
+
+// What the control commands answer when they succeed
+inline QString pluggedIn() { return QStringLiteral("plugged in"); }
+inline QString unplugged() { return QStringLiteral("unplugged"); }
+inline QString otherPluggedIn() { return QStringLiteral("the other HLV-718 is plugged in"); }
+inline QString deskPluggedInAgain() { return QStringLiteral("the desk HLV-718 is plugged in again"); }
+inline QString memoryReset() { return QStringLiteral("memory reset to the factory state"); }
+inline QString signalReceived() { return QStringLiteral("signal received"); }
+
+// Why a control command refuses
+inline QString takesNoArguments(const QString &command)
+{
+    return QStringLiteral("%1 takes no arguments").arg(command);
+}
+inline QString usage(const QString &usage) { return QStringLiteral("usage: %1").arg(usage); }
+inline QString unknownControlCommand(const QString &name, const QStringList &usages)
+{
+    return QStringLiteral("unknown command '%1'; commands: %2").arg(name, usages.join(QStringLiteral(", ")));
+}
+inline QString rawTakesNoOptions() { return QStringLiteral("raw signals take no options"); }
+inline QString expectedRaw() { return QStringLiteral("expected raw:FREQ_HZ:D1,D2,..."); }
+inline QString rawUsage() { return QStringLiteral("raw:FREQ_HZ:D1,D2,... (microseconds, mark first)"); }
+inline QString carrierOutOfRange(const QString &carrier, int maxHz)
+{
+    return QStringLiteral("carrier '%1' is not a frequency in Hz from 0 to %2").arg(carrier, QString::number(maxHz));
+}
+inline QString durationOutOfRange(const QString &duration, int maxUs)
+{
+    return QStringLiteral("duration '%1' is not a number of microseconds from 1 to %2")
+        .arg(duration, QString::number(maxUs));
+}
+inline QString sendNeedsSignal()
+{
+    return QStringLiteral("send needs a signal, for example raw:38000:9000,4500,560");
+}
+inline QString unknownSignal(const QString &signal, const QStringList &known)
+{
+    return QStringLiteral("unknown signal '%1'; signals: %2").arg(signal, known.join(QStringLiteral("; ")));
+}
+inline QString remoteUnplugged() { return QStringLiteral("the remote is unplugged; the signal was ignored"); }
+inline QString notWaiting() { return QStringLiteral("the remote is not waiting for a signal; it was ignored"); }
+inline QString addressNotHex(const QString &address)
+{
+    return QStringLiteral("address '%1' is not four hex digits").arg(address);
+}
+inline QString countOutOfRange(const QString &count)
+{
+    return QStringLiteral("count '%1' is not a number of bytes from 1 to the end of memory").arg(count);
+}
+inline QString keyCodeNotHex(const QString &code)
+{
+    return QStringLiteral("key code '%1' is not two hex digits").arg(code);
+}
+inline QString holdOutOfRange(int maxMs)
+{
+    return QStringLiteral("expected --hold MS with MS from 0 to %1").arg(maxMs);
+}
+inline QString fieldOutOfRange(const QString &field, const QString &value, quint32 max)
+{
+    return QStringLiteral("%1 '%2' is not a number from 0 to 0x%3").arg(field, value, QString::number(max, 16));
+}
+inline QString expectedProtocolFields(const QString &protocol)
+{
+    return QStringLiteral("expected %1:ADDRESS:COMMAND").arg(protocol);
+}
+inline QString protocolUsage(const QString &protocol)
+{
+    return protocol + QStringLiteral(":ADDRESS:COMMAND [--hold MS]");
+}
+
+// The device link socket
+inline QString notASocket(const QString &path) { return QStringLiteral("%1 exists and is not a socket").arg(path); }
+inline QString alreadyListening(const QString &path)
+{
+    return QStringLiteral("another remote already listens on %1").arg(path);
+}
+inline QString cannotListen(const QString &path, const QString &why)
+{
+    return QStringLiteral("cannot listen on %1: %2").arg(path, why);
+}
+
+// The memory image
+inline QString imageFileError(const QString &path, const QString &why)
+{
+    return QStringLiteral("%1: %2").arg(path, why);
+}
+inline QString notAnImage(const QString &why)
+{
+    return QStringLiteral("not a memory image of the remote (%1)").arg(why);
+}
+inline QString cannotCreateFolder() { return QStringLiteral("cannot create the folder"); }
+inline QString imageSize(qsizetype size, int expected)
+{
+    return QStringLiteral("the image holds %1 bytes, not %2").arg(size).arg(expected);
+}
+inline QString descriptorPastMemory(quint32 address)
+{
+    return QStringLiteral("the map descriptor at %1 runs past the memory").arg(address, 4, 16, QLatin1Char('0'));
+}
+inline QString recordCountMismatch(int records, int codes)
+{
+    return QStringLiteral("the map descriptor names %1 key records for %2 key codes").arg(records).arg(codes);
+}
+inline QString keyCodeListPastMemory() { return QStringLiteral("the key code list runs past the memory"); }
+inline QString keyTablePastMemory() { return QStringLiteral("the key table runs past the memory"); }
+inline QString knownCodesPastMemory() { return QStringLiteral("the known code list runs past the memory"); }
+inline QString knownCodeCount(int entries)
+{
+    return QStringLiteral("the known code list holds %1 entries").arg(entries);
+}
+inline QString allocationAreaMisfit() { return QStringLiteral("the allocation area does not fit"); }
+inline QString customAreaPastMemory() { return QStringLiteral("the custom code area runs past the memory"); }
+
+// The front panel
+inline QString panelTitle() { return QStringLiteral("urc-sim: HLV-718 front panel"); }
+inline QString usbToolTip() { return QStringLiteral("Plug the remote into USB or pull it out"); }
+inline QString swapToolTip()
+{
+    return QStringLiteral("Plug in another HLV-718 (another identity and memory) instead");
+}
+inline QString remoteInFront() { return QStringLiteral("Remote in front of it:"); }
+inline QString loadButton() { return QStringLiteral("Load signals from a file…"); }
+inline QString loadToolTip()
+{
+    return QStringLiteral(".ir signal files (raw and parsed) or a list of durations in µs");
+}
+inline QString noSignalYet() { return QStringLiteral("No signal sent yet"); }
+inline QString holdHint() { return QStringLiteral("Hold a key to send its signal."); }
+inline QString loadTitle() { return QStringLiteral("Load signals"); }
+inline QString loadFilter() { return QStringLiteral("Signal files (*.ir *.txt);;All files (*)"); }
+inline QString andMore(qsizetype count) { return QStringLiteral("… and %1 more").arg(count); }
+inline QString signalsLeftOut(qsizetype count, const QString &list)
+{
+    return QStringLiteral("%1 signals of the file were left out:\n%2").arg(QString::number(count), list);
+}
+inline QString holding(const QString &key) { return QStringLiteral("Holding %1…").arg(key); }
+inline QString lastSignal(const QString &source, const QString &key, const QString &summary)
+{
+    return QStringLiteral("%1, %2: %3").arg(source, key, summary);
+}
+inline QString usbState(bool plugged)
+{
+    return plugged ? QStringLiteral("USB: plugged in") : QStringLiteral("USB: unplugged");
+}
+inline QString swapState(bool swapped)
+{
+    return swapped ? QStringLiteral("Another remote is plugged in") : QStringLiteral("The desk remote is plugged in");
+}
+inline QString lightState(bool waiting)
+{
+    return waiting ? QStringLiteral("Waiting for a signal") : QStringLiteral("Not waiting for a signal");
+}
+inline QString rawKeyToolTip(qsizetype durations)
+{
+    return QStringLiteral("raw signal, %1 durations").arg(durations);
+}
+inline QString protocolKeyToolTip(const QString &signal) { return QStringLiteral("send %1").arg(signal); }
+inline QString carrierKHz(double kHz) { return QStringLiteral("%1 kHz").arg(kHz, 0, 'g', 4); }
+inline QString noCarrier() { return QStringLiteral("no carrier"); }
+inline QString signalSummary(const QString &carrier, double ms, std::size_t durations)
+{
+    return QStringLiteral("%1, %2 ms, %3 durations").arg(carrier).arg(ms, 0, 'f', 1).arg(durations);
+}
+
+} // namespace urcsimtext
