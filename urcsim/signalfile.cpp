@@ -22,6 +22,13 @@ QString protocolText(const char *key, quint32 a, int aDigits, quint32 b, int bDi
     return QStringLiteral("%1:%2:%3").arg(QLatin1String(key), hexField(a, aDigits), hexField(b, bDigits));
 }
 
+// The Kaseikyo vendor parity nibble: the xor of the vendor's four nibbles.
+quint32 vendorParity(quint32 vendor)
+{
+    const quint32 x = (vendor ^ vendor >> 8) & 0xFF;
+    return (x ^ x >> 4) & 0xF;
+}
+
 // How a parsed block's protocol maps onto a `send` text. Address and command
 // are checked against the widths the file format gives the protocol.
 struct ParsedProtocol
@@ -57,6 +64,19 @@ const std::vector<ParsedProtocol> &parsedProtocols()
         {"SIRC20", 0x1FFF, 0x7F,
          [](quint32 a, quint32 c) { return protocolText("sirc20", (a & 0x1F) | (a >> 5) << 8, 4, c, 2); }},
         {"RCA", 0xF, 0xFF, [](quint32 a, quint32 c) { return protocolText("rca", a, 2, c, 2); }},
+        // The address holds id:2, vendor:16, genre1:4 and genre2:4; the
+        // command 10 data bits. The frame's bytes: vendor (2), vendor parity
+        // with genre1, genre2 with the data's low nibble, the data's high
+        // six bits with the id, and their xor.
+        {"Kaseikyo", 0x3FFFFFF, 0x3FF,
+         [](quint32 a, quint32 c) {
+             const quint32 vendor = (a >> 8) & 0xFFFF;
+             const quint32 parity = vendorParity(vendor);
+             const quint32 b2 = ((a >> 4) & 0xF) << 4 | parity;
+             const quint32 b3 = (c & 0xF) << 4 | (a & 0xF);
+             const quint32 b4 = (a >> 24) << 6 | c >> 4;
+             return protocolText("kaseikyo-xor", vendor | b2 << 16 | b3 << 24, 8, b4, 2);
+         }},
     };
     return table;
 }
@@ -155,6 +175,50 @@ std::optional<QString> parsedSignal(const QString &protocol, quint32 address, qu
     return std::nullopt;
 }
 
+std::optional<ParsedFields> parsedFields(const ircodec::Code &code)
+{
+    using ircodec::ProtocolId;
+    const quint32 a = code.a, b = code.b;
+    switch (code.protocol) {
+    case ProtocolId::Nec:
+        return ParsedFields{QStringLiteral("NEC"), a, b};
+    case ProtocolId::NecExt:
+        return ParsedFields{QStringLiteral("NECext"), a, b | (~b & 0xFF) << 8};
+    case ProtocolId::NecF16:
+        return ParsedFields{QStringLiteral("NECext"), a, b};
+    case ProtocolId::Nec42:
+        return ParsedFields{QStringLiteral("NEC42"), a, b};
+    case ProtocolId::Samsung32:
+        return ParsedFields{QStringLiteral("Samsung32"), a, b};
+    case ProtocolId::Rc5:
+        return ParsedFields{b > 0x3F ? QStringLiteral("RC5X") : QStringLiteral("RC5"), a, b};
+    case ProtocolId::Rc6:
+        return ParsedFields{QStringLiteral("RC6"), a, b};
+    case ProtocolId::Sirc12:
+        return ParsedFields{QStringLiteral("SIRC"), a, b};
+    case ProtocolId::Sirc15:
+        return ParsedFields{QStringLiteral("SIRC15"), a, b};
+    case ProtocolId::Sirc20:
+        return ParsedFields{QStringLiteral("SIRC20"), (a & 0x1F) | (a >> 8) << 5, b};
+    case ProtocolId::Rca:
+        return ParsedFields{QStringLiteral("RCA"), a, b};
+    case ProtocolId::KaseikyoXor:
+    case ProtocolId::Panasonic: {
+        // Bytes 0 to 4 of the frame; the vendor parity nibble must be right.
+        const quint32 bytes = code.protocol == ProtocolId::Panasonic ? 0x2002 | a << 16 : a;
+        const quint32 vendor = bytes & 0xFFFF;
+        const quint32 parity = vendorParity(vendor);
+        const quint32 b2 = (bytes >> 16) & 0xFF, b3 = bytes >> 24, b4 = b;
+        if ((b2 & 0xF) != parity)
+            return std::nullopt;
+        return ParsedFields{QStringLiteral("Kaseikyo"), (b4 >> 6) << 24 | vendor << 8 | (b2 >> 4) << 4 | (b3 & 0xF),
+                            (b3 >> 4) | (b4 & 0x3F) << 4};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 bool looksLikeIrFile(const QString &text)
 {
     static const QRegularExpression header(QStringLiteral("^\\s*(Filetype|name)\\s*:"),
@@ -171,7 +235,7 @@ SignalFile parseIrFile(const QString &text)
             return;
         QString why;
         if (const auto signal = blockSignal(*block, &why))
-            file.keys.append({block->name, *signal});
+            file.keys.append({block->name, *signal, block->line});
         else
             file.skipped << QStringLiteral("line %1: %2: %3").arg(block->line).arg(block->name, why);
         block.reset();
