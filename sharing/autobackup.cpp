@@ -3,6 +3,7 @@
 #include "backupfile.h"
 #include "userfolder.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -77,6 +78,13 @@ QString write(DeviceLink &link, const DeviceTables &tables, QString *error)
         return {};
     }
     return write(link, tables, f, error);
+}
+
+void beforeChange(DeviceLink &link, const DeviceTables &tables)
+{
+    QString error;
+    if (write(link, tables, &error).isEmpty())
+        qWarning().noquote() << QStringLiteral("keytutor: no automatic backup before the change: %1").arg(error);
 }
 
 } // namespace autobackup

@@ -25,4 +25,8 @@ QString write(DeviceLink &link, const DeviceTables &tables, const QString &folde
 // The same into folder().
 QString write(DeviceLink &link, const DeviceTables &tables, QString *error);
 
+// Before a change: the backup into folder(), or the reason it could not be
+// written logged on standard error. The change goes ahead either way.
+void beforeChange(DeviceLink &link, const DeviceTables &tables);
+
 } // namespace autobackup

@@ -16,10 +16,10 @@
 //   model 1004
 //   firmware 0102
 //   identity <the remote's 30 identity characters>
-//   map descriptor=B100 offset=0000 keyrecords=70 slots=64 blocks=1024 ...
+//   map descriptor=1000 offset=0400 keyrecords=70 slots=80 blocks=4096 ...
 //   # TV/MUTE: NEC D=4 F=8
 //   key 05 TV/MUTE
-//   record C00000010000040 8
+//   record C000000100000408
 //   data 0011223344556677...        (only for a code in the custom area)
 //   end
 //

@@ -106,19 +106,27 @@ std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &ite
     return plan;
 }
 
-std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &items, const QString &signalName,
-                                        const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
-                                        QString *error)
+std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &items, int signalIndex,
+                                           const QString &keyCode, const DeviceTables &tables,
+                                           CodeConverter &converter, QString *error)
 {
     const auto codes = convertAll(items, converter, error);
     if (!codes)
         return std::nullopt;
-    const RemoteKeys keys = remoteKeys(tables);
     const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, keyCode);
     if (!index) {
         *error = QStringLiteral("the remote has no key %1").arg(keyCode);
         return std::nullopt;
     }
+    ImportPlan plan;
+    plan.changes << writeChange(remoteKeys(tables), *index, items[signalIndex].name, (*codes)[signalIndex]);
+    return plan;
+}
+
+std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &items, const QString &signalName,
+                                        const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
+                                        QString *error)
+{
     QStringList names;
     for (const codefiles::NamedSignal &s : items)
         names << s.name;
@@ -129,9 +137,7 @@ std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &ite
             : QStringLiteral("the file holds several signals named %1").arg(signalName);
         return std::nullopt;
     }
-    ImportPlan plan;
-    plan.changes << writeChange(keys, *index, items[m.key].name, (*codes)[m.key]);
-    return plan;
+    return planImportSignal(items, m.key, keyCode, tables, converter, error);
 }
 
 std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const BackupFile &remote,

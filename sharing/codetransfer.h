@@ -61,6 +61,10 @@ RemoteKeys remoteKeys(const DeviceTables &tables);
 // refuses the whole file, naming its line), then matched to a key by name.
 std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &items, const DeviceTables &tables,
                                         CodeConverter &converter, QString *error);
+// Signal `signalIndex` of the file into the key with this code.
+std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &items, int signalIndex,
+                                           const QString &keyCode, const DeviceTables &tables,
+                                           CodeConverter &converter, QString *error);
 // One signal, named as the matching rules say, into the key with this code.
 std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &items, const QString &signalName,
                                         const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,

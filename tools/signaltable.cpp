@@ -13,6 +13,7 @@ namespace {
 SignalTable readIrFile(const QString &path, const QString &text)
 {
     SignalTable table;
+    table.isIrFile = true;
     const SignalFile file = signalfile::parseIrFile(text);
     table.skipped = file.skipped;
     for (const SourceKey &key : file.keys) {

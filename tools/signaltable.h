@@ -25,6 +25,7 @@ struct SignalTable
     QList<SignalRow> rows;
     QString error;       // the first problem found; no rows then
     QStringList skipped; // signals of an .ir file left out, "line N: NAME: why"
+    bool isIrFile = false;
 };
 
 // A table as above, or an .ir signal file: each raw block is a row, and each

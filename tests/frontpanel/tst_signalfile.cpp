@@ -92,9 +92,9 @@ void TestSignalFile::irFile()
         "#\n"
         "name: Vendor\n"
         "type: parsed\n"
-        "protocol: Kaseikyo\n"
-        "address: 41 54 32 00\n"
-        "command: 22 00 00 00\n"
+        "protocol: Pioneer\n"
+        "address: A5 00 00 00\n"
+        "command: 8B 00 00 00\n"
         "#\n"
         "name: Mute\n"
         "type: parsed\n"
@@ -123,8 +123,8 @@ void TestSignalFile::irFile()
                  "skipped line 22: Words: data holds 'abc', not a duration\n"
                  "skipped line 27: NoRate: frequency '' is not a number of Hz\n"
                  "skipped line 31: Odd: unknown type 'sampled'\n"
-                 "skipped line 34: Vendor: protocol 'Kaseikyo' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
-                 "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA)\n"
+                 "skipped line 34: Vendor: protocol 'Pioneer' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
+                 "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA, Kaseikyo)\n"
                  "skipped line 52: Short: address '07 00 00' is not 4 hex bytes"));
 }
 
@@ -160,11 +160,13 @@ void TestSignalFile::parsedFields_data()
     QTest::newRow("SIRC15") << "SIRC15" << 0x97u << 0x15u << "sirc15:0x97:0x15";
     QTest::newRow("SIRC20 splits device and extension") << "SIRC20" << 0x110u << 0x18u << "sirc20:0x0810:0x18";
     QTest::newRow("RCA") << "RCA" << 0x0Fu << 0x2Fu << "rca:0x0F:0x2F";
+    QTest::newRow("Kaseikyo: vendor, parity, genres, data and id in the frame's bytes")
+        << "Kaseikyo" << 0x1325441u << 0x22u << "kaseikyo-xor:0x21403254:0x42";
     QTest::newRow("address too wide") << "NEC" << 0x100u << 0x02u << "error: NEC address 0x100 or command 0x2 out of range";
     QTest::newRow("command too wide") << "RC5" << 0x01u << 0x40u << "error: RC5 address 0x1 or command 0x40 out of range";
     QTest::newRow("names are exact") << "nec" << 0x01u << 0x02u
                                      << "error: protocol 'nec' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
-                                        "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA)";
+                                        "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA, Kaseikyo)";
 }
 
 void TestSignalFile::parsedFields()
