@@ -12,6 +12,6 @@ int main(int argc, char *argv[])
     QCoreApplication::setApplicationName(QStringLiteral("keytutor"));
     QApplication::setWindowIcon(QIcon(DesignArt::kAppIcon));
 
-    HxlinkDeviceLink link;
+    HxlinkDeviceLink link(HxlinkDeviceLink::Hold::WholeRun);
     return runKeytutor(link);
 }

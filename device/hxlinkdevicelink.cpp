@@ -34,8 +34,16 @@ bool passable(std::initializer_list<QByteArrayView> views)
 
 } // namespace
 
+HxlinkDeviceLink::HxlinkDeviceLink(Hold hold)
+    : m_hold(hold)
+{
+}
+
 bool HxlinkDeviceLink::link_state()
 {
+    // While another program holds the remote, it is as if no remote answered.
+    if (m_hold == Hold::WholeRun && ::hold_remote() != 1)
+        return false;
     return ::link_state();
 }
 

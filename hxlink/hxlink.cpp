@@ -1,9 +1,15 @@
 #include "hxlink.h"
 
+#include "socketpath.h"
 #include "wireclient.h"
 #include "wireprotocol.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <mutex>
 #include <string>
 
@@ -83,6 +89,19 @@ std::string request(std::string_view op, std::initializer_list<std::string> word
     return r;
 }
 
+// The lock file held by this process, -1 when none.
+struct Hold
+{
+    std::mutex lock;
+    int fd = -1;
+};
+
+Hold &hold()
+{
+    static Hold instance;
+    return instance;
+}
+
 } // namespace
 
 extern "C" {
@@ -139,6 +158,37 @@ bool RCollectCodeInfo(char *buffer, int size)
 const char *hxlink_last_reason(void)
 {
     return t_reason.c_str();
+int hold_remote(void)
+{
+    Hold &h = hold();
+    const std::lock_guard<std::mutex> guard(h.lock);
+    if (h.fd >= 0)
+        return 1;
+    const std::string socket = wire::socketPath(false);
+    if (socket.empty())
+        return -1;
+    const std::string path = socket + ".lock";
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return -1;
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        close(fd);
+        return busy ? 0 : -1;
+    }
+    h.fd = fd;
+    return 1;
+}
+
+void release_remote(void)
+{
+    Hold &h = hold();
+    const std::lock_guard<std::mutex> guard(h.lock);
+    if (h.fd < 0)
+        return;
+    flock(h.fd, LOCK_UN);
+    close(h.fd);
+    h.fd = -1;
 }
 
 } // extern "C"

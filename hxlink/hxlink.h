@@ -48,6 +48,21 @@ HXLINK_API bool RCollectCodeInfo(char *buffer, int size);
  * sets it, successful calls leave it alone, and each thread has its own.
  * Never NULL; "" before any call failed. Valid until the thread's next call. */
 HXLINK_API const char *hxlink_last_reason(void);
+/* Holding the remote. Two programs never write one remote at the same time:
+ * a program holds the remote before it writes to it and for as long as its
+ * tables of the remote's memory must stay true (keytutor for its whole run,
+ * irtool for one command). The hold is an advisory lock (flock) on the file
+ * "<socket>.lock" beside the remote's socket ($HLV718_SOCKET or its default
+ * place), so each remote has its own, and it ends with the process that
+ * holds it, however that ends. The seven operations do not check it: every
+ * program that writes takes it first.
+ *
+ * hold_remote returns 1 when this process holds the remote (also when it
+ * held it already), 0 when another process holds it, and -1 when there is
+ * no place for the lock file (no usable socket folder). */
+HXLINK_API int hold_remote(void);
+/* Gives the hold back; nothing happens when this process does not hold it. */
+HXLINK_API void release_remote(void);
 
 #ifdef __cplusplus
 }

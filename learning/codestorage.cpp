@@ -177,19 +177,27 @@ bool CodeStorage::referencedByRecord(QByteArrayView id) const
                        [&](const QByteArray &used) { return used.compare(id, Qt::CaseInsensitive) == 0; });
 }
 
-bool CodeStorage::storedDataEquals(QByteArrayView id, QByteArrayView data)
+std::optional<QByteArray> CodeStorage::storedData(QByteArrayView id)
 {
     const QByteArrayView entry = directoryEntryOf(id);
     const int blocks = entryBlocks(entry);
-    if (entry.isEmpty() || blocks == 0 || data.size() != qsizetype(blocks) * kBlockDigits)
-        return false;
+    if (entry.isEmpty() || blocks == 0)
+        return std::nullopt;
     const quint64 address =
         quint64(m_tables.deviceMap.customAreaAddress) + quint64(memorymap::kBlockBytes) * entryFirstBlock(entry);
     if (address + quint64(blocks) * memorymap::kBlockBytes > quint64(memorymap::kHighestAddress) + 1)
-        return false;
-    const QByteArray reply = memorymap::readStretch(m_link, quint32(address), blocks, blocks * kBlockDigits);
-    return reply.size() >= data.size()
-        && QByteArrayView(reply).first(data.size()).compare(data, Qt::CaseInsensitive) == 0;
+        return std::nullopt;
+    const qsizetype digits = qsizetype(blocks) * kBlockDigits;
+    const QByteArray reply = memorymap::readStretch(m_link, quint32(address), blocks, int(digits));
+    if (reply.size() < digits || !hextext::isHexPairs(QByteArrayView(reply).first(digits)))
+        return std::nullopt;
+    return reply.first(digits).toUpper();
+}
+
+bool CodeStorage::storedDataEquals(QByteArrayView id, QByteArrayView data)
+{
+    const auto stored = storedData(id);
+    return stored && QByteArrayView(*stored).compare(data, Qt::CaseInsensitive) == 0;
 }
 
 std::optional<QByteArray> CodeStorage::idForData(const QByteArray &id, QByteArrayView data, bool &stored)

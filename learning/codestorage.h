@@ -125,6 +125,10 @@ public:
     // then the bitmap and directory. Status Stored when both were written.
     LearnOutcome::Status StoreCodeData(QByteArrayView id, QByteArrayView data);
 
+    // The data of a stored code, read from its blocks in the remote (hex,
+    // upper case); nothing when the directory lacks it or the read fails.
+    std::optional<QByteArray> storedData(QByteArrayView id);
+
 private:
     // The directory entry (12 digits) of the code, the first should there
     // be two; empty when the directory lacks it.

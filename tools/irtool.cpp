@@ -6,12 +6,14 @@
 #include "commandline.h"
 #include "irtooltexts.h"
 #include "pulseencoding.h"
+#include "remotecommand.h"
 #include "roundtrip.h"
 #include "signaltable.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QMap>
 #include <QSaveFile>
 #include <QTextStream>
 
@@ -125,15 +127,24 @@ int roundtrip(const cli::Invocation &call)
     if (!emittedPath.isEmpty() && !emittedFile.open(QIODevice::WriteOnly))
         return fail(call, irtooltext::fileError(emittedPath, emittedFile.errorString()));
 
+    for (const QString &skipped : table.skipped)
+        print("SKIP " + skipped.toUtf8());
+
     IrshapeConverter converter;
     RoundTrip trip(converter, *seed, twice);
     RoundTripTotals totals;
     // Failures of rows that name their source, by source file, in the order the files come.
     QList<QByteArray> files;
     QHash<QByteArray, QList<QByteArray>> failuresByFile;
+    QMap<QByteArray, std::pair<int, int>> byProtocol; // labelled rows and those that agree, per label
     for (const SignalRow &row : table.rows) {
         const RoundTripResult r = trip.run(row);
         totals.add(r, row.durationsUs.size());
+        if (r.labelled) {
+            auto &[rows, agree] = byProtocol[row.label];
+            ++rows;
+            agree += r.agrees && r.matched;
+        }
         if (totals.total == 1 && converter.lastLibrary().isEmpty())
             return fail(call, irtooltext::noConversionLibrary());
         if (r.emitted && emittedFile.isOpen()) {
@@ -161,6 +172,10 @@ int roundtrip(const cli::Invocation &call)
             print(line);
     }
     print(totals.summary().toUtf8());
+    // Per protocol for signal files, whose parsed codes all carry their label.
+    for (auto it = byProtocol.cbegin(); it != byProtocol.cend() && table.isIrFile; ++it)
+        print("roundtrip: protocol " + it.key() + " labelled " + QByteArray::number(it->first) + " agree-and-match "
+              + QByteArray::number(it->second));
     if (emittedFile.isOpen()) {
         emittedOut.flush();
         if (!emittedFile.commit())
@@ -185,6 +200,7 @@ cli::Command irtoolProgram()
              .summary = irtooltext::convertSummary(), .run = convert},
             {.name = QStringLiteral("roundtrip"), .synopsis = QStringLiteral("FILE.tsv [--emitted OUT.tsv] [--seed N]"),
              .summary = irtooltext::roundtripSummary(), .options = {kEmittedOption, kSeedOption}, .run = roundtrip},
+            remoteCommand(),
         },
         .usageStatus = kUsageStatus,
     };

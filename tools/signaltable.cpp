@@ -1,8 +1,46 @@
 #include "signaltable.h"
 
+#include "controlcommands.h"
 #include "irtooltexts.h"
+#include "labelcheck.h"
+#include "protocol.h"
+#include "signalfile.h"
 
 #include <QFile>
+
+namespace {
+
+SignalTable readIrFile(const QString &path, const QString &text)
+{
+    SignalTable table;
+    table.isIrFile = true;
+    const SignalFile file = signalfile::parseIrFile(text);
+    table.skipped = file.skipped;
+    for (const SourceKey &key : file.keys) {
+        QString why;
+        const auto spec = parseSignal({key.signal}, &why);
+        if (!spec) {
+            table.skipped << QStringLiteral("line %1: %2: %3").arg(key.line).arg(key.name, why);
+            continue;
+        }
+        SignalRow row{key.name.toUtf8(), spec->carrierHz, spec->durationsUs, {}, {}};
+        if (!key.isRaw()) {
+            const auto code = ircodec::decodeProtocol(spec->durationsUs);
+            if (!code) {
+                table.skipped << QStringLiteral("line %1: %2: its rendered signal decodes as no code").arg(key.line).arg(key.name);
+                continue;
+            }
+            row.label = ircodec::protocolInfo(code->protocol)->label;
+            row.labelValue = QByteArray::fromStdString(ircodec::fieldText(*code));
+        }
+        table.rows.append(row);
+    }
+    if (table.rows.isEmpty())
+        table.error = QStringLiteral("%1: no signal could be read").arg(path);
+    return table;
+}
+
+} // namespace
 
 SignalTable readSignalTable(const QString &path)
 {
@@ -12,6 +50,9 @@ SignalTable readSignalTable(const QString &path)
         table.error = irtooltext::fileError(path, f.errorString());
         return table;
     }
+    const QString start = QString::fromUtf8(f.peek(4096));
+    if (signalfile::looksLikeIrFile(start))
+        return readIrFile(path, QString::fromUtf8(f.readAll()));
     const QList<QByteArray> head = f.readLine().trimmed().split('\t');
     const qsizetype id = head.indexOf("id"), frequency = head.indexOf("frequency_hz"),
                     timings = head.indexOf("timings_us"), label = head.indexOf("strict_label"),

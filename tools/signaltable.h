@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -24,9 +25,15 @@ struct SignalRow
 struct SignalTable
 {
     QList<SignalRow> rows;
-    QString error; // the first problem found; no rows then
+    QString error;       // the first problem found; no rows then
+    QStringList skipped; // signals of an .ir file left out, "line N: NAME: why"
+    bool isIrFile = false;
 };
 
+// A table as above, or an .ir signal file: each raw block is a row, and each
+// parsed block a row of the signal its protocol renders, labelled with the
+// code that signal carries (protocol and fields as the codec names them).
+// Blocks that cannot be read or rendered are left out and listed.
 SignalTable readSignalTable(const QString &path);
 
 // The file a row's signal comes from: its source without the "#button".

@@ -12,6 +12,7 @@
 #include "messageprompts.h"
 #include "nearestplace.h"
 #include "picturelabel.h"
+#include "sharingdialogs.h"
 #include "prompts.h"
 
 #include <QCloseEvent>

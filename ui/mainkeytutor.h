@@ -29,6 +29,11 @@ class IBtn;
 class Prompts;
 class QLabel;
 class QScrollArea;
+class SharingDialogs;
+
+namespace codetransfer {
+struct KeyChange;
+}
 
 class Tmainkeytutor : public QWidget
 {
@@ -48,6 +53,9 @@ public:
         CodeConverter *converter = nullptr; // not owned
         // How long a capture waits for a signal.
         std::chrono::milliseconds captureTimeLimit = TCollectCode::kTimeLimit;
+        // The windows of backing up, restoring, exporting and importing;
+        // file dialogs and message windows when none is given.
+        SharingDialogs *sharing = nullptr; // not owned
     };
 
     // Creating the window runs the start-up handshake (FormCreate), which may
@@ -96,6 +104,19 @@ public:
     // Tells assistive tools the state of every key: "learned code", "code
     // from the maker" or "no code".
     void describeKeys();
+
+    // Keeping and sharing codes (mainkeytutor_sharing.cpp), each in windows
+    // of its own. Restoring and importing ask before they write and leave an
+    // automatic backup first.
+    void backUpRemote();
+    void restoreRemote();
+    void exportCodes();
+    void importCodes();
+    // A code from a file into key record `recordIndex`.
+    void loadKeyFromFile(int recordIndex);
+    // Why the four cannot run now (learning or deleting on, link down);
+    // empty when they can.
+    QString sharingBlockedReason();
 
 public slots:
     // A click on a key of the keypad; learning and deleting act on it.
@@ -153,6 +174,14 @@ private:
     void setStatus(const QString &text);
     CodeConverter &converter();
 
+    SharingDialogs &sharingDialogs();
+    // Shows why not and gives false when sharing cannot run now.
+    bool sharingAllowed(const QString &title);
+    void applyKeyChanges(const QString &title, const QList<codetransfer::KeyChange> &changes, const QStringList &notes);
+    // Every key painted from the key status table after the remote changed
+    // under it, the delete buttons and mode pictures with it.
+    void repaintKeysFromTables();
+
     DeviceLink &m_link;
     Environment m_environment;
     std::unique_ptr<Prompts> m_ownPrompts;
@@ -165,6 +194,7 @@ private:
     std::unique_ptr<linkstate> m_linkMonitor;
     std::unique_ptr<TCollectCode> m_captureThread;
     std::unique_ptr<CodeConverter> m_ownConverter;
+    std::unique_ptr<SharingDialogs> m_ownSharingDialogs;
 
     // Controls, by their design names.
     QLabel *Image1 = nullptr;

@@ -3,6 +3,7 @@
 
 #include "mainkeytutor.h"
 
+#include "autobackup.h"
 #include "clearing.h"
 #include "ibtn.h"
 #include "keystatuslist.h"
@@ -52,6 +53,7 @@ void Tmainkeytutor::deletingKeyClick(IBtn *key)
     runstate_lab->clear();
     if (!prompts().question(kSureOne, Prompts::Icon::Question))
         return;
+    autobackup::beforeChange(m_link, Tables);
 
     const Clearing::Result result = Clearing(m_link, Tables).clearKey(key->code());
     if (result == Clearing::Result::Cleared) {
@@ -84,6 +86,7 @@ void Tmainkeytutor::delallstudykeyClick()
     }
     if (!prompts().question(kSureAll, Prompts::Icon::Information))
         return;
+    autobackup::beforeChange(m_link, Tables);
 
     // The codes of the records whose clearing write went through; clearing
     // changes an entry's state, never its code.

@@ -27,11 +27,17 @@ QString protocolText(const char *key, quint32 a, int aDigits, quint32 b, int bDi
 // the vendor's two bytes, the vendor's parity nibble under genre 1, genre 2
 // under the data's low nibble, the data's high bits under the id, and the
 // xor of those three bytes: the checked layout `kaseikyo-xor` sends.
+// The Kaseikyo vendor parity nibble: the xor of the vendor's four nibbles.
+quint32 vendorParity(quint32 vendor)
+{
+    const quint32 x = (vendor ^ vendor >> 8) & 0xFF;
+    return (x ^ x >> 4) & 0xF;
+}
+
 QString kaseikyoText(quint32 address, quint32 command)
 {
     const quint32 vendor = (address >> 8) & 0xFFFF;
-    const quint32 vendorXor = (vendor ^ vendor >> 8) & 0xFF;
-    const quint32 parity = (vendorXor ^ vendorXor >> 4) & 0xF;
+    const quint32 parity = vendorParity(vendor);
     const quint32 genre1 = (address >> 4) & 0xF, genre2 = address & 0xF, id = (address >> 24) & 3;
     const quint32 byte2 = genre1 << 4 | parity;
     const quint32 byte3 = (command & 0xF) << 4 | genre2;
@@ -173,6 +179,50 @@ std::optional<QString> parsedSignal(const QString &protocol, quint32 address, qu
     return std::nullopt;
 }
 
+std::optional<ParsedFields> parsedFields(const ircodec::Code &code)
+{
+    using ircodec::ProtocolId;
+    const quint32 a = code.a, b = code.b;
+    switch (code.protocol) {
+    case ProtocolId::Nec:
+        return ParsedFields{QStringLiteral("NEC"), a, b};
+    case ProtocolId::NecExt:
+        return ParsedFields{QStringLiteral("NECext"), a, b | (~b & 0xFF) << 8};
+    case ProtocolId::NecF16:
+        return ParsedFields{QStringLiteral("NECext"), a, b};
+    case ProtocolId::Nec42:
+        return ParsedFields{QStringLiteral("NEC42"), a, b};
+    case ProtocolId::Samsung32:
+        return ParsedFields{QStringLiteral("Samsung32"), a, b};
+    case ProtocolId::Rc5:
+        return ParsedFields{b > 0x3F ? QStringLiteral("RC5X") : QStringLiteral("RC5"), a, b};
+    case ProtocolId::Rc6:
+        return ParsedFields{QStringLiteral("RC6"), a, b};
+    case ProtocolId::Sirc12:
+        return ParsedFields{QStringLiteral("SIRC"), a, b};
+    case ProtocolId::Sirc15:
+        return ParsedFields{QStringLiteral("SIRC15"), a, b};
+    case ProtocolId::Sirc20:
+        return ParsedFields{QStringLiteral("SIRC20"), (a & 0x1F) | (a >> 8) << 5, b};
+    case ProtocolId::Rca:
+        return ParsedFields{QStringLiteral("RCA"), a, b};
+    case ProtocolId::KaseikyoXor:
+    case ProtocolId::Panasonic: {
+        // Bytes 0 to 4 of the frame; the vendor parity nibble must be right.
+        const quint32 bytes = code.protocol == ProtocolId::Panasonic ? 0x2002 | a << 16 : a;
+        const quint32 vendor = bytes & 0xFFFF;
+        const quint32 parity = vendorParity(vendor);
+        const quint32 b2 = (bytes >> 16) & 0xFF, b3 = bytes >> 24, b4 = b;
+        if ((b2 & 0xF) != parity)
+            return std::nullopt;
+        return ParsedFields{QStringLiteral("Kaseikyo"), (b4 >> 6) << 24 | vendor << 8 | (b2 >> 4) << 4 | (b3 & 0xF),
+                            (b3 >> 4) | (b4 & 0x3F) << 4};
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 bool looksLikeIrFile(const QString &text)
 {
     static const QRegularExpression header(QStringLiteral("^\\s*(Filetype|name)\\s*:"),
@@ -189,7 +239,7 @@ SignalFile parseIrFile(const QString &text)
             return;
         QString why;
         if (const auto signal = blockSignal(*block, &why))
-            file.keys.append({block->name, *signal});
+            file.keys.append({block->name, *signal, block->line});
         else
             file.skipped << QStringLiteral("line %1: %2: %3").arg(block->line).arg(block->name, why);
         block.reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -12,9 +14,10 @@ struct SourceKey
 {
     QString name;
     QString signal;
+    int line = 0; // where the signal begins in its file
 
     bool isRaw() const { return signal.startsWith(QLatin1String("raw:"), Qt::CaseInsensitive); }
-    friend bool operator==(const SourceKey &, const SourceKey &) = default;
+    friend bool operator==(const SourceKey &x, const SourceKey &y) { return x.name == y.name && x.signal == y.signal; }
 };
 
 // The keys read from a file of signals, and the signals of it that were left
@@ -53,5 +56,15 @@ std::optional<SourceKey> parseDurationList(const QString &text, const QString &n
 // the value of its address and command fields. Nothing, with the reason, for a protocol
 // or value that has no such text.
 std::optional<QString> parsedSignal(const QString &protocol, quint32 address, quint32 command, QString *error);
+
+// The other way: the protocol name, address and command of a parsed block
+// that sends `code`; nothing when the .ir format has no name for it.
+struct ParsedFields
+{
+    QString protocol;
+    quint32 address = 0;
+    quint32 command = 0;
+};
+std::optional<ParsedFields> parsedFields(const ircodec::Code &code);
 
 } // namespace signalfile

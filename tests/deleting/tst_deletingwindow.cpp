@@ -1,4 +1,8 @@
+#include "autobackup.h"
+#include "backupfile.h"
 #include "deskfixture.h"
+
+#include <QDir>
 
 using namespace memorylayout;
 
@@ -237,6 +241,46 @@ private slots:
         QCOMPARE(desk.control("Image4")->isVisible(), any);
         QCOMPARE(desk.control("Image8")->isVisible(), !any);
         QCOMPARE(desk.tables(), desk.freshTables());
+    }
+
+    // Clearing cannot be undone but through a backup: one is written,
+    // without a question, once the user said Yes and before any write.
+    void automaticBackupBeforeClearing_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("delete one") << "delstudykey" << true;
+        QTest::newRow("delete all") << "delallstudykey" << true;
+        QTest::newRow("delete all, No") << "delallstudykey" << false;
+    }
+    void automaticBackupBeforeClearing()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, yes);
+        QDir backups(autobackup::folder());
+        for (const QString &f : backups.entryList(QDir::Files))
+            backups.remove(f);
+        Desk desk;
+        desk.learnedOnRemote(indexOf(u"06"_qs));
+        desk.learnedOnRemote(indexOf(u"07"_qs));
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        desk.prompts.answer = [yes](const QString &) { return yes; };
+        Desk::click(desk.control(button.toLatin1().constData()));
+        if (button == QLatin1String("delstudykey"))
+            Desk::click(desk.key("06"));
+
+        const QStringList written = backups.entryList(QDir::Files);
+        QCOMPARE(written.size(), yes ? 1 : 0);
+        if (!yes)
+            return;
+        QString error;
+        const auto backup = backupfile::load(backups.filePath(written.first()), &error);
+        QVERIFY2(backup, qPrintable(error));
+        QStringList keys;
+        for (const LearnedKey &k : backup->keys)
+            keys << QString::fromLatin1(k.keyCode);
+        QCOMPARE(keys, (QStringList{"06", "07"}));
     }
 };
 

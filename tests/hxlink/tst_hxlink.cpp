@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLocalServer>
+#include <QProcess>
 
 #include <atomic>
 #include <thread>
@@ -299,6 +300,40 @@ private slots:
         QVERIFY(link.writedatav20("5A", "11", "00", "C0"));
         QVERIFY(link.SetCodeCarrierWave());
         QVERIFY(!link.RCollectCodeInfo(10240));
+    }
+
+    // One program at a time holds a remote: while another one holds it, a
+    // program that holds for its whole run finds no remote, and a writing
+    // irtool command is refused; once it is given back, both go ahead.
+    void oneHolderAtATime()
+    {
+        QProcess other;
+        other.start(QStringLiteral("flock"), {QStringLiteral("--no-fork"), m_sim->socket() + QStringLiteral(".lock"), QStringLiteral("sh"),
+                                              QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 60")});
+        QVERIFY(other.waitForReadyRead());
+        QCOMPARE(hold_remote(), 0);
+        HxlinkDeviceLink holder(HxlinkDeviceLink::Hold::WholeRun);
+        QVERIFY(!holder.link_state());
+        QVERIFY(HxlinkDeviceLink().link_state());
+        other.kill();
+        other.waitForFinished();
+        QVERIFY(holder.link_state());
+        QCOMPARE(hold_remote(), 1);
+
+        QProcess irtool;
+        irtool.start(QStringLiteral(KT_BIN_DIR "/irtool"),
+                     {"remote", "import", m_dir.filePath("none.ir"), "--all"});
+        QVERIFY(irtool.waitForFinished());
+        QCOMPARE(irtool.exitCode(), 1);
+        QVERIFY2(irtool.readAllStandardError().contains("another program (keytutor) is using the remote"),
+                 "the refusal names the holder");
+        release_remote();
+        QProcess reader;
+        reader.start(QStringLiteral(KT_BIN_DIR "/irtool"), {"remote", "keys"});
+        QVERIFY(reader.waitForFinished());
+        QCOMPARE(reader.exitCode(), 0);
+        QCOMPARE(hold_remote(), 1); // the reader held it while it ran, and gave it back when it ended
+        release_remote();
     }
 
 private:

@@ -1,0 +1,253 @@
+#include "backupfile.h"
+
+#include "hextext.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+namespace backupfile {
+
+namespace {
+
+constexpr char kMagic[] = "hlv718-backup";
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+// Where the information block keeps the firmware version and the model code.
+constexpr int kFirmwareAt = 64;
+constexpr int kModelAt = 70;
+
+struct MapField
+{
+    const char *name;
+    quint32 DeviceMap::*member;
+    bool hex;
+};
+
+constexpr MapField kMapFields[] = {
+    {"descriptor", &DeviceMap::descriptorAddress, true},  {"offset", &DeviceMap::addressOffset, true},
+    {"keyrecords", &DeviceMap::keyRecordCount, false},    {"slots", &DeviceMap::directorySlotCount, false},
+    {"blocks", &DeviceMap::customBlockCount, false},      {"keytable", &DeviceMap::keyTableAddress, true},
+    {"known", &DeviceMap::knownCodesAddress, true},       {"allocation", &DeviceMap::allocationMapAddress, true},
+    {"custom", &DeviceMap::customAreaAddress, true},      {"keycodes", &DeviceMap::keyCodeCount, false},
+};
+
+QByteArray mapLine(const DeviceMap &map)
+{
+    QByteArray line = "map";
+    for (const MapField &f : kMapFields)
+        line += ' ' + QByteArray(f.name) + '='
+            + (f.hex ? hextext::upper(map.*f.member, 4) : QByteArray::number(map.*f.member));
+    return line;
+}
+
+std::optional<DeviceMap> parseMap(const QList<QByteArray> &words, QString *why)
+{
+    DeviceMap map;
+    int seen = 0;
+    for (const QByteArray &word : words) {
+        const qsizetype eq = word.indexOf('=');
+        const QByteArray name = word.left(eq), value = word.mid(eq + 1);
+        const MapField *field = nullptr;
+        for (const MapField &f : kMapFields)
+            if (eq > 0 && name == f.name)
+                field = &f;
+        bool ok = false;
+        const uint v = field ? value.toUInt(&ok, field->hex ? 16 : 10) : 0;
+        if (!field || !ok) {
+            *why = QStringLiteral("'%1' is not a memory map field").arg(QString::fromUtf8(word));
+            return std::nullopt;
+        }
+        map.*field->member = v;
+        ++seen;
+    }
+    if (seen != int(std::size(kMapFields))) {
+        *why = QStringLiteral("the memory map needs its %1 fields").arg(std::size(kMapFields));
+        return std::nullopt;
+    }
+    return map;
+}
+
+bool isDataHex(const QByteArray &data)
+{
+    return !data.isEmpty() && data.size() % 16 == 0 && data.size() / 16 <= 255 && hextext::isHexPairs(data);
+}
+
+} // namespace
+
+QByteArray format(const BackupFile &backup)
+{
+    QByteArray out = "# HLV-718 backup: the learned keys of one remote. Lines beginning with '#' are comments.\n";
+    out += QByteArray(kMagic) + ' ' + QByteArray::number(BackupFile::kVersion) + '\n';
+    out += "model " + backup.model + '\n';
+    out += "firmware " + backup.firmware + '\n';
+    out += "identity " + backup.identity + '\n';
+    out += mapLine(backup.map) + '\n';
+    for (const LearnedKey &key : backup.keys) {
+        out += "# " + key.path.toUtf8() + ": " + learnedkeys::describe(key).toUtf8() + '\n';
+        out += "key " + key.keyCode + ' ' + key.path.toUtf8() + '\n';
+        out += "record " + key.record + '\n';
+        if (!key.data.isEmpty())
+            out += "data " + key.data + '\n';
+    }
+    out += "end\n";
+    return out;
+}
+
+std::optional<BackupFile> parse(const QByteArray &text, QString *error)
+{
+    BackupFile backup;
+    bool versionSeen = false, ended = false;
+    int headerItems = 0;
+    int lineNo = 0;
+    auto fail = [&](const QString &why) -> std::optional<BackupFile> {
+        *error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
+        return std::nullopt;
+    };
+    const QList<QByteArray> lines = text.split('\n');
+    for (const QByteArray &raw : lines) {
+        ++lineNo;
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (ended)
+            return fail(QStringLiteral("text after \"end\""));
+        const qsizetype space = line.indexOf(' ');
+        const QByteArray item = space < 0 ? line : line.left(space);
+        const QByteArray value = space < 0 ? QByteArray() : line.mid(space + 1).trimmed();
+        if (!versionSeen) {
+            if (item != kMagic)
+                return fail(QStringLiteral("not a backup of an HLV-718 (it begins with \"%1\")").arg(QString::fromUtf8(line.left(40))));
+            if (value != QByteArray::number(BackupFile::kVersion))
+                return fail(QStringLiteral("backup format version %1 is not supported (version %2 is)")
+                                .arg(QString::fromUtf8(value))
+                                .arg(BackupFile::kVersion));
+            versionSeen = true;
+            continue;
+        }
+        if (item == "model" || item == "firmware") {
+            if (value.size() != 4 || !hextext::isHexPairs(value))
+                return fail(QStringLiteral("the %1 is not four hex digits").arg(QString::fromUtf8(item)));
+            (item == "model" ? backup.model : backup.firmware) = value.toUpper();
+            ++headerItems;
+        } else if (item == "identity") {
+            backup.identity = value;
+            ++headerItems;
+        } else if (item == "map") {
+            QString why;
+            const auto map = parseMap(value.split(' '), &why);
+            if (!map)
+                return fail(why);
+            backup.map = *map;
+            ++headerItems;
+        } else if (item == "key") {
+            const qsizetype gap = value.indexOf(' ');
+            const QByteArray code = gap < 0 ? value : value.left(gap);
+            if (code.size() != 2 || !hextext::isHexPairs(code))
+                return fail(QStringLiteral("key code '%1' is not two hex digits").arg(QString::fromUtf8(code)));
+            if (!backup.keys.isEmpty() && backup.keys.last().record.isEmpty())
+                return fail(QStringLiteral("key %1 has no record").arg(QString::fromLatin1(backup.keys.last().keyCode)));
+            for (const LearnedKey &k : backup.keys)
+                if (k.keyCode.compare(code, Qt::CaseInsensitive) == 0)
+                    return fail(QStringLiteral("key %1 appears twice").arg(QString::fromLatin1(code)));
+            LearnedKey key;
+            key.keyCode = code.toUpper();
+            key.path = gap < 0 ? learnedkeys::pathOf(code) : QString::fromUtf8(value.mid(gap + 1));
+            backup.keys.append(key);
+        } else if (item == "record" || item == "data") {
+            if (backup.keys.isEmpty())
+                return fail(QStringLiteral("\"%1\" before any key").arg(QString::fromUtf8(item)));
+            LearnedKey &key = backup.keys.last();
+            if (item == "record") {
+                const auto parts = learnedkeys::recordParts(value);
+                if (!key.record.isEmpty() || !parts || !hextext::isHexPairs(value)
+                    || value.size() != 6 + parts->id.size() + parts->fieldA.size() + parts->fieldB.size())
+                    return fail(QStringLiteral("'%1' is not a learned key record").arg(QString::fromUtf8(value.left(60))));
+                key.record = value.toUpper();
+            } else {
+                if (!key.data.isEmpty() || !isDataHex(value))
+                    return fail(QStringLiteral("the data is not whole 8-byte blocks of hex (at most 255)"));
+                key.data = value.toUpper();
+            }
+        } else if (item == "end") {
+            ended = true;
+        } else {
+            return fail(QStringLiteral("unknown item \"%1\"").arg(QString::fromUtf8(item.left(40))));
+        }
+    }
+    if (!versionSeen)
+        return fail(QStringLiteral("the file is empty"));
+    if (headerItems != 4)
+        return fail(QStringLiteral("the model, firmware, identity or memory map is missing"));
+    if (!ended)
+        return fail(QStringLiteral("the file ends before \"end\": it was cut short"));
+    for (const LearnedKey &key : backup.keys) {
+        const auto parts = learnedkeys::recordParts(key.record);
+        if (!parts)
+            return fail(QStringLiteral("key %1 has no record").arg(QString::fromLatin1(key.keyCode)));
+        if (parts->stored != !key.data.isEmpty())
+            return fail(QStringLiteral("key %1: %2").arg(QString::fromLatin1(key.keyCode),
+                                                         parts->stored ? QStringLiteral("its code's data is missing")
+                                                                       : QStringLiteral("data given for a code that needs none")));
+    }
+    return backup;
+}
+
+std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &tables, QString *error)
+{
+    const QByteArray info = memorymap::readStretch(link, memorymap::kInfoBlockAddress, memorymap::kInfoBlockBlocks,
+                                                   memorymap::kInfoBlockBuffer);
+    if (info.size() < memorymap::kMinReplyLength || tables.keyStatusList.isEmpty()) {
+        *error = QStringLiteral("the remote's memory could not be read");
+        return std::nullopt;
+    }
+    const auto keys = learnedkeys::read(link, tables, error);
+    if (!keys)
+        return std::nullopt;
+    BackupFile backup;
+    backup.model = info.mid(kModelAt, 4).toUpper();
+    backup.firmware = info.mid(kFirmwareAt, 4).toUpper();
+    backup.identity = tables.deviceIdentity;
+    backup.map = tables.deviceMap;
+    backup.keys = *keys;
+    return backup;
+}
+
+QString mismatch(const BackupFile &backup, const BackupFile &remote)
+{
+    if (backup.model != remote.model)
+        return QStringLiteral("the backup was made for model %1, the remote is model %2")
+            .arg(QString::fromLatin1(backup.model), QString::fromLatin1(remote.model));
+    if (!(backup.map == remote.map))
+        return QStringLiteral("the backup was made for another memory map (%1), the remote has %2")
+            .arg(QString::fromLatin1(mapLine(backup.map).mid(4)), QString::fromLatin1(mapLine(remote.map).mid(4)));
+    return {};
+}
+
+std::optional<BackupFile> load(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > kMaxFileBytes) {
+        *error = QStringLiteral("%1: too large for a backup").arg(path);
+        return std::nullopt;
+    }
+    QString why;
+    auto backup = parse(file.readAll(), &why);
+    if (!backup)
+        *error = QStringLiteral("%1: %2").arg(path, why);
+    return backup;
+}
+
+bool save(const BackupFile &backup, const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(format(backup)) < 0 || !file.commit()) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace backupfile

@@ -1,0 +1,406 @@
+#include "codefiles.h"
+
+#include "controlcommands.h"
+#include "namematch.h"
+#include "signalfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace codefiles {
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+constexpr char kIrFiletype[] = "IR signals file";
+constexpr char kIrVersion[] = "1";
+// A Pronto carrier word counts periods of this many microseconds.
+constexpr double kProntoUnitUs = 0.241246;
+constexpr int kProntoLearned = 0x0000;
+// The silence written after a signal that ends with a mark, where a format
+// wants whole mark/space pairs.
+constexpr int kClosingSpaceUs = 100000;
+constexpr int kDefaultCarrier = ircodec::kDefaultCarrierHz;
+
+QString fieldBytes(quint32 v)
+{
+    return QStringLiteral("%1 %2 %3 %4")
+        .arg(v & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((v >> 8) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg((v >> 16) & 0xFF, 2, 16, QLatin1Char('0'))
+        .arg(v >> 24, 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString durationsText(const ircodec::Durations &d)
+{
+    QStringList words;
+    words.reserve(qsizetype(d.size()));
+    for (int us : d)
+        words << QString::number(us);
+    return words.join(QLatin1Char(' '));
+}
+
+QByteArray writeIr(const QList<NamedSignal> &items)
+{
+    QString out = QStringLiteral("Filetype: %1\nVersion: %2\n").arg(QLatin1String(kIrFiletype), QLatin1String(kIrVersion));
+    for (const NamedSignal &s : items) {
+        out += QStringLiteral("# \nname: %1\n").arg(s.name);
+        const auto parsed = s.code ? signalfile::parsedFields(*s.code) : std::nullopt;
+        if (parsed) {
+            out += QStringLiteral("type: parsed\nprotocol: %1\naddress: %2\ncommand: %3\n")
+                       .arg(parsed->protocol, fieldBytes(parsed->address), fieldBytes(parsed->command));
+        } else {
+            out += QStringLiteral("type: raw\nfrequency: %1\nduty_cycle: 0.330000\ndata: %2\n")
+                       .arg(s.signal.carrierHz)
+                       .arg(durationsText(s.signal.durations));
+        }
+    }
+    return out.toUtf8();
+}
+
+QByteArray writeLirc(const QList<NamedSignal> &items, const QString &remoteName)
+{
+    const int carrier = items.isEmpty() ? kDefaultCarrier : items.first().signal.carrierHz;
+    QString out = QStringLiteral("# Learned codes of an HLV-718, one per key.\n"
+                                 "begin remote\n"
+                                 "  name  %1\n"
+                                 "  flags RAW_CODES\n"
+                                 "  eps            30\n"
+                                 "  aeps          100\n"
+                                 "  frequency    %2\n"
+                                 "  gap          %3\n"
+                                 "  begin raw_codes\n")
+                      .arg(namematch::lircName(remoteName))
+                      .arg(carrier)
+                      .arg(kClosingSpaceUs);
+    for (const NamedSignal &s : items) {
+        out += QStringLiteral("    name %1\n").arg(namematch::lircName(s.name));
+        const ircodec::Durations &d = s.signal.durations;
+        for (std::size_t i = 0; i < d.size(); i += 6) {
+            out += QStringLiteral("     ");
+            for (std::size_t k = i; k < std::min(d.size(), i + 6); ++k)
+                out += QStringLiteral(" %1").arg(d[k], 7);
+            out += QLatin1Char('\n');
+        }
+    }
+    out += QStringLiteral("  end raw_codes\nend remote\n");
+    return out.toUtf8();
+}
+
+QByteArray writePronto(const QList<NamedSignal> &items)
+{
+    QString out;
+    for (const NamedSignal &s : items)
+        out += s.name + QLatin1Char('\t') + prontoCode(s.signal) + QLatin1Char('\n');
+    return out.toUtf8();
+}
+
+// Checks one signal as the remote's `send` would take it; the durations
+// without a trailing space.
+std::optional<ircodec::Signal> checkedSignal(int carrier, std::vector<int> durations, QString *why)
+{
+    if (!durations.empty() && durations.size() % 2 == 0)
+        durations.pop_back();
+    QStringList words;
+    for (int d : durations)
+        words << QString::number(d);
+    const auto spec = parseSignal({QStringLiteral("raw:%1:%2").arg(carrier).arg(words.join(QLatin1Char(',')))}, why);
+    if (!spec)
+        return std::nullopt;
+    return ircodec::Signal{spec->carrierHz, spec->durationsUs};
+}
+
+// "nec:0x04:0x08" as a protocol code.
+std::optional<ircodec::Code> codeOfSendText(const QString &text)
+{
+    const QStringList parts = text.split(QLatin1Char(':'));
+    const ircodec::ProtocolInfo *info = parts.size() == 3 ? ircodec::protocolByKey(parts[0].toStdString()) : nullptr;
+    bool aOk = false, bOk = false;
+    const quint32 a = info ? parts[1].toUInt(&aOk, 0) : 0, b = info ? parts[2].toUInt(&bOk, 0) : 0;
+    if (!aOk || !bOk)
+        return std::nullopt;
+    return ircodec::Code{info->id, a, b};
+}
+
+std::optional<ReadResult> readIr(const QString &text, QString *error)
+{
+    // The header, up to the first block, must name this file type and version.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        const QString key = line.section(QLatin1Char(':'), 0, 0).trimmed();
+        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
+        if (key == QLatin1String("name"))
+            break;
+        if ((key == QLatin1String("Filetype") && value != QLatin1String(kIrFiletype))
+            || (key == QLatin1String("Version") && value != QLatin1String(kIrVersion))) {
+            *error = QStringLiteral("line %1: %2 '%3' is not supported (\"%4\" is)")
+                         .arg(i + 1)
+                         .arg(key, value, key == QLatin1String("Version") ? QLatin1String(kIrVersion) : QLatin1String(kIrFiletype));
+            return std::nullopt;
+        }
+    }
+    const SignalFile file = signalfile::parseIrFile(text);
+    if (!file.skipped.isEmpty()) {
+        *error = file.skipped.first();
+        return std::nullopt;
+    }
+    ReadResult result{Format::Ir, {}};
+    for (const SourceKey &key : file.keys) {
+        QString why;
+        const auto spec = parseSignal({key.signal}, &why);
+        const auto signal = spec ? checkedSignal(spec->carrierHz, spec->durationsUs, &why) : std::nullopt;
+        if (!signal) {
+            *error = QStringLiteral("line %1: %2: %3").arg(key.line).arg(key.name, why);
+            return std::nullopt;
+        }
+        result.items.append({key.name, key.line, *signal, key.isRaw() ? std::nullopt : codeOfSendText(key.signal)});
+    }
+    return result;
+}
+
+std::optional<ReadResult> readLirc(const QString &text, QString *error)
+{
+    ReadResult result{Format::Lirc, {}};
+    enum class Where { Outside, Remote, Codes } where = Where::Outside;
+    int carrier = kDefaultCarrier;
+    std::vector<int> durations;
+    bool pending = false; // the last name's durations are still being read
+    auto fail = [error](int line, const QString &why) -> std::optional<ReadResult> {
+        *error = QStringLiteral("line %1: %2").arg(line).arg(why);
+        return std::nullopt;
+    };
+    auto finish = [&]() -> bool {
+        if (!pending)
+            return true;
+        pending = false;
+        NamedSignal &s = result.items.last();
+        QString why;
+        const auto signal = checkedSignal(carrier, durations, &why);
+        if (!signal) {
+            *error = QStringLiteral("line %1: %2: %3").arg(s.line).arg(s.name, why);
+            return false;
+        }
+        s.signal = *signal;
+        durations.clear();
+        return true;
+    };
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    int lastLine = 1; // the last line with something on it
+    for (int i = 0; i < lines.size(); ++i) {
+        const int lineNo = i + 1;
+        const QString line = lines[i].section(QLatin1Char('#'), 0, 0).trimmed();
+        if (line.isEmpty())
+            continue;
+        lastLine = lineNo;
+        const QStringList words = line.split(spaces, Qt::SkipEmptyParts);
+        const QString first = words.first().toLower();
+        if (first == QLatin1String("begin") && words.value(1) == QLatin1String("remote")) {
+            if (where != Where::Outside)
+                return fail(lineNo, QStringLiteral("\"begin remote\" inside a remote"));
+            where = Where::Remote;
+            carrier = kDefaultCarrier;
+        } else if (first == QLatin1String("end") && words.value(1) == QLatin1String("remote")) {
+            if (where != Where::Remote)
+                return fail(lineNo, QStringLiteral("\"end remote\" without its \"begin remote\""));
+            where = Where::Outside;
+        } else if (first == QLatin1String("begin") && words.value(1) == QLatin1String("codes")) {
+            return fail(lineNo, QStringLiteral("only remotes with raw_codes can be read, not codes of a protocol"));
+        } else if (first == QLatin1String("begin") && words.value(1) == QLatin1String("raw_codes")) {
+            if (where != Where::Remote)
+                return fail(lineNo, QStringLiteral("raw_codes outside a remote"));
+            where = Where::Codes;
+        } else if (first == QLatin1String("end") && words.value(1) == QLatin1String("raw_codes")) {
+            if (where != Where::Codes || !finish())
+                return where != Where::Codes ? fail(lineNo, QStringLiteral("\"end raw_codes\" without its begin")) : std::nullopt;
+            where = Where::Remote;
+        } else if (where == Where::Remote) {
+            if (first == QLatin1String("frequency")) {
+                bool ok = false;
+                carrier = words.value(1).toInt(&ok);
+                if (!ok || carrier < 0)
+                    return fail(lineNo, QStringLiteral("frequency '%1' is not a number of Hz").arg(words.value(1)));
+            }
+        } else if (where == Where::Codes) {
+            if (first == QLatin1String("name")) {
+                if (!finish())
+                    return std::nullopt;
+                if (words.size() != 2)
+                    return fail(lineNo, QStringLiteral("a name is one word"));
+                result.items.append({words[1], lineNo, {}, std::nullopt});
+                pending = true;
+                continue;
+            }
+            if (result.items.isEmpty())
+                return fail(lineNo, QStringLiteral("durations before the first name"));
+            for (const QString &w : words) {
+                bool ok = false;
+                const int us = w.toInt(&ok);
+                if (!ok || us < 0)
+                    return fail(lineNo, QStringLiteral("'%1' is not a duration in microseconds").arg(w));
+                durations.push_back(us);
+            }
+        } else {
+            return fail(lineNo, QStringLiteral("'%1' outside a remote").arg(line.left(40)));
+        }
+    }
+    if (where != Where::Outside)
+        return fail(lastLine, QStringLiteral("the file ends inside a remote: it was cut short"));
+    if (result.items.isEmpty())
+        return fail(lastLine, QStringLiteral("no raw codes"));
+    return result;
+}
+
+std::optional<ReadResult> readPronto(const QString &text, QString *error)
+{
+    ReadResult result{Format::Pronto, {}};
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        const qsizetype tab = lines[i].indexOf(QLatin1Char('\t'));
+        if (tab < 0) {
+            *error = QStringLiteral("line %1: expected a name, a tab and a Pronto code").arg(i + 1);
+            return std::nullopt;
+        }
+        const QString name = lines[i].left(tab).trimmed();
+        QString why;
+        const auto signal = parsePronto(lines[i].mid(tab + 1), &why);
+        const auto checked = signal ? checkedSignal(signal->carrierHz, signal->durations, &why) : std::nullopt;
+        if (name.isEmpty() || !checked) {
+            *error = QStringLiteral("line %1: %2: %3").arg(i + 1).arg(name, name.isEmpty() ? QStringLiteral("no name") : why);
+            return std::nullopt;
+        }
+        result.items.append({name, i + 1, *checked, std::nullopt});
+    }
+    if (result.items.isEmpty()) {
+        *error = QStringLiteral("line %1: no Pronto codes").arg(lines.size());
+        return std::nullopt;
+    }
+    return result;
+}
+
+} // namespace
+
+std::optional<Format> formatByName(const QString &name)
+{
+    for (Format f : {Format::Ir, Format::Lirc, Format::Pronto})
+        if (formatName(f) == name)
+            return f;
+    return std::nullopt;
+}
+
+QString formatName(Format format)
+{
+    switch (format) {
+    case Format::Ir:
+        return QStringLiteral("ir");
+    case Format::Lirc:
+        return QStringLiteral("lirc");
+    case Format::Pronto:
+        break;
+    }
+    return QStringLiteral("pronto");
+}
+
+QByteArray write(Format format, const QList<NamedSignal> &items, const QString &remoteName)
+{
+    switch (format) {
+    case Format::Ir:
+        return writeIr(items);
+    case Format::Lirc:
+        return writeLirc(items, remoteName);
+    case Format::Pronto:
+        break;
+    }
+    return writePronto(items);
+}
+
+QString prontoCode(const ircodec::Signal &signal)
+{
+    const int carrier = signal.carrierHz > 0 ? signal.carrierHz : kDefaultCarrier;
+    const int frequencyWord = std::clamp(int(std::lround(1e6 / (carrier * kProntoUnitUs))), 1, 0xFFFF);
+    const double period = frequencyWord * kProntoUnitUs;
+    ircodec::Durations d = signal.durations;
+    if (d.size() % 2 == 1)
+        d.push_back(kClosingSpaceUs);
+    QStringList words{QStringLiteral("0000"), QStringLiteral("%1").arg(frequencyWord, 4, 16, QLatin1Char('0')),
+                      QStringLiteral("%1").arg(d.size() / 2, 4, 16, QLatin1Char('0')), QStringLiteral("0000")};
+    for (int us : d)
+        words << QStringLiteral("%1").arg(std::clamp(int(std::lround(us / period)), 1, 0xFFFF), 4, 16, QLatin1Char('0'));
+    return words.join(QLatin1Char(' ')).toUpper();
+}
+
+std::optional<ircodec::Signal> parsePronto(const QString &code, QString *error)
+{
+    static const QRegularExpression spaces(QStringLiteral("\\s+"));
+    const QStringList words = code.split(spaces, Qt::SkipEmptyParts);
+    std::vector<int> values;
+    for (const QString &w : words) {
+        bool ok = false;
+        const int v = w.toInt(&ok, 16);
+        if (!ok || w.size() != 4) {
+            *error = QStringLiteral("'%1' is not a Pronto word of four hex digits").arg(w);
+            return std::nullopt;
+        }
+        values.push_back(v);
+    }
+    if (values.size() < 4) {
+        *error = QStringLiteral("a Pronto code needs at least four words");
+        return std::nullopt;
+    }
+    if (values[0] != kProntoLearned) {
+        *error = QStringLiteral("Pronto form %1 is not supported: only learned codes (0000) can be read").arg(words[0]);
+        return std::nullopt;
+    }
+    const std::size_t pairs = std::size_t(values[2]) + std::size_t(values[3]);
+    if (values[1] == 0 || pairs == 0 || values.size() != 4 + 2 * pairs) {
+        *error = QStringLiteral("the Pronto code announces %1 pairs but holds %2 words after its head")
+                     .arg(pairs)
+                     .arg(values.size() - 4);
+        return std::nullopt;
+    }
+    const double period = values[1] * kProntoUnitUs;
+    ircodec::Signal signal{int(std::lround(1e6 / period)), {}};
+    for (std::size_t i = 4; i < values.size(); ++i)
+        signal.durations.push_back(int(std::lround(values[i] * period)));
+    return signal;
+}
+
+std::optional<ReadResult> read(const QByteArray &bytes, QString *error)
+{
+    const QString text = QString::fromUtf8(bytes);
+    static const QRegularExpression lircStart(QStringLiteral("^\\s*begin\\s+remote\\b"),
+                                              QRegularExpression::MultilineOption);
+    if (signalfile::looksLikeIrFile(text))
+        return readIr(text, error);
+    if (lircStart.match(text).hasMatch())
+        return readLirc(text, error);
+    return readPronto(text, error);
+}
+
+std::optional<ReadResult> load(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        return std::nullopt;
+    }
+    if (file.size() > kMaxFileBytes) {
+        *error = QStringLiteral("%1: too large for a file of codes").arg(path);
+        return std::nullopt;
+    }
+    QString why;
+    auto result = read(file.readAll(), &why);
+    if (!result)
+        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
+    return result;
+}
+
+} // namespace codefiles

@@ -1,0 +1,224 @@
+#include "codetransfer.h"
+
+#include "clearing.h"
+#include "codeconverter.h"
+#include "codetext.h"
+#include "keystatuslist.h"
+#include "labelcheck.h"
+#include "namematch.h"
+#include "pulsebody.h"
+
+#include <QHash>
+
+namespace codetransfer {
+
+namespace {
+
+QString codeDescription(const ConvertedCode &code)
+{
+    const auto protocol = ircodec::protocolCode(code.id.toStdString(), code.fieldA.toStdString(), code.fieldB.toStdString());
+    if (protocol)
+        return QString::fromStdString(ircodec::codeText(*protocol));
+    return QStringLiteral("raw, %1 bytes").arg(code.data.size() / 2);
+}
+
+std::optional<QList<ConvertedCode>> convertAll(const QList<codefiles::NamedSignal> &items, CodeConverter &converter,
+                                               QString *error)
+{
+    QList<ConvertedCode> codes;
+    for (const codefiles::NamedSignal &s : items) {
+        const auto code = splitConvertedText(convertSignal(converter, s.signal));
+        if (!code) {
+            *error = QStringLiteral("line %1: %2: the signal cannot be stored in the remote "
+                                    "(too long, or no signal the conversion library can read)")
+                         .arg(s.line)
+                         .arg(s.name);
+            return std::nullopt;
+        }
+        codes << *code;
+    }
+    return codes;
+}
+
+KeyChange writeChange(const RemoteKeys &keys, int index, const QString &source, const ConvertedCode &code)
+{
+    return KeyChange{KeyChange::Kind::Write, index, keys.codes[index], keys.paths[index], source, code};
+}
+
+} // namespace
+
+std::optional<QList<codefiles::NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error)
+{
+    QList<codefiles::NamedSignal> items;
+    for (const LearnedKey &key : keys) {
+        const auto signal = learnedkeys::signalOf(key, error);
+        if (!signal)
+            return std::nullopt;
+        items.append({key.path, 0, *signal, learnedkeys::protocolCode(key)});
+    }
+    return items;
+}
+
+QByteArray convertSignal(CodeConverter &converter, const ircodec::Signal &signal)
+{
+    if (signal.durations.empty())
+        return {};
+    const std::string body = ircodec::formatPulseBody(signal.durations);
+    return converter.ConvertCode(QByteArrayView(body.data(), qsizetype(body.size())));
+}
+
+RemoteKeys remoteKeys(const DeviceTables &tables)
+{
+    RemoteKeys keys;
+    for (const QString &entry : tables.keyStatusList) {
+        keys.codes << keystatus::codeOf(entry).toLatin1();
+        keys.paths << learnedkeys::pathOf(keys.codes.last());
+    }
+    return keys;
+}
+
+std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &items, const DeviceTables &tables,
+                                        CodeConverter &converter, QString *error)
+{
+    const auto codes = convertAll(items, converter, error);
+    if (!codes)
+        return std::nullopt;
+    const RemoteKeys keys = remoteKeys(tables);
+    ImportPlan plan;
+    QHash<int, QString> taken; // key index -> the signal that goes there
+    for (int i = 0; i < items.size(); ++i) {
+        const QString &name = items[i].name;
+        const namematch::Match m = namematch::match(name, keys.paths);
+        if (m.kind == namematch::Match::Kind::Unmatched) {
+            plan.unmatched << QStringLiteral("%1: matches no key").arg(name);
+        } else if (m.kind == namematch::Match::Kind::Ambiguous) {
+            QStringList which;
+            for (int k : m.candidates)
+                which << keys.paths[k];
+            plan.unmatched << QStringLiteral("%1: could be any of %2").arg(name, which.join(QLatin1String(", ")));
+        } else if (taken.contains(m.key)) {
+            plan.unmatched << QStringLiteral("%1: key %2 takes %3 already").arg(name, keys.paths[m.key], taken[m.key]);
+        } else {
+            taken.insert(m.key, name);
+            plan.changes << writeChange(keys, m.key, name, (*codes)[i]);
+        }
+    }
+    return plan;
+}
+
+std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &items, int signalIndex,
+                                           const QString &keyCode, const DeviceTables &tables,
+                                           CodeConverter &converter, QString *error)
+{
+    const auto codes = convertAll(items, converter, error);
+    if (!codes)
+        return std::nullopt;
+    const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, keyCode);
+    if (!index) {
+        *error = QStringLiteral("the remote has no key %1").arg(keyCode);
+        return std::nullopt;
+    }
+    ImportPlan plan;
+    plan.changes << writeChange(remoteKeys(tables), *index, items[signalIndex].name, (*codes)[signalIndex]);
+    return plan;
+}
+
+std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &items, const QString &signalName,
+                                        const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
+                                        QString *error)
+{
+    QStringList names;
+    for (const codefiles::NamedSignal &s : items)
+        names << s.name;
+    const namematch::Match m = namematch::match(signalName, names);
+    if (m.kind != namematch::Match::Kind::Matched) {
+        *error = m.kind == namematch::Match::Kind::Unmatched
+            ? QStringLiteral("the file holds no signal named %1").arg(signalName)
+            : QStringLiteral("the file holds several signals named %1").arg(signalName);
+        return std::nullopt;
+    }
+    return planImportSignal(items, m.key, keyCode, tables, converter, error);
+}
+
+std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const BackupFile &remote,
+                                            const DeviceTables &tables, const std::optional<QStringList> &keys,
+                                            QString *error)
+{
+    *error = backupfile::mismatch(backup, remote);
+    if (!error->isEmpty())
+        return std::nullopt;
+    const RemoteKeys remoteKeyList = remoteKeys(tables);
+    std::optional<QList<int>> chosen;
+    if (keys) {
+        chosen.emplace();
+        for (const QString &code : *keys) {
+            const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, code.trimmed());
+            if (!index) {
+                *error = QStringLiteral("the remote has no key %1").arg(code);
+                return std::nullopt;
+            }
+            chosen->append(*index);
+        }
+    }
+    auto wanted = [&](int index) { return !chosen || chosen->contains(index); };
+
+    QList<KeyChange> clears, writes;
+    QList<int> inBackup;
+    for (const LearnedKey &key : backup.keys) {
+        const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, QString::fromLatin1(key.keyCode));
+        if (!index) {
+            *error = QStringLiteral("the backup holds key %1, which the remote lacks").arg(QString::fromLatin1(key.keyCode));
+            return std::nullopt;
+        }
+        inBackup << *index;
+        if (!wanted(*index))
+            continue;
+        const auto same = std::find_if(remote.keys.cbegin(), remote.keys.cend(), [&](const LearnedKey &k) {
+            return k.index == *index && k.record == key.record && k.data == key.data;
+        });
+        if (same != remote.keys.cend())
+            continue;
+        const auto parts = learnedkeys::recordParts(key.record);
+        const ConvertedCode code{parts->id, parts->fieldA, parts->fieldB, key.data};
+        writes << writeChange(remoteKeyList, *index, codeDescription(code), code);
+    }
+    for (const LearnedKey &key : remote.keys)
+        if (wanted(key.index) && !inBackup.contains(key.index))
+            clears << KeyChange{KeyChange::Kind::Clear, key.index, remoteKeyList.codes[key.index],
+                                remoteKeyList.paths[key.index], {}, {}};
+    return clears + writes;
+}
+
+QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, DeviceTables &tables)
+{
+    QList<ChangeResult> results;
+    Clearing clearing(link, tables);
+    CodeStorage storage(link, tables);
+    for (KeyChange::Kind kind : {KeyChange::Kind::Clear, KeyChange::Kind::Write}) {
+        for (const KeyChange &change : changes) {
+            if (change.kind != kind)
+                continue;
+            ChangeResult r{change, false, {}};
+            if (kind == KeyChange::Kind::Clear) {
+                r.ok = clearing.clearRecord(change.index);
+                if (!r.ok)
+                    r.message = clearing::deleteFailedMessage();
+            } else {
+                const LearnOutcome outcome = storage.learnAt(change.index, change.code);
+                r.ok = outcome.succeeded();
+                r.message = outcome.message();
+            }
+            results << r;
+        }
+    }
+    return results;
+}
+
+QString describe(const KeyChange &change)
+{
+    if (change.kind == KeyChange::Kind::Clear)
+        return QStringLiteral("%1 %2: cleared").arg(QString::fromLatin1(change.keyCode), change.path);
+    return QStringLiteral("%1 %2 <- %3").arg(QString::fromLatin1(change.keyCode), change.path, change.source);
+}
+
+} // namespace codetransfer

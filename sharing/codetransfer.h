@@ -1,0 +1,98 @@
+#pragma once
+
+#include "backupfile.h"
+#include "codefiles.h"
+#include "codestorage.h"
+#include "learnedkeys.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class CodeConverter;
+class DeviceLink;
+struct DeviceTables;
+
+// Moving codes between the remote and files: what export writes, what an
+// import or a restore will change, and doing it. Every code goes into its
+// key through CodeStorage, as learning stores a capture: data, then bitmap
+// and directory, then the key record; a failure leaves that key as it was.
+namespace codetransfer {
+
+// The keys' signals as a file holds them, named after the keys' Paths.
+// Nothing, with the reason, when a key's code cannot be rendered.
+std::optional<QList<codefiles::NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error);
+
+// The converted text of a signal, converted as a capture of it would be:
+// its durations make the body of a pulse text, which the conversion library
+// converts. Empty when it cannot be converted.
+QByteArray convertSignal(CodeConverter &converter, const ircodec::Signal &signal);
+
+// One key and what goes into it.
+struct KeyChange
+{
+    enum class Kind { Write, Clear };
+    Kind kind = Kind::Write;
+    int index = -1;       // key record number
+    QByteArray keyCode;
+    QString path;
+    QString source;       // the signal's name, or the backup's description of the code
+    ConvertedCode code;   // for Write
+};
+
+struct ImportPlan
+{
+    QList<KeyChange> changes;
+    QStringList unmatched; // "NAME: why", names that go to no key
+};
+
+// The keys of the remote: codes and Paths, in key table order.
+struct RemoteKeys
+{
+    QList<QByteArray> codes;
+    QStringList paths;
+};
+RemoteKeys remoteKeys(const DeviceTables &tables);
+
+// Every signal of the file converted (a signal that cannot be converted
+// refuses the whole file, naming its line), then matched to a key by name.
+std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &items, const DeviceTables &tables,
+                                        CodeConverter &converter, QString *error);
+// Signal `signalIndex` of the file into the key with this code.
+std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &items, int signalIndex,
+                                           const QString &keyCode, const DeviceTables &tables,
+                                           CodeConverter &converter, QString *error);
+// One signal, named as the matching rules say, into the key with this code.
+std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &items, const QString &signalName,
+                                        const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
+                                        QString *error);
+
+// What restoring the backup changes: without `keys` the remote's Learned
+// keys become exactly those of the backup (Learned keys it lacks are
+// cleared); with `keys` (key codes) only those keys change. Keys that hold
+// the backup's code already are left alone. Nothing, with the reason, when
+// the backup was made for another model or memory map or names a key the
+// remote lacks.
+std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const BackupFile &remote,
+                                            const DeviceTables &tables, const std::optional<QStringList> &keys,
+                                            QString *error);
+
+// The outcome of one change.
+struct ChangeResult
+{
+    KeyChange change;
+    bool ok = false;
+    QString message; // why it failed
+};
+
+// Clears first, so that codes no key uses any more can make room, then
+// writes; each change on its own, going on past failures.
+QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, DeviceTables &tables);
+
+// One line per change for people: "05 TV/MUTE <- Power (NEC D=4 F=8)".
+QString describe(const KeyChange &change);
+
+} // namespace codetransfer

@@ -1,0 +1,116 @@
+#include "learnedkeys.h"
+
+#include "codestorage.h"
+#include "codetext.h"
+#include "converter.h"
+#include "keypadlayout.h"
+#include "keystatuslist.h"
+#include "labelcheck.h"
+#include "memorymap.h"
+
+namespace learnedkeys {
+
+QString pathOf(QByteArrayView keyCode)
+{
+    const QString code = QString::fromLatin1(keyCode);
+    if (const KeypadKey *key = keypadKeyByCode(code))
+        return key->pathText();
+    return QStringLiteral("KEY %1").arg(code.toUpper());
+}
+
+std::optional<RecordParts> recordParts(QByteArrayView record)
+{
+    const auto code = ircodec::parseKeyRecord(std::string_view(record.data(), std::size_t(record.size())));
+    if (!code)
+        return std::nullopt;
+    return RecordParts{QByteArray::fromStdString(code->id).toUpper(), QByteArray::fromStdString(code->a).toUpper(),
+                       QByteArray::fromStdString(code->b).toUpper(), code->stored()};
+}
+
+std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tables, QString *error, bool alsoAssigned)
+{
+    const DeviceMap &map = tables.deviceMap;
+    const QByteArray table = memorymap::readStretch(link, map.keyTableAddress, memorymap::keyTableBlocks(map),
+                                                    memorymap::keyTableBuffer(map));
+    const int recordDigits = 2 * memorymap::kKeyRecordBytes;
+    DeviceTables scratch = tables; // CodeStorage reads through the tables without changing the remote
+    CodeStorage storage(link, scratch);
+    QList<LearnedKey> keys;
+    for (int i = 0; i < tables.keyStatusList.size(); ++i) {
+        const QString &entry = tables.keyStatusList[i];
+        const auto state = keystatus::stateOf(entry);
+        if (state != KeyState::Learned && !(alsoAssigned && state == KeyState::Assigned))
+            continue;
+        const QByteArray keyCode = keystatus::codeOf(entry).toLatin1();
+        if (table.size() < qsizetype(recordDigits) * (i + 1)) {
+            *error = QStringLiteral("the key table of the remote could not be read");
+            return std::nullopt;
+        }
+        const QByteArray whole = table.mid(qsizetype(recordDigits) * i, recordDigits);
+        const auto parts = recordParts(whole);
+        if (!parts) {
+            *error = QStringLiteral("key %1 (%2) holds a record no code can be read from: %3")
+                         .arg(QString::fromLatin1(keyCode), pathOf(keyCode), QString::fromLatin1(whole));
+            return std::nullopt;
+        }
+        LearnedKey key{i, keyCode, pathOf(keyCode), whole.first(6 + parts->id.size() + parts->fieldA.size() + parts->fieldB.size()).toUpper(), {}};
+        if (parts->stored) {
+            const auto data = storage.storedData(parts->id);
+            if (!data) {
+                *error = QStringLiteral("the data of code %1 of key %2 (%3) could not be read")
+                             .arg(QString::fromLatin1(parts->id), QString::fromLatin1(keyCode), key.path);
+                return std::nullopt;
+            }
+            key.data = *data;
+        }
+        keys.append(key);
+    }
+    return keys;
+}
+
+std::optional<ircodec::Code> protocolCode(const LearnedKey &key)
+{
+    const auto parts = recordParts(key.record);
+    if (!parts || parts->stored)
+        return std::nullopt;
+    return ircodec::protocolCode(parts->id.toStdString(), parts->fieldA.toStdString(), parts->fieldB.toStdString());
+}
+
+std::optional<ircodec::Signal> signalOf(const LearnedKey &key, QString *error)
+{
+    const auto parts = recordParts(key.record);
+    const auto signal = parts ? ircodec::renderCode(parts->id.toStdString(), parts->fieldA.toStdString(),
+                                                    parts->fieldB.toStdString(), key.data.toStdString())
+                              : std::nullopt;
+    if (!signal || signal->durations.empty()) {
+        if (error)
+            *error = QStringLiteral("the code of key %1 (%2) cannot be rendered").arg(QString::fromLatin1(key.keyCode), key.path);
+        return std::nullopt;
+    }
+    return signal;
+}
+
+QString whatText(const LearnedKey &key)
+{
+    if (const auto code = protocolCode(key)) {
+        const ircodec::ProtocolInfo *info = ircodec::protocolInfo(code->protocol);
+        return QStringLiteral("%1:0x%2:0x%3")
+            .arg(QLatin1String(info->key))
+            .arg(code->a, 2 * info->aBytes, 16, QLatin1Char('0'))
+            .arg(code->b, 2 * info->bBytes, 16, QLatin1Char('0'));
+    }
+    const auto signal = signalOf(key);
+    return signal ? QStringLiteral("raw:%1").arg(signal->durations.size()) : QStringLiteral("-");
+}
+
+QString describe(const LearnedKey &key)
+{
+    if (const auto code = protocolCode(key))
+        return QString::fromStdString(ircodec::codeText(*code));
+    const auto signal = signalOf(key);
+    if (!signal)
+        return QStringLiteral("a code that cannot be rendered");
+    return QStringLiteral("raw, %1 durations at %2 Hz").arg(signal->durations.size()).arg(signal->carrierHz);
+}
+
+} // namespace learnedkeys

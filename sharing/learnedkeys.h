@@ -1,0 +1,63 @@
+#pragma once
+
+#include "irsignal.h"
+#include "protocol.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class DeviceLink;
+struct DeviceTables;
+
+// A key holding a learned code, as the remote holds it: the record text
+// that learning wrote (header, code id, field A, field B) and, for a code in
+// the custom code area, its data blocks.
+struct LearnedKey
+{
+    int index = -1;      // key record number
+    QByteArray keyCode;  // two hex digits, as the remote's key code list gives it
+    QString path;        // the key's label, e.g. "TV/VOL+"
+    QByteArray record;   // hex, upper case
+    QByteArray data;     // hex, whole 8-byte blocks; empty for a code the remote renders itself
+
+    friend bool operator==(const LearnedKey &, const LearnedKey &) = default;
+};
+
+namespace learnedkeys {
+
+// The label of the key with this code; "KEY xx" for a code the keypad lacks.
+QString pathOf(QByteArrayView keyCode);
+
+// Every Learned key of the remote (and every Assigned one too when asked),
+// in key table order, read from the remote's key table, directory and
+// custom code area. Nothing, with the reason, when a read fails or a record
+// names data the remote lacks.
+std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tables, QString *error,
+                                      bool alsoAssigned = false);
+
+// The code id, field A and field B of a record; nothing when it names no
+// code the remote can render.
+struct RecordParts
+{
+    QByteArray id, fieldA, fieldB;
+    bool stored = false;
+};
+std::optional<RecordParts> recordParts(QByteArrayView record);
+
+// The protocol code a key holds; nothing for a stored code.
+std::optional<ircodec::Code> protocolCode(const LearnedKey &key);
+
+// The signal the remote sends for the key; nothing, with the reason, when
+// the code cannot be rendered.
+std::optional<ircodec::Signal> signalOf(const LearnedKey &key, QString *error = nullptr);
+
+// "nec:0x04:0x08" (as `urc-sim ctl send` takes it) or "raw:N" (N durations).
+QString whatText(const LearnedKey &key);
+
+// For people: "NEC D=4 F=8", or "raw, N durations at F Hz".
+QString describe(const LearnedKey &key);
+
+} // namespace learnedkeys

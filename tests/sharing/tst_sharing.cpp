@@ -1,0 +1,534 @@
+#include "autobackup.h"
+#include "backupfile.h"
+#include "codeconverter.h"
+#include "codefiles.h"
+#include "codestorage.h"
+#include "controlcommands.h"
+#include "codetransfer.h"
+#include "converter.h"
+#include "emission.h"
+#include "learnedkeys.h"
+#include "memorylayout.h"
+#include "namematch.h"
+#include "protocol.h"
+#include "signalfile.h"
+#include "tablesfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace memorylayout;
+
+namespace {
+
+// The conversion library's own function, in-process.
+class CodecConverter : public CodeConverter
+{
+public:
+    QByteArray ConvertCode(QByteArrayView pulseBody) override
+    {
+        return QByteArray::fromStdString(ircodec::convertPulseBody(std::string_view(pulseBody.data(), pulseBody.size())));
+    }
+};
+
+// A long signal no protocol describes: it is stored in the custom area.
+ircodec::Durations rawSignal(int seed)
+{
+    ircodec::Durations d{3400 + 100 * seed, 1700};
+    for (int i = 0; i < 40; ++i) {
+        d.push_back(430);
+        d.push_back((i * 7 + seed) % 3 ? 430 : 1290);
+    }
+    d.push_back(430);
+    return d;
+}
+
+ircodec::Durations necSignal(quint32 address, quint32 command)
+{
+    return ircodec::renderProtocol({ircodec::ProtocolId::Nec, address, command}).durations;
+}
+
+// A remote with three keys learned: 05 (TV/MUTE) and 20 (CBL/4) protocol
+// codes, 06 (TV/VOL+) and 14 (CBL/1) raw codes.
+struct Desk
+{
+    RemoteLink link;
+    DeviceTables tables;
+
+    Desk()
+    {
+        link.core.reset();
+        tables = *memorymap::readTables(link.core);
+    }
+    void learn(const char *keyCode, const ircodec::Durations &d)
+    {
+        CodeStorage storage(link, tables);
+        const LearnOutcome outcome = storage.learn(QString::fromLatin1(keyCode), QByteArray::fromStdString(ircodec::convertDurations(d)));
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.message()));
+    }
+    void learnFour()
+    {
+        learn("05", necSignal(0x04, 0x08));
+        learn("06", rawSignal(1));
+        learn("14", rawSignal(2));
+        learn("20", ircodec::renderProtocol({ircodec::ProtocolId::Rc5, 0x11, 0x0C}).durations);
+    }
+    BackupFile backup()
+    {
+        QString error;
+        const auto b = backupfile::fromRemote(link, tables, &error);
+        if (!b)
+            qWarning() << error;
+        return b.value_or(BackupFile{});
+    }
+    // The remote reset to its factory state, and the tables read anew.
+    void reset()
+    {
+        link.core.reset();
+        tables = *memorymap::readTables(link.core);
+    }
+    QString emitted(const char *keyCode) const
+    {
+        const auto e = emission::renderKey(link.core.memory(), quint8(QByteArray(keyCode).toUInt(nullptr, 16)));
+        return e.signal ? emission::signalText(*e.signal) : e.error;
+    }
+    QStringList failures(const QList<codetransfer::ChangeResult> &results)
+    {
+        QStringList out;
+        for (const auto &r : results)
+            if (!r.ok)
+                out << codetransfer::describe(r.change) + QStringLiteral(": ") + r.message;
+        return out;
+    }
+};
+
+QByteArray fixture(const char *name)
+{
+    QFile f(QStringLiteral(KT_SHARING_FIXTURES "/") + QLatin1String(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestSharing : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void backupRestoreGivesTheSameRemote()
+    {
+        Desk desk;
+        desk.learnFour();
+        const QString before = desk.link.core.dumpText();
+        const BackupFile backup = desk.backup();
+        QCOMPARE(backup.keys.size(), 4);
+        QString error;
+        const auto read = backupfile::parse(backupfile::format(backup), &error);
+        QVERIFY2(read, qPrintable(error));
+        QCOMPARE(backupfile::format(*read), backupfile::format(backup));
+
+        desk.reset();
+        const auto plan = codetransfer::planRestore(*read, desk.backup(), desk.tables, std::nullopt, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QCOMPARE(desk.failures(codetransfer::apply(*plan, desk.link, desk.tables)), QStringList());
+        QCOMPARE(desk.link.core.dumpText(), before);
+        QCOMPARE(freshTables(desk.link), describeTables(desk.tables));
+
+        // Restoring again changes nothing.
+        const auto again = codetransfer::planRestore(*read, desk.backup(), desk.tables, std::nullopt, &error);
+        QVERIFY(again && again->isEmpty());
+    }
+
+    void restoreMakesTheLearnedKeysThoseOfTheBackup()
+    {
+        Desk desk;
+        desk.learn("05", necSignal(0x04, 0x08));
+        desk.learn("06", rawSignal(1));
+        const BackupFile backup = desk.backup();
+        desk.learn("05", necSignal(0x04, 0x09)); // changed after the backup
+        desk.learn("07", rawSignal(3));          // learned after the backup
+        const QString sevenAfter = desk.emitted("07");
+        QString error;
+
+        // Only the named keys change.
+        auto plan = codetransfer::planRestore(backup, desk.backup(), desk.tables, QStringList{"05"}, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QCOMPARE(plan->size(), 1);
+        QCOMPARE(codetransfer::describe(plan->first()), QStringLiteral("05 TV/MUTE <- NEC D=4 F=8"));
+        QCOMPARE(desk.failures(codetransfer::apply(*plan, desk.link, desk.tables)), QStringList());
+        QCOMPARE(desk.emitted("07"), sevenAfter);
+
+        // Without keys, a key the backup lacks is cleared.
+        plan = codetransfer::planRestore(backup, desk.backup(), desk.tables, std::nullopt, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QCOMPARE(plan->size(), 1);
+        QCOMPARE(codetransfer::describe(plan->first()), QStringLiteral("07 TV/P+: cleared"));
+        QCOMPARE(desk.failures(codetransfer::apply(*plan, desk.link, desk.tables)), QStringList());
+        QCOMPARE(desk.backup().keys, backup.keys);
+        QCOMPARE(freshTables(desk.link), describeTables(desk.tables));
+
+        QVERIFY(!codetransfer::planRestore(backup, desk.backup(), desk.tables, QStringList{"99"}, &error));
+        QCOMPARE(error, QStringLiteral("the remote has no key 99"));
+    }
+
+    void restoreRefusesAnotherRemote_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("model") << "model" << "the backup was made for model 1005, the remote is model 1004";
+        QTest::newRow("key table moved") << "map" << "the backup was made for another memory map";
+    }
+    void restoreRefusesAnotherRemote()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, why);
+        Desk desk;
+        desk.learn("05", necSignal(0x04, 0x08));
+        BackupFile backup = desk.backup();
+        if (change == QLatin1String("model"))
+            backup.model = "1005";
+        else
+            backup.map.keyTableAddress += 22;
+        desk.reset();
+        QString error;
+        QVERIFY(!codetransfer::planRestore(backup, desk.backup(), desk.tables, std::nullopt, &error));
+        QVERIFY2(error.startsWith(why), qPrintable(error));
+    }
+
+    void badBackupsAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("cut short") << QByteArray("end\n") << QByteArray() << "the file ends before \"end\": it was cut short";
+        QTest::newRow("wrong version") << QByteArray("hlv718-backup 1") << QByteArray("hlv718-backup 2")
+                                       << "line 2: backup format version 2 is not supported (version 1 is)";
+        QTest::newRow("not hex") << QByteArray("record C0000001") << QByteArray("record C00000Z1")
+                                 << "is not a learned key record";
+        QTest::newRow("data missing") << QByteArray("data ") << QByteArray("#data ") << "its code's data is missing";
+        QTest::newRow("data not whole blocks") << QByteArray("data ") << QByteArray("data 00") << "the data is not whole 8-byte blocks";
+        QTest::newRow("unknown item") << QByteArray("model") << QByteArray("colour red\nmodel") << "line 3: unknown item \"colour\"";
+        QTest::newRow("key twice") << QByteArray("key 06") << QByteArray("key 05") << "key 05 appears twice";
+    }
+    void badBackupsAreRefused()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, error);
+        Desk desk;
+        desk.learn("05", necSignal(0x04, 0x08));
+        desk.learn("06", rawSignal(1));
+        QByteArray text = backupfile::format(desk.backup());
+        QVERIFY(text.contains(from));
+        text.replace(text.indexOf(from), from.size(), to);
+        QString why;
+        QVERIFY(!backupfile::parse(text, &why));
+        QVERIFY2(why.contains(error), qPrintable(why));
+        QVERIFY2(why.startsWith(QLatin1String("line ")), qPrintable(why));
+    }
+
+    void fullMemoryDuringRestoreRollsBackLikeLearning()
+    {
+        Desk desk;
+        desk.learn("05", necSignal(0x04, 0x08));
+        desk.learn("06", rawSignal(1));
+        const BackupFile backup = desk.backup();
+        desk.reset();
+        desk.link.core.poke(kAllocationAddress, QByteArray(kBitmapBytes, char(0xFF))); // every block taken
+        desk.tables = *memorymap::readTables(desk.link.core);
+        QString error;
+        const auto plan = codetransfer::planRestore(backup, desk.backup(), desk.tables, std::nullopt, &error);
+        QVERIFY2(plan, qPrintable(error));
+        const auto results = codetransfer::apply(*plan, desk.link, desk.tables);
+        QCOMPARE(desk.failures(results), QStringList{QStringLiteral("06 TV/VOL+ <- raw, %1 bytes: %2")
+                                                       .arg(backup.keys[1].data.size() / 2)
+                                                       .arg(codestorage::memoryFullMessage())});
+        QCOMPARE(freshTables(desk.link), describeTables(desk.tables));
+        const QList<LearnedKey> after = desk.backup().keys;
+        QCOMPARE(after.size(), 1);
+        QCOMPARE(after.first().record, backup.keys.first().record);
+    }
+
+    void namesMatchKeys_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("key"); // the key's Path; "ambiguous" or "" for none
+        QTest::newRow("path") << "TV/VOL+" << "TV/VOL+";
+        QTest::newRow("case and blanks") << "tv/ av/tv" << "TV/ AV/TV";
+        QTest::newRow("underscore for blank") << "TV/_AV/TV" << "TV/ AV/TV";
+        QTest::newRow("lircd.conf form") << "TV__AV_TV" << "TV/ AV/TV";
+        QTest::newRow("last part, one key") << "guide" << "CBL/GUIDE";
+        QTest::newRow("last part, two keys") << "MUTE" << "ambiguous";
+        QTest::newRow("last part, three keys") << "VOL+" << "ambiguous";
+        QTest::newRow("no such key") << "Eject" << "";
+    }
+    void namesMatchKeys()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, key);
+        Desk desk;
+        const QStringList paths = codetransfer::remoteKeys(desk.tables).paths;
+        const namematch::Match m = namematch::match(name, paths);
+        const QString got = m.kind == namematch::Match::Kind::Matched ? paths[m.key]
+            : m.kind == namematch::Match::Kind::Ambiguous               ? QStringLiteral("ambiguous")
+                                                                         : QString();
+        QCOMPARE(got, key);
+    }
+
+    void everyKeyHasItsOwnLircName()
+    {
+        Desk desk;
+        const QStringList paths = codetransfer::remoteKeys(desk.tables).paths;
+        for (const QString &path : paths) {
+            const namematch::Match m = namematch::match(namematch::lircName(path), paths);
+            QVERIFY2(m.kind == namematch::Match::Kind::Matched && paths[m.key] == path, qPrintable(path));
+        }
+        QCOMPARE(namematch::lircName(QStringLiteral("TV/ AV/TV")), QStringLiteral("TV__AV_TV"));
+    }
+
+    void exportThenImportGivesTheSameKeys_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<bool>("sameRawRecords"); // Pronto rounds durations to carrier periods
+        QTest::newRow("ir") << "ir" << true;
+        QTest::newRow("lirc") << "lirc" << true;
+        QTest::newRow("pronto") << "pronto" << false;
+    }
+    void exportThenImportGivesTheSameKeys()
+    {
+        QFETCH(QString, format);
+        QFETCH(bool, sameRawRecords);
+        Desk desk;
+        desk.learnFour();
+        const QList<LearnedKey> before = desk.backup().keys;
+        QStringList emittedBefore;
+        for (const LearnedKey &k : before)
+            emittedBefore << desk.emitted(k.keyCode.constData());
+        QString error;
+        const auto items = codetransfer::exportSignals(before, &error);
+        QVERIFY2(items, qPrintable(error));
+        const QByteArray file = codefiles::write(*codefiles::formatByName(format), *items);
+
+        desk.reset();
+        const auto read = codefiles::read(file, &error);
+        QVERIFY2(read, qPrintable(error));
+        QCOMPARE(codefiles::formatName(read->format), format);
+        CodecConverter converter;
+        const auto plan = codetransfer::planImportAll(read->items, desk.tables, converter, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QCOMPARE(plan->unmatched, QStringList());
+        QCOMPARE(desk.failures(codetransfer::apply(plan->changes, desk.link, desk.tables)), QStringList());
+
+        const QList<LearnedKey> after = desk.backup().keys;
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            const bool raw = !before[i].data.isEmpty();
+            QCOMPARE(after[i].keyCode, before[i].keyCode);
+            if (!raw || sameRawRecords) {
+                QCOMPARE(after[i].record, before[i].record);
+                QCOMPARE(desk.emitted(after[i].keyCode.constData()), emittedBefore[i]);
+            }
+        }
+    }
+
+    void irExportNamesProtocols()
+    {
+        Desk desk;
+        desk.learn("05", necSignal(0x04, 0x08));
+        desk.learn("06", rawSignal(1));
+        QString error;
+        const auto items = codetransfer::exportSignals(desk.backup().keys, &error);
+        const QString text = QString::fromUtf8(codefiles::write(codefiles::Format::Ir, *items));
+        QVERIFY(text.startsWith(QLatin1String("Filetype: IR signals file\nVersion: 1\n")));
+        QVERIFY(text.contains(QLatin1String("name: TV/MUTE\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\ncommand: 08 00 00 00\n")));
+        const auto vol = emission::renderKey(desk.link.core.memory(), 0x06);
+        QVERIFY(vol.signal);
+        QVERIFY2(text.contains(QLatin1String("name: TV/VOL+\ntype: raw\nfrequency: 38000\nduty_cycle: 0.330000\ndata: ")
+                               + emission::signalText(*vol.signal).section(QLatin1Char(' '), 1) + QLatin1Char('\n')),
+                 qPrintable(text));
+        const QString lirc = QString::fromUtf8(codefiles::write(codefiles::Format::Lirc, *items));
+        QVERIFY(lirc.contains(QLatin1String("    name TV_MUTE\n")));
+        QVERIFY(lirc.contains(QLatin1String("    name TV_VOL+\n")));
+        const QString pronto = QString::fromUtf8(codefiles::write(codefiles::Format::Pronto, *items));
+        QVERIFY2(pronto.startsWith(QLatin1String("TV/MUTE\t0000 006D 0022 0000 ")), qPrintable(pronto.left(60)));
+    }
+
+    // Every parsed block the .ir format names comes back as the code that
+    // went out, through the protocol's rendering and decoding.
+    void parsedFieldsGoBothWays_data()
+    {
+        QTest::addColumn<QString>("send");
+        for (const char *s : {"nec:0x04:0x08", "necext:0x01FA:0x15", "nec-f16:0x1234:0x5678", "nec42:0x1ABC:0x12",
+                              "samsung32:0x07:0xF6", "rc5:0x11:0x0C", "rc5:0x14:0x70", "rc6:0x20:0x7D", "sirc12:0x10:0x25",
+                              "sirc15:0x90:0x63", "sirc20:0x3A07:0x31", "rca:0x5:0xAB", "panasonic:0x0080:0x19",
+                              "kaseikyo-xor:0x21403254:0x02"})
+            QTest::newRow(s) << QString::fromLatin1(s);
+    }
+    void parsedFieldsGoBothWays()
+    {
+        QFETCH(QString, send);
+        const QStringList parts = send.split(QLatin1Char(':'));
+        const ircodec::Code code{ircodec::protocolByKey(parts[0].toStdString())->id, parts[1].toUInt(nullptr, 16),
+                                 parts[2].toUInt(nullptr, 16)};
+        const auto fields = signalfile::parsedFields(code);
+        QVERIFY(fields);
+        QString error;
+        const auto signal = signalfile::parsedSignal(fields->protocol, fields->address, fields->command, &error);
+        QVERIFY2(signal, qPrintable(error));
+        const auto spec = parseSignal({*signal}, &error);
+        QVERIFY2(spec, qPrintable(error));
+        QCOMPARE(ircodec::decodeProtocol(spec->durationsUs), std::optional(code));
+    }
+
+    // Real signals (CC0 rows of the shared captures): a parsed signal comes
+    // back out of its key as the same protocol and fields, a raw one as its
+    // durations.
+    void importsRealIrFile()
+    {
+        Desk desk;
+        QString error;
+        const auto read = codefiles::read(fixture("cc0_signals.ir"), &error);
+        QVERIFY2(read, qPrintable(error));
+        CodecConverter converter;
+        const codetransfer::RemoteKeys keys = codetransfer::remoteKeys(desk.tables);
+        int k = 0;
+        for (const codefiles::NamedSignal &s : read->items) {
+            const QByteArray keyCode = keys.codes[k++];
+            const auto plan = codetransfer::planImportOne(read->items, s.name, QString::fromLatin1(keyCode), desk.tables,
+                                                          converter, &error);
+            QVERIFY2(plan, qPrintable(error));
+            QCOMPARE(desk.failures(codetransfer::apply(plan->changes, desk.link, desk.tables)), QStringList());
+            const auto e = emission::renderKey(desk.link.core.memory(), quint8(keyCode.toUInt(nullptr, 16)));
+            QVERIFY2(e.signal, qPrintable(e.error));
+            // A signal of a known protocol, parsed or raw, comes back as the
+            // same code (a Kaseikyo code of vendor 2002h is Panasonic's);
+            // any other as its durations.
+            if (const auto sent = ircodec::decodeProtocol(s.signal.durations)) {
+                QCOMPARE(ircodec::decodeProtocol(e.signal->durations), sent);
+            } else {
+                QVERIFY(!s.code);
+                QCOMPARE(e.signal->durations.size(), s.signal.durations.size());
+                for (std::size_t i = 0; i < s.signal.durations.size(); ++i)
+                    QVERIFY(std::abs(e.signal->durations[i] - s.signal.durations[i])
+                            <= std::max(80, s.signal.durations[i] / 10));
+            }
+        }
+    }
+
+    void badCodeFilesAreRefused_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        const QByteArray ir = "Filetype: IR signals file\nVersion: 1\n#\nname: A\ntype: raw\nfrequency: 38000\nduty_cycle: 0.33\n";
+        QTest::newRow("ir wrong version") << QByteArray("Filetype: IR signals file\nVersion: 2\nname: A\n")
+                                          << "line 2: Version '2' is not supported";
+        QTest::newRow("ir truncated") << ir << "line 4: A: no data";
+        QTest::newRow("ir non-numeric") << ir + "data: 9000 45x0 560\n" << "line 4: A: data holds '45x0'";
+        QTest::newRow("ir unknown protocol")
+            << QByteArray("Filetype: IR signals file\nVersion: 1\nname: B\ntype: parsed\nprotocol: Pioneer\n"
+                          "address: A5 00 00 00\ncommand: 8B 00 00 00\n")
+            << "line 3: B: protocol 'Pioneer' cannot be sent";
+        QTest::newRow("lirc codes") << QByteArray("begin remote\n name X\n begin codes\n") << "line 3: only remotes with raw_codes";
+        QTest::newRow("lirc truncated") << QByteArray("begin remote\n begin raw_codes\n name A\n 9000 4500 560\n")
+                                        << "line 4: the file ends inside a remote";
+        QTest::newRow("lirc non-numeric") << QByteArray("begin remote\n begin raw_codes\n name A\n 9000 four 560\n")
+                                          << "line 4: 'four' is not a duration";
+        QTest::newRow("pronto other form") << QByteArray("A\t0100 006D 0001 0000 0010 0020\n")
+                                           << "line 1: A: Pronto form 0100 is not supported";
+        QTest::newRow("pronto truncated") << QByteArray("A\t0000 006D 0002 0000 0010 0020\n") << "line 1: A: the Pronto code announces 2 pairs";
+        QTest::newRow("pronto not hex") << QByteArray("ok\t0000 006D 0001 0000 0010 0020\nA\t0000 006D 0001 0000 00G0 0020\n")
+                                        << "line 2: A: '00G0' is not a Pronto word";
+    }
+    void badCodeFilesAreRefused()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        QString why;
+        QVERIFY(!codefiles::read(text, &why));
+        QVERIFY2(why.startsWith(error), qPrintable(why));
+    }
+
+    void signalTooLongForTheRemoteRefusesTheImport()
+    {
+        Desk desk;
+        QByteArray text = "Filetype: IR signals file\nVersion: 1\nname: TV/MUTE\ntype: parsed\nprotocol: NEC\n"
+                          "address: 04 00 00 00\ncommand: 08 00 00 00\n#\nname: TV/VOL+\ntype: raw\nfrequency: 38000\n"
+                          "duty_cycle: 0.33\ndata:";
+        for (int i = 0; i < 6000; ++i)
+            text += ' ' + QByteArray::number(300 + (i * 37) % 2000);
+        text += '\n';
+        QString error;
+        const auto read = codefiles::read(text, &error);
+        QVERIFY2(read, qPrintable(error));
+        CodecConverter converter;
+        const QString before = desk.link.core.dumpText();
+        QVERIFY(!codetransfer::planImportAll(read->items, desk.tables, converter, &error));
+        QVERIFY2(error.startsWith(QLatin1String("line 9: TV/VOL+: the signal cannot be stored")), qPrintable(error));
+        QCOMPARE(desk.link.core.dumpText(), before);
+    }
+
+    void importListsWhatMatchesNoKey()
+    {
+        Desk desk;
+        const QByteArray text = "TV/MUTE\t" + codefiles::prontoCode({38000, necSignal(1, 2)}).toLatin1() + "\nVOL+\t"
+            + codefiles::prontoCode({38000, necSignal(1, 3)}).toLatin1() + "\ntv_mute\t"
+            + codefiles::prontoCode({38000, necSignal(1, 4)}).toLatin1() + "\nEject\t"
+            + codefiles::prontoCode({38000, necSignal(1, 5)}).toLatin1() + "\n";
+        QString error;
+        const auto read = codefiles::read(text, &error);
+        QVERIFY2(read, qPrintable(error));
+        CodecConverter converter;
+        const auto plan = codetransfer::planImportAll(read->items, desk.tables, converter, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QCOMPARE(plan->changes.size(), 1);
+        QCOMPARE(codetransfer::describe(plan->changes.first()), QStringLiteral("05 TV/MUTE <- TV/MUTE"));
+        QCOMPARE(plan->unmatched, (QStringList{QStringLiteral("VOL+: could be any of TV/VOL+, CBL/VOL+, AMP/VOL+"),
+                                               QStringLiteral("tv_mute: key TV/MUTE takes TV/MUTE already"),
+                                               QStringLiteral("Eject: matches no key")}));
+    }
+
+    void fullMemoryDuringImportRollsBackLikeLearning()
+    {
+        Desk desk;
+        desk.link.failingWrites.insert(kAllocationAddress);
+        codefiles::NamedSignal raw{QStringLiteral("TV/VOL+"), 1, {38000, rawSignal(1)}, std::nullopt};
+        codefiles::NamedSignal nec{QStringLiteral("TV/MUTE"), 2, {38000, necSignal(4, 8)}, std::nullopt};
+        CodecConverter converter;
+        QString error;
+        const auto plan = codetransfer::planImportAll({raw, nec}, desk.tables, converter, &error);
+        QVERIFY2(plan, qPrintable(error));
+        const auto results = codetransfer::apply(plan->changes, desk.link, desk.tables);
+        QCOMPARE(desk.failures(results), QStringList{QStringLiteral("06 TV/VOL+ <- TV/VOL+: %1").arg(codestorage::writeFailedMessage())});
+        QCOMPARE(freshTables(desk.link), describeTables(desk.tables));
+        QCOMPARE(desk.backup().keys.size(), 1);
+    }
+
+    void automaticBackupsKeepTheNewestTen()
+    {
+        Desk desk;
+        desk.learn("05", necSignal(0x04, 0x08));
+        QTemporaryDir dir;
+        QFile other(dir.filePath(QStringLiteral("mine.hlv718")));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.close();
+        const QDateTime start(QDate(2026, 12, 13), QTime(1, 2, 3));
+        QString error, last;
+        for (int i = 0; i < 12; ++i)
+            last = autobackup::write(desk.link, desk.tables, dir.path(), &error, start.addSecs(i / 2));
+        QVERIFY2(!last.isEmpty(), qPrintable(error));
+        QCOMPARE(QFileInfo(last).fileName(), QStringLiteral("2026-12-13_01-02-08-2.hlv718"));
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+        QCOMPARE(left.size(), autobackup::kKept + 1);
+        QVERIFY(left.contains(QStringLiteral("mine.hlv718")));
+        QVERIFY(!left.contains(QStringLiteral("2026-12-13_01-02-03.hlv718")));
+        QVERIFY(backupfile::load(last, &error));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSharing)
+#include "tst_sharing.moc"

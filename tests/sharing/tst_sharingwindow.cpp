@@ -1,0 +1,186 @@
+#include "autobackup.h"
+#include "codefiles.h"
+#include "converter.h"
+#include "deskfixture.h"
+#include "protocol.h"
+#include "sharingdialogs.h"
+
+#include <QDir>
+
+namespace {
+
+// The sharing windows answered by the test; what they were shown, recorded.
+class ScriptedSharing : public SharingDialogs
+{
+public:
+    QString file;         // what the file dialogs give
+    QString filter;       // the filter a save dialog gives; empty: the first
+    int signal = 0;       // the signal chosen from a file
+    bool go = true;       // the answer to the list of changes
+    QStringList shown;    // "confirm: TEXT | CHANGE; CHANGE", "outcome: TEXT | DETAIL; DETAIL"
+
+    QString openFile(const QString &, const QString &) override { return file; }
+    QString saveFile(const QString &, const QString &, QString *chosenFilter) override
+    {
+        if (chosenFilter && !filter.isEmpty())
+            *chosenFilter = filter;
+        return file;
+    }
+    int chooseSignal(const QString &, const QStringList &names) override
+    {
+        shown << QStringLiteral("choose: ") + names.join(QLatin1String("; "));
+        return signal;
+    }
+    bool confirm(const QString &, const QString &text, const QStringList &changes) override
+    {
+        shown << QStringLiteral("confirm: %1 | %2").arg(text, changes.join(QLatin1String("; ")));
+        return go;
+    }
+    void outcome(const QString &, const QString &text, const QStringList &details) override
+    {
+        shown << QStringLiteral("outcome: %1 | %2").arg(text, details.join(QLatin1String("; ")));
+    }
+};
+
+QString necPronto(quint32 address, quint32 command)
+{
+    return codefiles::prontoCode(ircodec::renderProtocol({ircodec::ProtocolId::Nec, address, command}));
+}
+
+// The conversion library's own function, in-process.
+class CodecConverter : public CodeConverter
+{
+public:
+    QByteArray ConvertCode(QByteArrayView pulseBody) override
+    {
+        return QByteArray::fromStdString(ircodec::convertPulseBody(std::string_view(pulseBody.data(), pulseBody.size())));
+    }
+};
+
+int automaticBackups()
+{
+    return int(QDir(autobackup::folder()).entryList(QDir::Files).size());
+}
+
+} // namespace
+
+class TestSharingWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        if (!prepareWindowTests())
+            QSKIP("picture packs are not built");
+    }
+
+    // A backup, "Delete all", then "Restore…": the key is Learned again,
+    // painted so, and the tables say what the remote holds.
+    void backUpAndRestore()
+    {
+        Desk desk;
+        ScriptedSharing sharing;
+        desk.environment.sharing = &sharing;
+        desk.learnedOnRemote(indexOf(u"06"_qs));
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        sharing.file = desk.folder.filePath(QStringLiteral("mine"));
+        window.backUpRemote();
+        const QString backup = sharing.file + QStringLiteral(".hlv718");
+        QCOMPARE(sharing.shown, QStringList{QStringLiteral("outcome: 1 learned keys were backed up to %1. | ").arg(backup)});
+
+        desk.prompts.answer = [](const QString &) { return true; };
+        Desk::click(desk.control("delallstudykey"));
+        QVERIFY(desk.keyShows("06", KeySet::Empty));
+        QVERIFY(!desk.control("delallstudykey")->isEnabled());
+        const int before = automaticBackups();
+        desk.prompts.shown.clear();
+        desk.remote.clearWrites();
+
+        sharing.shown.clear();
+        sharing.file = backup;
+        window.restoreRemote();
+        QCOMPARE(sharing.shown, (QStringList{
+                                    QStringLiteral("confirm: Restoring mine.hlv718 changes 1 keys of the remote; learned "
+                                                   "keys the backup lacks are cleared. | 06 TV/VOL+ <- RC5 D=0 F=0"),
+                                    QStringLiteral("outcome: 1 keys were changed. | 06 TV/VOL+ <- RC5 D=0 F=0"),
+                                }));
+        QCOMPARE(desk.remote.writes(), QStringList{hex4(recordAddress(indexOf(u"06"_qs))) + QStringLiteral(" C000000500000000")});
+        QVERIFY(desk.keyShows("06", KeySet::Learned));
+        QVERIFY(desk.control("delallstudykey")->isEnabled());
+        QCOMPARE(desk.tables(), desk.freshTables());
+        QCOMPARE(automaticBackups(), std::min(before + 1, autobackup::kKept));
+        QCOMPARE(desk.prompts.shown, QStringList()); // no described box for it
+    }
+
+    void importAsksFirst_data()
+    {
+        QTest::addColumn<bool>("go");
+        QTest::newRow("Cancel") << false;
+        QTest::newRow("OK") << true;
+    }
+    void importAsksFirst()
+    {
+        QFETCH(bool, go);
+        Desk desk;
+        ScriptedSharing sharing;
+        sharing.go = go;
+        desk.environment.sharing = &sharing;
+        CodecConverter converter;
+        desk.environment.converter = &converter;
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QFile file(desk.folder.filePath(QStringLiteral("codes.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("TV/MUTE\t%1\nEject\t%2\n").arg(necPronto(4, 8), necPronto(4, 9)).toUtf8());
+        file.close();
+        sharing.file = file.fileName();
+
+        window.importCodes();
+        QCOMPARE(sharing.shown.value(0), QStringLiteral("confirm: Importing codes.txt changes 1 keys of the remote. | "
+                                                        "05 TV/MUTE <- TV/MUTE; not imported: Eject: matches no key"));
+        QCOMPARE(desk.keyShows("05", KeySet::Learned), go);
+        QCOMPARE(desk.remote.writes().isEmpty(), !go);
+        QCOMPARE(desk.tables(), desk.freshTables());
+    }
+
+    void loadOneKeyFromAFileOfSeveral()
+    {
+        Desk desk;
+        ScriptedSharing sharing;
+        sharing.signal = 1;
+        desk.environment.sharing = &sharing;
+        CodecConverter converter;
+        desk.environment.converter = &converter;
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QFile file(desk.folder.filePath(QStringLiteral("codes.txt")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("Power\t%1\nMute\t%2\n").arg(necPronto(4, 8), necPronto(4, 9)).toUtf8());
+        file.close();
+        sharing.file = file.fileName();
+
+        window.loadKeyFromFile(indexOf(u"12"_qs));
+        QCOMPARE(sharing.shown.first(), QStringLiteral("choose: Power; Mute"));
+        QCOMPARE(sharing.shown.value(1), QStringLiteral("confirm: Loading changes this key of the remote. | 12 TV/VOL- <- Mute"));
+        QVERIFY(desk.keyShows("12", KeySet::Learned));
+        QCOMPARE(desk.remote.writes(), QStringList{hex4(recordAddress(indexOf(u"12"_qs))) + QStringLiteral(" C000000100000409")});
+    }
+
+    void notWhileLearning()
+    {
+        Desk desk;
+        ScriptedSharing sharing;
+        desk.environment.sharing = &sharing;
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        desk.clickStart();
+        window.importCodes();
+        QCOMPARE(sharing.shown, QStringList{QStringLiteral("outcome: Not while learning is on: click Stop learning first. | ")});
+        QCOMPARE(desk.remote.writes(), QStringList());
+    }
+};
+
+QTEST_MAIN(TestSharingWindow)
+#include "tst_sharingwindow.moc"

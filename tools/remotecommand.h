@@ -1,0 +1,15 @@
+#pragma once
+
+#include "commandline.h"
+
+// `irtool remote COMMAND ...`: the remote on the device link ($HLV718_SOCKET),
+// through libhxlink, read and written by the program's own units:
+//   keys                                   one line per key: KEYCODE, PATH, STATE, WHAT
+//   backup FILE                            the learned keys into a backup file
+//   restore FILE [--keys K1,K2,...]        the learned keys from a backup file
+//   export FILE [--format ir|lirc|pronto] [--keys K1,K2,...]
+//   import FILE --signal NAME --key KEYCODE | --all
+// Commands that write hold the remote while they run and are refused while
+// another program (keytutor) holds it. The exit status is 0 when everything
+// went through, 1 when something failed, 2 for a wrong command line.
+cli::Command remoteCommand();
