@@ -60,6 +60,7 @@ void Tmainkeytutor::deletingKeyClick(IBtn *key)
         describeKeys();
     }
     prompts().information(Clearing::message(result));
+    refreshInspection();
 
     if (!AnyLearnedKey()) {
         m_look->showDeleteButtons(false);
@@ -111,4 +112,5 @@ void Tmainkeytutor::delallstudykeyClick()
     const bool anyLearned = AnyLearnedKey();
     m_look->showDeleteButtons(anyLearned);
     m_look->showMode(LookRules::Mode::Idle, anyLearned);
+    refreshInspection();
 }
