@@ -66,7 +66,7 @@ void KeyDetailsWindow::showKey(int index, const QString &name, const QString &ke
 
 void KeyDetailsWindow::refresh()
 {
-    if (m_index < 0)
+    if (m_name.isEmpty())
         return;
     const QString why = m_source.whyNotNow ? m_source.whyNotNow() : QString();
     if (!why.isEmpty()) {

@@ -69,6 +69,7 @@ RemoteOverviewWindow::RemoteOverviewWindow(RemoteSource source, std::function<QS
                                       QStringLiteral("Code"), QStringLiteral("What it is"), QStringLiteral("Bytes")});
     m_keys->setToolTip(QStringLiteral("Double-click a key for its details. Click a heading to sort."));
     m_keys->horizontalHeader()->setSectionResizeMode(What, QHeaderView::Stretch);
+    m_keys->sortByColumn(KeyCode, Qt::AscendingOrder); // the remote's own order first
     connect(m_keys, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (const QTableWidgetItem *item = m_keys->item(row, Name))
             emit keyDetailsRequested(item->data(Qt::UserRole).toInt());

@@ -160,6 +160,8 @@ panel_sim=$!
 wait_until 10 "the front panel" has_named_window '^urc-sim: HLV-718 front panel'
 panel=$(named_window '^urc-sim: HLV-718 front panel')
 xdotool windowfocus --sync "$panel" key alt+h
+# POWER/TV, the first of its keys (a factory NEC code): the plot shows what it sent.
+xdotool mousemove --window "$panel" 35 159 click 1
 wait_until 5 "the panel to settle" screen_still
 shot panel-keys
 kill "$panel_sim"
