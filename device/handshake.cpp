@@ -82,6 +82,7 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
     if (info.size() < memorymap::kMinReplyLength)
         return lost(outcome, prompts);
     outcome.tables.deviceIdentity = info.left(memorymap::kIdentityLength);
+    outcome.tables.libraryVersion = version.left(version.indexOf('\0'));
     outcome.gjbbCaption = QString::fromLatin1(kSystemVersionCaption);
 
     const QByteArray model = info.mid(kModelFirstChar, 4);
@@ -104,6 +105,8 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
     if (*minor < 2)
         return fail(outcome, prompts, oldFirmwareMessage());
     outcome.ykqtypeCaption = QString::fromLatin1(kModelName);
+    outcome.tables.modelCode = model;
+    outcome.tables.firmwareVersion = info.mid(2 * kVersionByte1, 4);
 
     const QByteArray header = memorymap::readStretch(link, memorymap::kHeaderAddress, memorymap::kHeaderBlocks,
                                                      memorymap::kHeaderBuffer);

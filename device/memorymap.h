@@ -38,6 +38,13 @@ struct DeviceTables
     QByteArray deviceIdentity; // kIdentityLength characters
     QByteArray memorySelector; // 2 characters, the first argument of every write
 
+    // What the handshake checked: the device library's version reply (up to
+    // its zero filler), the firmware version bytes ("0102") and the model
+    // code ("1004"). Shown to the user; nothing else depends on them.
+    QByteArray libraryVersion;
+    QByteArray firmwareVersion;
+    QByteArray modelCode;
+
     // One entry "CC|S" per key record: key code, bar, state digit
     // (learning/keystatuslist.h works on it). Entry i belongs to record i.
     QStringList keyStatusList;

@@ -309,6 +309,11 @@ void Tmainkeytutor::buildKeypad()
         key->setFocusPolicy(m_keys.isEmpty() ? Qt::TabFocus : Qt::NoFocus);
         key->installEventFilter(this);
         connect(key, &IBtn::clicked, this, [this, key] { HandleKeyClick(key); });
+        // Only the left button clicks; the right one's release shows the key's details.
+        connect(key, &IBtn::mouseUp, this, [this, key](Qt::MouseButton button) {
+            if (button == Qt::RightButton)
+                openKeyDetails(key);
+        });
         m_keys.append(key);
     }
     ykqbox->setWidget(pad);
@@ -367,7 +372,10 @@ void Tmainkeytutor::FormShow()
         m_linkMonitor = std::make_unique<linkstate>(m_link, prompts(), this, Tables.deviceIdentity);
         connect(m_linkMonitor.get(), &linkstate::usbStateChanged, lab_usbstate, &QLabel::setText);
         connect(m_linkMonitor.get(), &linkstate::keypadLockChanged, this,
-                [this](bool locked) { m_look->lockKeypad(locked); });
+                [this](bool locked) {
+                    m_look->lockKeypad(locked);
+                    refreshInspection();
+                });
         connect(m_linkMonitor.get(), &QThread::finished, this, &Tmainkeytutor::LinkMonitorEnded);
         m_linkMonitor->start();
     }

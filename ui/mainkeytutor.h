@@ -10,6 +10,7 @@
 #include "linkstate.h"
 #include "lookrules.h"
 #include "memorymap.h"
+#include "remotesource.h"
 
 #include <QFont>
 #include <QList>
@@ -26,7 +27,10 @@ class CodeConverter;
 class DeviceLink;
 class DisplayMode;
 class IBtn;
+class KeyDetailsWindow;
 class Prompts;
+class QMenu;
+class RemoteOverviewWindow;
 class QLabel;
 class QScrollArea;
 class SharingDialogs;
@@ -117,8 +121,27 @@ public:
     // Why the four cannot run now (learning or deleting on, link down);
     // empty when they can.
     QString sharingBlockedReason();
+    // The windows that show what the remote holds (mainkeytutor_inspecting.cpp).
+    // Right-click on a key: its details; right-click on the background: the
+    // menu whose first item is the remote overview.
+    KeyDetailsWindow *keyDetailsWindow() const { return m_keyDetails; }
+    RemoteOverviewWindow *remoteOverviewWindow() const { return m_overview; }
+    void openKeyDetails(IBtn *key);
+    void openKeyDetailsAt(int recordIndex);
+    void openRemoteOverview();
+    // The background menu, built afresh for each right-click; items that
+    // read or change the remote are greyed, with the reason as tool tip,
+    // unless remoteActionsBlockedReason() is empty.
+    QMenu *createBackgroundMenu(QWidget *parent);
+    // Why the menu's items are off: learning or deleting on, link down.
+    QString remoteActionsBlockedReason();
+    // Why the open windows may not read the remote now: a capture pending,
+    // link down.
+    QString remoteReadBlockedReason();
 
 public slots:
+    // Reads the remote again in the open details and overview windows.
+    void refreshInspection();
     // A click on a key of the keypad; learning and deleting act on it.
     virtual void HandleKeyClick(IBtn *key);
     void beginstudyibtnClick();
@@ -140,6 +163,8 @@ protected:
     // Arrow keys move between the keys of the keypad, which is one stop of
     // Tab and Shift+Tab.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
     void FormCreate();
     void FormShow();
@@ -234,4 +259,7 @@ private:
     bool m_placed = false;
     // Where the pointer holds the window while it is dragged by hand.
     std::optional<QPoint> m_dragOffset;
+    RemoteSource remoteSource();
+    KeyDetailsWindow *m_keyDetails = nullptr;
+    RemoteOverviewWindow *m_overview = nullptr;
 };

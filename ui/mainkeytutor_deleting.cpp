@@ -62,6 +62,7 @@ void Tmainkeytutor::deletingKeyClick(IBtn *key)
         describeKeys();
     }
     prompts().information(Clearing::message(result));
+    refreshInspection();
 
     if (!AnyLearnedKey()) {
         m_look->showDeleteButtons(false);
@@ -114,4 +115,5 @@ void Tmainkeytutor::delallstudykeyClick()
     const bool anyLearned = AnyLearnedKey();
     m_look->showDeleteButtons(anyLearned);
     m_look->showMode(LookRules::Mode::Idle, anyLearned);
+    refreshInspection();
 }

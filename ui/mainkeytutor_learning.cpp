@@ -11,6 +11,7 @@
 #include "prompts.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 
 namespace {
 
@@ -130,6 +131,8 @@ void Tmainkeytutor::CaptureFinished()
     m_captureThread->wait();
     RawCapture = m_captureThread->capture();
     m_captureThread.reset();
+    // However it ends, the open windows read the remote again.
+    const auto refresh = qScopeGuard([this] { refreshInspection(); });
 
     IBtn *key = PendingKeys.isEmpty() ? nullptr : PendingKeys.first().data();
     if (RawCapture.isEmpty()) {

@@ -1,5 +1,6 @@
 #include "frontpanel.h"
 
+#include "ownkeys.h"
 #include "panelplacement.h"
 #include "signalplot.h"
 #include "timingplot.h"
@@ -19,11 +20,29 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kKeyColumns = 3;
+constexpr int kOwnKeyColumns = 5;
+constexpr int kOwnKeyHeight = 20;
+
+// The HLV-718's key groups tinted apart, as on the remote's body.
+QString ownKeyStyle(const QString &path)
+{
+    const QString group = path.section(QLatin1Char('/'), 0, 0);
+    const QString tint = group == QLatin1String("POWER") ? QStringLiteral("#f3d2cf")
+                         : group == QLatin1String("TV")  ? QStringLiteral("#d6e4f5")
+                         : group == QLatin1String("CBL") ? QStringLiteral("#dcefd8")
+                         : group == QLatin1String("DVD") ? QStringLiteral("#f5ead0")
+                                                          : QStringLiteral("#e6dcf2");
+    return QStringLiteral("QPushButton { background: %1; border: 1px solid #8a8f98; border-radius: 3px; padding: 0 1px; }"
+                          " QPushButton:pressed { background: #ffffff; }"
+                          " QPushButton:disabled { background: #e4e4e4; color: #a0a0a0; border-color: #c8c8c8; }")
+        .arg(tint);
+}
 constexpr int kMaxSkippedShown = 12;
 
 QString lightStyle(bool lit)
@@ -86,19 +105,28 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
     lightRow->addWidget(m_lightText, 1);
     layout->addLayout(lightRow);
 
-    m_remotes = new QComboBox(this);
+    // Two pages: remotes of other equipment in front of it, and its own keys.
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(QStringLiteral("panelPages"));
+    auto *sources = new QWidget;
+    auto *sourcesLayout = new QVBoxLayout(sources);
+    sourcesLayout->setContentsMargins(4, 4, 4, 4);
+    m_remotes = new QComboBox(sources);
     m_remotes->setObjectName(QStringLiteral("sourceRemotes"));
-    m_keypads = new QStackedWidget(this);
+    m_keypads = new QStackedWidget(sources);
     connect(m_remotes, &QComboBox::currentIndexChanged, m_keypads, &QStackedWidget::setCurrentIndex);
-    layout->addWidget(new QLabel(urcsimtext::remoteInFront(), this));
-    layout->addWidget(m_remotes);
-    layout->addWidget(m_keypads, 1);
+    sourcesLayout->addWidget(new QLabel(urcsimtext::remoteInFront(), sources));
+    sourcesLayout->addWidget(m_remotes);
+    sourcesLayout->addWidget(m_keypads, 1);
 
-    auto *load = new QPushButton(urcsimtext::loadButton(), this);
+    auto *load = new QPushButton(urcsimtext::loadButton(), sources);
     load->setObjectName(QStringLiteral("loadSignals"));
     load->setToolTip(urcsimtext::loadToolTip());
     connect(load, &QPushButton::clicked, this, &FrontPanel::chooseFile);
-    layout->addWidget(load);
+    sourcesLayout->addWidget(load);
+    m_tabs->addTab(sources, QStringLiteral("&Other remotes"));
+    m_tabs->addTab(buildOwnKeypad(), QStringLiteral("&HLV-718 keys"));
+    layout->addWidget(m_tabs, 1);
 
     m_lastSignal = new QLabel(urcsimtext::noSignalYet(), this);
     m_lastSignal->setObjectName(QStringLiteral("lastSignal"));
@@ -138,6 +166,63 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
     connect(&m_poll, &QTimer::timeout, this, &FrontPanel::refresh);
     m_poll.start();
     refresh();
+}
+
+QWidget *FrontPanel::buildOwnKeypad()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("ownKeys"));
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *hint = new QLabel(QStringLiteral("Press a key: the remote sends what it holds. Grey keys hold no code."), page);
+    hint->setWordWrap(true);
+    layout->addWidget(hint);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(2);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.8);
+    const QList<ownkeys::Key> keys = ownkeys::keys();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const ownkeys::Key key = keys[i];
+        auto *button = new QPushButton(key.caption, page);
+        button->setObjectName(QStringLiteral("ownKey") + key.code);
+        button->setProperty("keyCode", key.code);
+        button->setFont(small);
+        button->setToolTip(QStringLiteral("%1 (key code %2)").arg(key.path, key.code));
+        button->setStyleSheet(ownKeyStyle(key.path));
+        button->setMinimumWidth(0);
+        button->setFixedHeight(kOwnKeyHeight);
+        button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        connect(button, &QPushButton::pressed, this, [this, path = key.path] { keyPressed(path); });
+        connect(button, &QPushButton::released, this, [this, key] { ownKeyReleased(key.code, key.path); });
+        grid->addWidget(button, int(i / kOwnKeyColumns), int(i % kOwnKeyColumns));
+        m_ownKeys.append(button);
+    }
+    layout->addLayout(grid);
+    layout->addStretch(1);
+    return page;
+}
+
+void FrontPanel::showOwnKeys(bool own)
+{
+    m_tabs->setCurrentIndex(own ? 1 : 0);
+}
+
+void FrontPanel::ownKeyReleased(const QString &code, const QString &path)
+{
+    const int holdMs = m_held.isValid() ? int(std::min<qint64>(m_held.elapsed(), kMaxHoldMs)) : 0;
+    m_held.invalidate();
+    const ownkeys::Press press = ownkeys::press(m_core, code, holdMs);
+    if (press.sent) {
+        m_plot->setSignal(press.signal.durations);
+        m_lastSignal->setText(QStringLiteral("HLV-718, %1: %2; %3")
+                                  .arg(path, press.what,
+                                       timingplot::summary(press.signal.carrierHz, press.signal.durations)));
+        m_status->setText(QStringLiteral("The remote sent %1.").arg(path));
+    } else {
+        m_status->setText(QStringLiteral("%1 sent nothing: %2").arg(path, press.message));
+    }
+    emit ownKeySent(code, press.sent);
 }
 
 QWidget *FrontPanel::buildKeypad(const SourceRemote &remote)
@@ -259,6 +344,11 @@ void FrontPanel::refresh()
         m_light->setProperty("lit", waiting);
     }
     m_lightText->setText(urcsimtext::lightState(waiting));
+
+    // A key that holds no code sends nothing: greyed.
+    const QSet<QString> withCode = ownkeys::keysWithCode(m_core.memory());
+    for (QPushButton *key : std::as_const(m_ownKeys))
+        key->setEnabled(withCode.contains(key->property("keyCode").toString()));
 }
 
 void FrontPanel::placeOnScreen()

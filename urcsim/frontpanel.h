@@ -13,6 +13,7 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QStackedWidget;
+class QTabWidget;
 class SignalPlot;
 class UrcSimCore;
 
@@ -48,10 +49,17 @@ public:
     void showRemote(int index);
     // The buttons of the remote shown.
     QList<QPushButton *> keyButtons() const;
+    // The HLV-718's own 70 keys, in code order; those without a code are
+    // disabled (greyed).
+    QList<QPushButton *> ownKeyButtons() const { return m_ownKeys; }
+    // Shows the HLV-718's own keys (true) or the remotes in front of it.
+    void showOwnKeys(bool own);
 
 signals:
     // A key of a source remote was let go and its signal sent.
     void signalSent(const QString &keyName, bool taken);
+    // One of the HLV-718's own keys was let go; `sent` when it sent a signal.
+    void ownKeySent(const QString &keyCode, bool sent);
 
 private:
     void refresh();
@@ -59,6 +67,8 @@ private:
     void keyReleased(const SourceKey &key);
     void chooseFile();
     QWidget *buildKeypad(const SourceRemote &remote);
+    QWidget *buildOwnKeypad();
+    void ownKeyReleased(const QString &code, const QString &path);
 
     UrcSimCore &m_core;
     QPushButton *m_usb;
@@ -70,6 +80,8 @@ private:
     QLabel *m_lastSignal;
     SignalPlot *m_plot;
     QLabel *m_status;
+    QTabWidget *m_tabs;
+    QList<QPushButton *> m_ownKeys;
     QTimer m_poll;
     QTimer m_keepInFront;
     QElapsedTimer m_held;

@@ -90,6 +90,31 @@ click $((START_X + BUTTON_W / 2)) $((START_Y + BUTTON_H / 2)) # stop learning
 start_button_back() { region_is start-button $START_X $START_Y $BUTTON_W $BUTTON_H; }
 wait_until 5 "learning mode to end" start_button_back
 
+# --- what TV/MUTE holds: its details, then the remote overview ------------
+named_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+has_named_window() { [ -n "$(named_window "$1")" ]; }
+no_named_window() { [ -z "$(named_window "$1")" ]; }
+xdotool mousemove --sync $((win_x + MUTE_X + MUTE_W / 2)) $((win_y + MUTE_Y + MUTE_H / 2)) click 3
+wait_until 5 "the key details window" has_named_window '^Key details: TV/MUTE'
+wait_until 5 "the details to settle" screen_still
+shot details-learned
+details=$(named_window '^Key details: TV/MUTE')
+xdotool windowfocus --sync "$details" key Escape
+wait_until 5 "the key details window to close" no_named_window '^Key details'
+# The background menu: a right-click beside the version labels; its first
+# item opens the overview.
+xdotool mousemove --sync $((win_x + 600)) $((win_y + 60)) click 3
+sleep 0.3
+shot background-menu
+xdotool key Down Return
+wait_until 5 "the remote overview" has_named_window '^Remote overview'
+wait_until 5 "the overview to settle" screen_still
+shot overview
+overview=$(named_window '^Remote overview')
+xdotool windowfocus --sync "$overview" key Escape
+wait_until 5 "the overview to close" no_named_window '^Remote overview'
+log "TV/MUTE's details and the remote overview shown"
+
 # --- deleting it again ---------------------------------------------------
 crop delete-button $DELETE_X $DELETE_Y $BUTTON_W $BUTTON_H
 click $((DELETE_X + BUTTON_W / 2)) $((DELETE_Y + BUTTON_H / 2))
@@ -124,6 +149,21 @@ wait_until 5 "the keypad to come back" keypad_as_at_start
 wait_until 5 "the link label to read as at start" usbstate_as_at_start
 shot replugged
 log "unplug, HINT, plug, Retry: the keypad is back"
+
+# --- the front panel's own keys, on a second remote with its panel -------
+cp "$work/memory.img" "$work/panel.img"
+"$bin/urc-sim" --socket "$work/run/panel.sock" --memory "$work/panel.img" >"$work/panel.out" 2>&1 &
+panel_sim=$!
+wait_until 10 "the front panel" has_named_window '^urc-sim: HLV-718 front panel'
+panel=$(named_window '^urc-sim: HLV-718 front panel')
+xdotool windowfocus --sync "$panel" key alt+h
+# POWER/TV, the first of its keys (a factory NEC code): the plot shows what it sent.
+xdotool mousemove --window "$panel" 35 159 click 1
+wait_until 5 "the panel to settle" screen_still
+shot panel-keys
+kill "$panel_sim"
+wait "$panel_sim" || true
+panel_sim=
 
 # --- closing -------------------------------------------------------------
 click $EXIT_X $EXIT_Y

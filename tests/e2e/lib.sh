@@ -19,10 +19,10 @@ mkdir -p "$shots" "$work/home" "$work/run" "$work/config" "$work/data" "$work/ca
 chmod 700 "$work/run"
 rm -f "$shots"/*.png
 
-xvfb= sim= tutor=
+xvfb= sim= tutor= panel_sim=
 cleanup() {
   local pid
-  for pid in "$tutor" "$sim" "$xvfb"; do
+  for pid in "$tutor" "$panel_sim" "$sim" "$xvfb"; do
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true

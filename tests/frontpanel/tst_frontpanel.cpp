@@ -2,7 +2,10 @@
 // keys that send while held, and remotes loaded from files.
 
 #include "capturesynth.h"
+#include "controlcommands.h"
 #include "frontpanel.h"
+#include "ownkeys.h"
+#include "protocol.h"
 #include "signalplot.h"
 #include "urcsimcore.h"
 
@@ -87,6 +90,9 @@ private slots:
     void lightGoesOutWhenTheHostGivesUp();
     void switchesDriveAndFollowTheRemote();
     void loadedFileBecomesARemote();
+    void ownKeysSendWhatTheRemoteHolds();
+    void decodedText_data();
+    void decodedText();
 };
 
 // The air conditioner's key, let go while the remote waits: the remote
@@ -259,6 +265,64 @@ void TestFrontPanel::loadedFileBecomesARemote()
 
     QVERIFY(!panel.loadSignals(dir.filePath(QStringLiteral("none.ir")), &error));
     QCOMPARE(panel.remoteCount(), before + 1);
+}
+
+
+// The HLV-718's own keys: those without a code are greyed, a press sends
+// what `urc-sim ctl emit` sends, and the plot and its line show it decoded.
+void TestFrontPanel::ownKeysSendWhatTheRemoteHolds()
+{
+    UrcSimCore core;
+    FrontPanel panel(core);
+    panel.show();
+    panel.showOwnKeys(true);
+    const QList<QPushButton *> keys = panel.ownKeyButtons();
+    QCOMPARE(keys.size(), 70);
+    QStringList enabled;
+    for (const QPushButton *key : keys) {
+        if (key->isEnabled())
+            enabled << key->property("keyCode").toString();
+    }
+    QCOMPARE(enabled, (QStringList{"00", "01", "02", "03", "20", "21"}));
+    QCOMPARE(keys[0]->text(), QStringLiteral("TV"));
+    QCOMPARE(keys[0]->toolTip(), QStringLiteral("POWER/TV (key code 00)"));
+
+    QSignalSpy sent(&panel, &FrontPanel::ownKeySent);
+    hold(keys[0], 0);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent[0], (QList<QVariant>{QStringLiteral("00"), true}));
+    QVERIFY2(text(panel, "lastSignal").startsWith("HLV-718, POWER/TV: NEC — address 0x04, command 0x08; 38 kHz"),
+             qPrintable(text(panel, "lastSignal")));
+    // A short press: at least the frame `emit` sends for a tap.
+    const QStringList emitted = runControlCommand(core, {"emit", "00"}).text.split(' ');
+    const std::vector<int> plotted = panel.findChild<SignalPlot *>()->durations();
+    QVERIFY(plotted.size() >= std::size_t(emitted.size() - 1));
+    for (qsizetype i = 1; i < emitted.size(); ++i)
+        QCOMPARE(plotted[std::size_t(i - 1)], emitted[i].toInt());
+
+    // A key the remote learns becomes pressable.
+    QVERIFY(!keys[5]->isEnabled());
+    core.poke(0x1100 + 5 * 22, QByteArray::fromHex("C00000010000042A"));
+    QTRY_VERIFY(keys[5]->isEnabled());
+    hold(keys[5], 0);
+    QVERIFY(text(panel, "lastSignal").startsWith("HLV-718, TV/MUTE: NEC — address 0x04, command 0x2A; "));
+}
+
+void TestFrontPanel::decodedText_data()
+{
+    QTest::addColumn<QList<int>>("durations");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("odd timing") << QList<int>{3000, 1000, 500, 500, 500} << "raw";
+    const ircodec::Signal rc5 = ircodec::renderProtocol({ircodec::ProtocolId::Rc5, 0x05, 0x23});
+    QTest::newRow("rc5") << QList<int>(rc5.durations.begin(), rc5.durations.end())
+                         << "RC5 — address 0x05, command 0x23";
+}
+
+void TestFrontPanel::decodedText()
+{
+    QFETCH(QList<int>, durations);
+    QFETCH(QString, text);
+    QCOMPARE(ownkeys::decodedText({durations.begin(), durations.end()}), text);
 }
 
 QTEST_MAIN(TestFrontPanel)

@@ -1,0 +1,202 @@
+#include "keyreading.h"
+
+#include "devicelink.h"
+#include "hextext.h"
+
+namespace keyreading {
+
+namespace {
+
+constexpr int kDirectoryEntryDigits = 2 * memorymap::kDirectorySlotBytes;
+constexpr int kRecordDigits = 2 * memorymap::kKeyRecordBytes;
+
+QString failedRead(DeviceLink &link, quint32 address)
+{
+    if (!link.link_state())
+        return notConnectedMessage();
+    return QStringLiteral("The remote did not answer a read at %1.").arg(QString::fromLatin1(hextext::upper(address, 4)));
+}
+
+std::optional<StoredCode> entryOf(const QList<StoredCode> &directory, QByteArrayView id)
+{
+    for (const StoredCode &code : directory) {
+        if (QByteArrayView(code.id).compare(id, Qt::CaseInsensitive) == 0)
+            return code;
+    }
+    return std::nullopt;
+}
+
+// The blocks of a stored code.
+std::optional<QByteArray> readBlocks(DeviceLink &link, const DeviceMap &map, const StoredCode &code, QString *error)
+{
+    const quint32 address = map.customAreaAddress + quint32(code.firstBlock * memorymap::kBlockBytes);
+    auto data = readBytes(link, address, code.bytes());
+    if (!data)
+        *error = failedRead(link, address);
+    return data;
+}
+
+// The allocation area of the map, fresh from the remote.
+std::optional<QList<StoredCode>> readDirectory(DeviceLink &link, const DeviceTables &tables, QString *error)
+{
+    DeviceTables fresh;
+    fresh.deviceMap = tables.deviceMap;
+    const QString failure = memorymap::readAllocationArea(link, fresh);
+    if (!failure.isEmpty() || !fresh.allocationAreaRead) {
+        *error = link.link_state() ? failure : notConnectedMessage();
+        return std::nullopt;
+    }
+    return directoryEntries(fresh.customDirectory);
+}
+
+} // namespace
+
+QString notConnectedMessage()
+{
+    return QStringLiteral("The remote is not connected: nothing can be read.");
+}
+
+QList<StoredCode> directoryEntries(QByteArrayView customDirectory)
+{
+    QList<StoredCode> entries;
+    for (qsizetype at = 0; at + kDirectoryEntryDigits <= customDirectory.size(); at += kDirectoryEntryDigits) {
+        const QByteArrayView entry = customDirectory.sliced(at, kDirectoryEntryDigits);
+        const auto low = hextext::byteAt(entry, 3);
+        const auto high = hextext::byteAt(entry, 4);
+        const auto count = hextext::byteAt(entry, 5);
+        if (!low || !high || !count)
+            continue;
+        entries.append({entry.first(6).toByteArray().toUpper(), int((*high & 0x7F) << 8 | *low), int(*count)});
+    }
+    return entries;
+}
+
+KeyRecord parseRecord(int index, const QString &keyCode, QByteArrayView hex)
+{
+    KeyRecord record;
+    record.index = index;
+    record.keyCode = keyCode;
+    record.hex = hex.toByteArray().toUpper();
+    const quint32 flags = hextext::byteAt(hex, 0).value_or(0);
+    if ((flags & 0xA0) == 0x80)
+        record.state = (flags & 0x40) ? KeyState::Learned : KeyState::Assigned;
+    return record;
+}
+
+std::optional<QByteArray> readBytes(DeviceLink &link, quint32 address, int bytes)
+{
+    if (bytes <= 0)
+        return QByteArray();
+    const int blocks = (bytes + memorymap::kBlockBytes - 1) / memorymap::kBlockBytes;
+    const int digits = 2 * blocks * memorymap::kBlockBytes;
+    if (address + quint32(blocks * memorymap::kBlockBytes) > memorymap::kHighestAddress + 1)
+        return std::nullopt;
+    const QByteArray reply = memorymap::readStretch(link, address, blocks, digits);
+    if (reply.size() < digits || !hextext::isHexPairs(QByteArrayView(reply).first(digits)))
+        return std::nullopt;
+    return reply.left(2 * bytes).toUpper();
+}
+
+std::optional<KeyContents> readKey(DeviceLink &link, const DeviceTables &tables, int index, QString *error)
+{
+    QString why;
+    auto fail = [&](const QString &reason) -> std::optional<KeyContents> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (!link.link_state())
+        return fail(notConnectedMessage());
+    const DeviceMap &map = tables.deviceMap;
+    if (index < 0 || quint32(index) >= map.keyRecordCount || index >= tables.keyStatusList.size())
+        return fail(QStringLiteral("The remote has no record for this key."));
+
+    const quint32 address = map.keyTableAddress + quint32(index * memorymap::kKeyRecordBytes);
+    const auto hex = readBytes(link, address, memorymap::kKeyRecordBytes);
+    if (!hex)
+        return fail(failedRead(link, address));
+    KeyContents contents;
+    contents.record = parseRecord(index, keystatus::codeOf(tables.keyStatusList[index]).toString(), *hex);
+    if (!contents.record.codeIsStored())
+        return contents;
+
+    const auto directory = readDirectory(link, tables, &why);
+    if (!directory)
+        return fail(why);
+    contents.storedCode = entryOf(*directory, contents.record.codeId());
+    if (!contents.storedCode)
+        return contents;
+    const auto data = readBlocks(link, map, *contents.storedCode, &why);
+    if (!data)
+        return fail(why);
+    contents.data = *data;
+    return contents;
+}
+
+std::optional<RemoteContents> readRemote(DeviceLink &link, QString *error)
+{
+    auto fail = [&](const QString &reason) -> std::optional<RemoteContents> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    if (!link.link_state())
+        return fail(notConnectedMessage());
+    QString why;
+    auto tables = memorymap::readTables(link, &why);
+    if (!tables || !tables->allocationAreaRead)
+        return fail(link.link_state() ? why : notConnectedMessage());
+
+    RemoteContents remote;
+    remote.tables = std::move(*tables);
+    const DeviceMap &map = remote.tables.deviceMap;
+    const int count = std::min<int>(int(map.keyRecordCount), int(remote.tables.keyStatusList.size()));
+    const auto table = readBytes(link, map.keyTableAddress, count * memorymap::kKeyRecordBytes);
+    if (!table)
+        return fail(failedRead(link, map.keyTableAddress));
+    for (int i = 0; i < count; ++i)
+        remote.records.append(parseRecord(i, keystatus::codeOf(remote.tables.keyStatusList[i]).toString(),
+                                          QByteArrayView(*table).sliced(i * kRecordDigits, kRecordDigits)));
+
+    remote.directory = directoryEntries(remote.tables.customDirectory);
+    for (const StoredCode &code : remote.directory) {
+        if (remote.data.contains(code.id))
+            continue;
+        const auto data = readBlocks(link, map, code, &why);
+        if (!data)
+            return fail(why);
+        remote.data.insert(code.id, *data);
+    }
+    return remote;
+}
+
+} // namespace keyreading
+
+QByteArray KeyRecord::codeId() const
+{
+    return holdsCode() ? hex.mid(6, 6) : QByteArray();
+}
+
+bool KeyRecord::codeIsStored() const
+{
+    return holdsCode() && (hextext::byteAt(hex, 2).value_or(0) & 0x80);
+}
+
+KeyContents RemoteContents::contentsOf(int index) const
+{
+    KeyContents contents;
+    if (index < 0 || index >= records.size())
+        return contents;
+    contents.record = records[index];
+    if (!contents.record.codeIsStored())
+        return contents;
+    const QByteArray id = contents.record.codeId().toUpper();
+    for (const StoredCode &code : directory) {
+        if (code.id == id) {
+            contents.storedCode = code;
+            contents.data = data.value(code.id);
+            break;
+        }
+    }
+    return contents;
+}
