@@ -158,6 +158,8 @@ bool RCollectCodeInfo(char *buffer, int size)
 const char *hxlink_last_reason(void)
 {
     return t_reason.c_str();
+}
+
 int hold_remote(void)
 {
     Hold &h = hold();
