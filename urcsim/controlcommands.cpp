@@ -148,7 +148,7 @@ const std::vector<ControlCommand> &controlCommands()
         {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"),
          urcsimtext::emitSummary(), emitKeyCommand},
         withoutArguments(QStringLiteral("dump"), urcsimtext::dumpSummary(),
-                         [](UrcSimCore &core) { return core.dumpText(); }),
+                         [](UrcSimCore &core) { return ControlReply::success(core.dumpText()); }),
         {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"),
          urcsimtext::readSummary(), readMemory},
     };
