@@ -23,7 +23,7 @@ SignalTable readIrFile(const QString &path, const QString &text)
             table.skipped << QStringLiteral("line %1: %2: %3").arg(key.line).arg(key.name, why);
             continue;
         }
-        SignalRow row{key.name.toUtf8(), spec->carrierHz, spec->durationsUs, {}, {}};
+        SignalRow row{key.name.toUtf8(), {}, spec->carrierHz, spec->durationsUs, {}, {}};
         if (!key.isRaw()) {
             const auto code = ircodec::decodeProtocol(spec->durationsUs);
             if (!code) {
