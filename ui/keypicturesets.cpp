@@ -11,7 +11,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QResource>
-#include <QSaveFile>
 
 #include <array>
 #include <optional>
@@ -92,7 +91,9 @@ QPixmap readPicture(const QString &pack, const QString &name, const char *format
 }
 
 // A movie from an earlier run goes first; a missing movie or an unwritable
-// file only means there is nothing to play.
+// file only means there is nothing to play. The file is a scratch copy,
+// written anew at every start and removed at close: it is written plainly,
+// with no wait for the disk, and one cut short is removed again.
 void unpackMovie(const QString &movieFile)
 {
     if (movieFile.isEmpty())
@@ -102,9 +103,13 @@ void unpackMovie(const QString &movieFile)
     const std::optional<QByteArray> movie = readResource(kPanelPack, kMovie);
     if (!movie)
         return;
-    QSaveFile out(movieFile);
-    if (out.open(QIODevice::WriteOnly) && out.write(*movie) == movie->size())
-        out.commit();
+    QFile out(movieFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const bool whole = out.write(*movie) == movie->size();
+    out.close();
+    if (!whole || out.error() != QFileDevice::NoError)
+        QFile::remove(movieFile);
 }
 
 } // namespace

@@ -290,12 +290,12 @@ void Tmainkeytutor::buildKeypad()
 
     // Every key's click handler passes on the key that was clicked, so the
     // keys that share a handler in the design (IBtn43 with IBtn27; IBtn49,
-    // IBtn53 and IBtn57 with IBtn35) act like all the others.
+    // IBtn53 and IBtn57 with IBtn35) act like all the others. A key's own
+    // picture comes with the picture sets (showKeyLayoutPictures).
     for (const KeypadKey &entry : keypadKeys()) {
         auto *key = placed<IBtn>(pad, entry.control, entry.place);
         key->setPath(entry.pathText());
         key->setCode(entry.codeText());
-        key->setPicture(QPixmap(DesignArt::keyPicture(entry.controlName())));
         key->setAccessibleName(entry.pathText());
         // One key of the keypad is its stop in the Tab order.
         key->setFocusPolicy(m_keys.isEmpty() ? Qt::TabFocus : Qt::NoFocus);
@@ -371,6 +371,7 @@ void Tmainkeytutor::FormShow()
         return;
     }
 
+    showKeyLayoutPictures();
     checkScreenResolution(*m_display, prompts());
     // Whatever the screen now offers, the window fits it.
     fitToScreen();
@@ -391,6 +392,15 @@ void Tmainkeytutor::FormShow()
         DeleteMode = false;
     m_look->showMode(LookRules::Mode::Idle, anyLearned);
     lab_softver->setText(kSoftwareVersion);
+}
+
+// A key's own picture in the window design is its plain look, the same
+// picture as its EmptyKeyPictures one: it is taken from the loaded set, so
+// that no key picture is decoded twice. The window is not on screen before.
+void Tmainkeytutor::showKeyLayoutPictures()
+{
+    for (IBtn *key : std::as_const(m_keys))
+        key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
 }
 
 void Tmainkeytutor::RefreshKeyPictures()

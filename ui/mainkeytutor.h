@@ -131,6 +131,7 @@ protected:
 private:
     void buildLayout();
     void buildKeypad();
+    void showKeyLayoutPictures();
     void rememberDesign();
     // Lays the window out at the factor that fits the work area of its
     // screen and keeps it inside that area.

@@ -2,6 +2,7 @@
 #include "keypadlayout.h"
 
 #include <QImageReader>
+#include <QResource>
 #include <QTest>
 
 // The window's design pictures are compiled in, each at the size of the
@@ -50,12 +51,18 @@ void TestDesignArt::pictures()
 
 void TestDesignArt::keyPictures()
 {
+    // The window shows a key's design picture from the plain key pack, which
+    // must therefore hold the very same picture.
+    QVERIFY(QResource::registerResource(QStringLiteral(KT_BIN_DIR "/keyart1.rcc"), QStringLiteral("/plain")));
     for (const KeypadKey &key : keypadKeys()) {
         QImageReader reader(DesignArt::keyPicture(key.controlName()), "gif");
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), key.control);
         QCOMPARE(image.size(), key.place.size());
+        const QImage plain(QStringLiteral(":/plain/gif%1").arg(key.codeText().toInt(nullptr, 16)), "gif");
+        QVERIFY2(plain == image, key.control);
     }
+    QResource::unregisterResource(QStringLiteral(KT_BIN_DIR "/keyart1.rcc"), QStringLiteral("/plain"));
 }
 
 QTEST_GUILESS_MAIN(TestDesignArt)

@@ -247,7 +247,8 @@ private slots:
         QVERIFY(!window.DeleteMode);
 
         // Every key from the remote's state: Learned and Assigned keys show
-        // their set's picture, Empty keys keep their design picture.
+        // their set's picture, Empty keys keep their design picture (their
+        // plain look, the EmptyKeyPictures one).
         int assigned = 0;
         for (IBtn *key : window.keys()) {
             const auto state = keystatus::KeyStateOf(window.Tables.keyStatusList, key->code());
@@ -260,6 +261,7 @@ private slots:
                 ++assigned;
             } else {
                 QVERIFY(!sameImage(key->picture(), window.KeyPictures.picture(KeySet::Assigned, key->code())));
+                QVERIFY(sameImage(key->picture(), window.KeyPictures.picture(KeySet::Empty, key->code())));
                 QVERIFY(key->isEnable());
             }
         }
