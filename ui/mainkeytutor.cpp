@@ -1,6 +1,7 @@
 #include "mainkeytutor.h"
 
 #include "codeconverter.h"
+#include "deferredpicture.h"
 #include "designart.h"
 #include "devicelink.h"
 #include "displaymode.h"
@@ -168,10 +169,16 @@ void Tmainkeytutor::buildLayout()
     runstate_lab->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     runstate_lab->setFont(statusFont());
 
-    Image4 = picture(this, "Image4", {472, 411, 410, 168}, false, DesignArt::kImage4);
-    Image5 = picture(this, "Image5", {472, 410, 412, 169}, false, DesignArt::kImage5);
-    Image7 = picture(this, "Image7", {473, 413, 412, 167}, false, DesignArt::kImage7);
-    Image8 = picture(this, "Image8", {471, 409, 411, 171}, false, DesignArt::kImage8);
+    // The mode pictures take turns in one place: each is decoded when it is
+    // first shown.
+    Image4 = picture(this, "Image4", {472, 411, 410, 168}, false);
+    Image5 = picture(this, "Image5", {472, 410, 412, 169}, false);
+    Image7 = picture(this, "Image7", {473, 413, 412, 167}, false);
+    Image8 = picture(this, "Image8", {471, 409, 411, 171}, false);
+    setPictureWhenPainted(Image4, DesignArt::kImage4);
+    setPictureWhenPainted(Image5, DesignArt::kImage5);
+    setPictureWhenPainted(Image7, DesignArt::kImage7);
+    setPictureWhenPainted(Image8, DesignArt::kImage8);
 
     beginstudyibtn = commandButton(this, "beginstudyibtn", {432, 636, 137, 37}, DesignArt::kStartButton);
     beginstudyibtn->setDisablePic(QPixmap(DesignArt::kStartButtonDisablePic));

@@ -1,5 +1,6 @@
 #include "capturesynth.h"
 #include "codestorage.h"
+#include "designart.h"
 #include "deskfixture.h"
 #include "emission.h"
 #include "protocol.h"
@@ -86,6 +87,8 @@ private slots:
         desk.clickStart();
         QVERIFY(window.LearnMode);
         QVERIFY(desk.control("Image5")->isVisible());
+        // First shown now, and painted with its design picture.
+        QTRY_COMPARE(desk.control<QLabel>("Image5")->pixmap().toImage(), QImage(DesignArt::kImage5));
         for (const char *hidden : {"Image4", "Image7", "Image8", "donghuaflash2"})
             QVERIFY2(!desk.control(hidden)->isVisible(), hidden);
         QVERIFY(desk.panelShows("Imagehint", "jpgjingtai"));

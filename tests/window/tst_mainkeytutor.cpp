@@ -1,3 +1,4 @@
+#include "designart.h"
 #include "displaymode.h"
 #include "handshake.h"
 #include "hextext.h"
@@ -232,6 +233,9 @@ private slots:
         QCOMPARE(desk.control("Image8")->isVisible(), !any);
         QVERIFY(!desk.control("Image5")->isVisible());
         QVERIFY(!desk.control("Image7")->isVisible());
+        // The mode picture on show is painted with its design picture.
+        QTRY_VERIFY(sameImage(desk.control<QLabel>(any ? "Image4" : "Image8")->pixmap(),
+                              QPixmap(any ? DesignArt::kImage4 : DesignArt::kImage8)));
         QVERIFY(desk.control("Imagehint")->isVisible());
         QVERIFY(sameImage(desk.control<QLabel>("Imagehint")->pixmap(), window.Panels.value("gifquilto")));
         QVERIFY(!desk.control("donghuaflash2")->isVisible());
