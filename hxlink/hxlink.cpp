@@ -26,31 +26,48 @@ Link &link()
     return instance;
 }
 
+thread_local std::string t_reason;
+
+bool fail(std::string why)
+{
+    t_reason = std::move(why);
+    return false;
+}
+
 WireClient::Reply transact(const std::string &request)
 {
     const auto deadline = WireClient::Clock::now() + kCallTimeout;
     Link &l = link();
     std::unique_lock<std::timed_mutex> turn(l.lock, std::defer_lock);
     if (!turn.try_lock_until(deadline))
-        return {};
+        return WireClient::unreachable("other calls held the device library past the time limit");
     return l.client.call(request, deadline);
+}
+
+// True for a reply that succeeded; otherwise the reason is kept.
+bool succeeded(const WireClient::Reply &reply)
+{
+    return reply.status == WireClient::Status::Ok || fail(reply.body.empty() ? "the remote refused" : reply.body);
 }
 
 bool word(const char *text)
 {
-    return text && wire::isWord(text);
+    return (text && wire::isWord(text)) || fail("an argument is not a word of visible ASCII characters");
 }
 
 bool usableBuffer(const char *buffer, int size)
 {
-    return buffer && size > 0;
+    return (buffer && size > 0) || fail("no buffer, or a buffer size below 1");
 }
 
 // The reply text from the buffer's first byte, zero bytes after it.
 bool fill(char *buffer, int size, const WireClient::Reply &reply)
 {
-    if (reply.status != WireClient::Status::Ok || reply.body.size() > std::size_t(size))
+    if (!succeeded(reply))
         return false;
+    if (reply.body.size() > std::size_t(size))
+        return fail("the reply of " + std::to_string(reply.body.size()) + " bytes does not fit a buffer of "
+                    + std::to_string(size));
     std::memcpy(buffer, reply.body.data(), reply.body.size());
     std::memset(buffer + reply.body.size(), 0, std::size_t(size) - reply.body.size());
     return true;
@@ -73,7 +90,7 @@ extern "C" {
 bool link_state(void)
 {
     const auto reply = transact(std::string(wire::kLink));
-    return reply.status == WireClient::Status::Ok && reply.body == "1";
+    return succeeded(reply) && (reply.body == "1" || fail("the remote is unplugged"));
 }
 
 bool ReadVersion(char *buffer, int size)
@@ -85,8 +102,10 @@ bool ReadVersion(char *buffer, int size)
 
 bool readdatav20(char *buffer, int size, int count, const char *high, const char *low, const char *mode)
 {
-    if (!usableBuffer(buffer, size) || count <= 0 || !word(high) || !word(low) || !word(mode))
+    if (!usableBuffer(buffer, size) || !word(high) || !word(low) || !word(mode))
         return false;
+    if (count <= 0)
+        return fail("the block count is not positive");
     return fill(buffer, size,
                 transact(request(wire::kRead, {std::to_string(size), std::to_string(count), high, low, mode})));
 }
@@ -95,7 +114,7 @@ bool writedatav20(const char *selector, const char *high, const char *low, const
 {
     if (!word(selector) || !word(high) || !word(low) || !word(data))
         return false;
-    return transact(request(wire::kWrite, {selector, high, low, data})).status == WireClient::Status::Ok;
+    return succeeded(transact(request(wire::kWrite, {selector, high, low, data})));
 }
 
 bool RBasicInfo(char *buffer, int size)
@@ -107,7 +126,7 @@ bool RBasicInfo(char *buffer, int size)
 
 bool SetCodeCarrierWave(void)
 {
-    return transact(std::string(wire::kArm)).status == WireClient::Status::Ok;
+    return succeeded(transact(std::string(wire::kArm)));
 }
 
 bool RCollectCodeInfo(char *buffer, int size)
@@ -115,6 +134,11 @@ bool RCollectCodeInfo(char *buffer, int size)
     if (!usableBuffer(buffer, size))
         return false;
     return fill(buffer, size, transact(request(wire::kCollect, {std::to_string(size)})));
+}
+
+const char *hxlink_last_reason(void)
+{
+    return t_reason.c_str();
 }
 
 } // extern "C"

@@ -43,6 +43,12 @@ HXLINK_API bool SetCodeCarrierWave(void);
  * false while none has arrived. */
 HXLINK_API bool RCollectCodeInfo(char *buffer, int size);
 
+/* Why the calling thread's last failed call failed, as one line of text
+ * (the remote's own reason when it refused). Like errno: every failing call
+ * sets it, successful calls leave it alone, and each thread has its own.
+ * Never NULL; "" before any call failed. Valid until the thread's next call. */
+HXLINK_API const char *hxlink_last_reason(void);
+
 #ifdef __cplusplus
 }
 #endif

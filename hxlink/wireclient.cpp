@@ -54,18 +54,25 @@ void WireClient::disconnect()
     m_fd = -1;
 }
 
-bool WireClient::connectTo(Clock::time_point deadline)
+bool WireClient::connectTo(Clock::time_point deadline, std::string *why)
 {
-    const std::string path = m_path.empty() ? socketPath(false) : m_path;
+    const std::string path = m_path.empty() ? socketPath(false, why) : m_path;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof address.sun_path)
+    if (path.empty())
         return false;
+    const std::string absent = "no remote listens on " + path;
+    if (path.size() >= sizeof address.sun_path) {
+        *why = absent;
+        return false;
+    }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    if (fd < 0) {
+        *why = std::string("cannot make a socket: ") + std::strerror(errno);
         return false;
+    }
     int rc = ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address);
     // The remote's backlog is full: wait for room until the deadline.
     while (rc != 0 && (errno == EINPROGRESS || errno == EAGAIN) && millisecondsLeft(deadline) > 0) {
@@ -75,6 +82,7 @@ bool WireClient::connectTo(Clock::time_point deadline)
             rc = 0;
     }
     if (rc != 0 || !peerIsSameUser(fd)) {
+        *why = rc != 0 ? absent : path + " is served by another user";
         ::close(fd);
         return false;
     }
@@ -132,25 +140,27 @@ WireClient::Reply WireClient::call(std::string_view request, Clock::time_point d
 {
     const std::string line = std::string(request) + '\n';
     if (line.size() > kMaxRequestBytes)
-        return {};
+        return unreachable("the request is longer than the device link carries");
 
     if (m_fd >= 0 && !connectionLooksAlive())
         disconnect();
     bool fresh = false;
+    std::string why;
     if (m_fd < 0) {
-        if (!connectTo(deadline))
-            return {};
+        if (!connectTo(deadline, &why))
+            return unreachable(why);
         fresh = true;
     }
+    const char *noAnswer = "the remote did not answer in time, or closed the connection";
 
     bool nothingSent = true;
     if (!sendAll(line, deadline, &nothingSent)) {
         disconnect();
         // The remote went away since the last call: one more try on a new
         // connection, safe because it never saw this request.
-        if (fresh || !nothingSent || !connectTo(deadline) || !sendAll(line, deadline, &nothingSent)) {
+        if (fresh || !nothingSent || !connectTo(deadline, &why) || !sendAll(line, deadline, &nothingSent)) {
             disconnect();
-            return {};
+            return unreachable(why.empty() ? noAnswer : why);
         }
     }
 
@@ -160,7 +170,7 @@ WireClient::Reply WireClient::call(std::string_view request, Clock::time_point d
         char c;
         if (!receiveExactly(&c, 1, deadline) || status.size() > kMaxStatusLine) {
             disconnect();
-            return {};
+            return unreachable(status.size() > kMaxStatusLine ? "the remote's reply is malformed" : noAnswer);
         }
         if (c == '\n')
             break;
@@ -179,12 +189,12 @@ WireClient::Reply WireClient::call(std::string_view request, Clock::time_point d
         length = std::stoul(digits);
     if (!valid || length > kMaxReplyBytes || (kind != kOk && kind != kNo)) {
         disconnect();
-        return {};
+        return unreachable("the remote's reply is malformed");
     }
     reply.body.resize(length);
     if (!receiveExactly(reply.body.data(), length, deadline)) {
         disconnect();
-        return {};
+        return unreachable(noAnswer);
     }
     reply.status = kind == kOk ? Status::Ok : Status::Refused;
     return reply;

@@ -16,13 +16,14 @@ public:
     enum class Status {
         Ok,          // the remote did it; body is the reply text
         Refused,     // the remote answered that it failed; body is the reason
-        Unreachable, // no remote, or no whole answer before the deadline
+        Unreachable, // no remote, or no whole answer before the deadline; body says which
     };
     struct Reply
     {
         Status status = Status::Unreachable;
         std::string body;
     };
+    static Reply unreachable(std::string why) { return {Status::Unreachable, std::move(why)}; }
 
     WireClient() = default;
     explicit WireClient(std::string path);
@@ -37,7 +38,7 @@ public:
     void disconnect();
 
 private:
-    bool connectTo(Clock::time_point deadline);
+    bool connectTo(Clock::time_point deadline, std::string *why);
     bool connectionLooksAlive() const;
     bool sendAll(std::string_view bytes, Clock::time_point deadline, bool *nothingSent);
     bool receiveExactly(char *out, std::size_t n, Clock::time_point deadline);

@@ -12,12 +12,12 @@ constexpr int kMaxDurationUs = 1000000;
 
 // A command of one word: `action` runs on the remote and gives the output.
 ControlCommand withoutArguments(const QString &name, const QString &summary,
-                                std::function<QString(UrcSimCore &core)> action)
+                                std::function<ControlReply(UrcSimCore &core)> action)
 {
     return {name, name, summary, [name, action](UrcSimCore &core, const QStringList &args) {
                 if (!args.isEmpty())
                     return ControlReply::failure(urcsimtext::takesNoArguments(name));
-                return ControlReply::success(action(core));
+                return action(core);
             }};
 }
 
@@ -135,15 +135,16 @@ const std::vector<ControlCommand> &controlCommands()
          }},
         withoutArguments(QStringLiteral("reset"), urcsimtext::resetSummary(),
                          [](UrcSimCore &core) {
-                             core.reset();
-                             return urcsimtext::memoryReset();
+                             if (!core.reset())
+                                 return ControlReply::failure(QString::fromUtf8(UrcSimCore::whyRefused()));
+                             return ControlReply::success(urcsimtext::memoryReset());
                          }),
         {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND [--hold MS]"),
          urcsimtext::sendSummary(), sendSignal},
         {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"),
          urcsimtext::emitSummary(), emitKeyCommand},
         withoutArguments(QStringLiteral("dump"), urcsimtext::dumpSummary(),
-                         [](UrcSimCore &core) { return core.dumpText(); }),
+                         [](UrcSimCore &core) { return ControlReply::success(core.dumpText()); }),
         {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"),
          urcsimtext::readSummary(), readMemory},
     };

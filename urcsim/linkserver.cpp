@@ -16,9 +16,8 @@
 
 namespace {
 
-// Per-connection state, kept on the socket.
-constexpr const char *kBusy = "urcsim.busy";
-constexpr const char *kPending = "urcsim.pending";
+// What Qt reads from a client's socket ahead of serving it.
+constexpr qint64 kReadChunk = 64 * 1024;
 
 void reply(QLocalSocket *socket, bool ok, const QByteArray &body)
 {
@@ -31,17 +30,6 @@ QByteArray text(const QByteArray &buffer)
 {
     const qsizetype end = buffer.indexOf('\0');
     return end < 0 ? buffer : buffer.left(end);
-}
-
-// A buffer size from the request; larger sizes than any reply needs are
-// served as the largest, which changes no outcome.
-std::optional<int> bufferSize(const QByteArray &word)
-{
-    bool ok = false;
-    const qint64 size = word.toLongLong(&ok);
-    if (!ok || size <= 0)
-        return std::nullopt;
-    return int(std::min<qint64>(size, qint64(wire::kMaxReplyBytes)));
 }
 
 bool isSocketFile(const QString &path)
@@ -121,85 +109,174 @@ void LinkServer::acceptConnections()
             socket->deleteLater();
             continue;
         }
+        // Qt reads no more from the socket while this much waits unread, so
+        // a client that is not being served fills its socket and blocks.
+        socket->setReadBufferSize(kReadChunk);
+        m_clients.emplace(socket, Client());
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.erase(socket); });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
+        connect(socket, &QLocalSocket::bytesWritten, this, [this, socket] { serve(socket); });
         serve(socket);
     }
 }
 
 void LinkServer::serve(QLocalSocket *socket)
 {
-    if (socket->property(kBusy).toBool())
+    const auto found = m_clients.find(socket);
+    if (found == m_clients.end())
         return;
-    QByteArray pending = socket->property(kPending).toByteArray() + socket->readAll();
-    qsizetype end;
-    while ((end = pending.indexOf('\n')) >= 0) {
-        const QByteArray line = pending.left(end);
-        pending.remove(0, end + 1);
-        if (!handle(socket, line)) {
-            socket->setProperty(kBusy, true);
-            break;
+    Client &client = found->second;
+    for (int served = 0; !client.collecting && !client.dropping; ++served) {
+        if (socket->bytesToWrite() > kMaxUnsentBytes)
+            return; // again once the client has read (bytesWritten)
+        if (served == kRequestsPerTurn) {
+            queueTurn(socket, client);
+            return;
         }
+        std::optional<QByteArray> line = client.framer.next();
+        if (!line && !client.framer.overLong()) {
+            client.framer.append(socket->readAll());
+            line = client.framer.next();
+        }
+        if (!line) {
+            if (client.framer.overLong())
+                drop(socket, client, QByteArrayLiteral("request longer than a request may be"));
+            return;
+        }
+        auto request = parseLinkRequest(*line);
+        if (const auto *reason = std::get_if<QByteArray>(&request)) {
+            drop(socket, client, *reason);
+            return;
+        }
+        if (!handle(socket, std::get<LinkRequest>(request)))
+            client.collecting = true;
     }
-    if (std::size_t(pending.size()) > wire::kMaxRequestBytes) {
-        socket->abort(); // not a client of ours
+}
+
+void LinkServer::queueTurn(QLocalSocket *socket, Client &client)
+{
+    if (client.turnQueued)
         return;
-    }
-    socket->setProperty(kPending, pending);
+    client.turnQueued = true;
+    // Behind the other clients' waiting events: a turn each.
+    QMetaObject::invokeMethod(
+        this,
+        [this, socket] {
+            const auto found = m_clients.find(socket);
+            if (found == m_clients.end())
+                return;
+            found->second.turnQueued = false;
+            serve(socket);
+        },
+        Qt::QueuedConnection);
+}
+
+void LinkServer::drop(QLocalSocket *socket, Client &client, const QByteArray &reason)
+{
+    client.dropping = true;
+    reply(socket, false, reason);
+    socket->disconnectFromServer(); // once the reply is out
 }
 
 void LinkServer::finishCollect(QLocalSocket *socket, int size)
 {
     const auto capture = m_core.collectNow(size);
-    reply(socket, bool(capture), capture ? text(*capture) : QByteArray());
-    socket->setProperty(kBusy, false);
+    reply(socket, bool(capture), capture ? text(*capture) : UrcSimCore::whyRefused());
+    const auto found = m_clients.find(socket);
+    if (found == m_clients.end())
+        return;
+    found->second.collecting = false;
     serve(socket);
 }
 
-bool LinkServer::handle(QLocalSocket *socket, const QByteArray &line)
+bool LinkServer::handle(QLocalSocket *socket, const LinkRequest &r)
 {
-    const QList<QByteArray> words = line.split(' ');
-    const QByteArray op = words.value(0);
-    auto sized = [&](int index) { return bufferSize(words.value(index)); };
-    auto answer = [socket](const std::optional<QByteArray> &r) { reply(socket, bool(r), r ? text(*r) : QByteArray()); };
-    auto refuse = [socket](const char *why) { reply(socket, false, why); };
+    auto answer = [socket](const std::optional<QByteArray> &result) {
+        reply(socket, bool(result), result ? text(*result) : UrcSimCore::whyRefused());
+    };
+    auto done = [socket](bool ok) { reply(socket, ok, ok ? QByteArray() : UrcSimCore::whyRefused()); };
 
-    if (op == wire::kLink.data() && words.size() == 1) {
+    switch (r.op) {
+    case LinkRequest::Op::Link:
         reply(socket, true, m_core.link_state() ? "1" : "0");
-    } else if (op == wire::kVersion.data() && words.size() == 2 && sized(1)) {
-        answer(m_core.ReadVersion(*sized(1)));
-    } else if (op == wire::kRead.data() && words.size() == 6 && sized(1)) {
-        bool ok = false;
-        const int count = words[2].toInt(&ok);
-        if (!ok)
-            refuse("bad block count");
-        else
-            answer(m_core.readdatav20(*sized(1), count, words[3], words[4], words[5]));
-    } else if (op == wire::kWrite.data() && words.size() == 5) {
-        reply(socket, m_core.writedatav20(words[1], words[2], words[3], words[4]), {});
-    } else if (op == wire::kInfo.data() && words.size() == 2 && sized(1)) {
-        answer(m_core.RBasicInfo(*sized(1)));
-    } else if (op == wire::kArm.data() && words.size() == 1) {
-        reply(socket, m_core.SetCodeCarrierWave(), {});
-    } else if (op == wire::kCollect.data() && words.size() == 2 && sized(1)) {
-        const int size = *sized(1);
-        if (const auto capture = m_core.collectNow(size)) {
+        break;
+    case LinkRequest::Op::Version:
+        answer(m_core.ReadVersion(r.size));
+        break;
+    case LinkRequest::Op::Read:
+        answer(m_core.readdatav20(r.size, r.count, r.high, r.low, r.mode));
+        break;
+    case LinkRequest::Op::Write:
+        done(m_core.writedatav20(r.selector, r.high, r.low, r.data));
+        break;
+    case LinkRequest::Op::Info:
+        answer(m_core.RBasicInfo(r.size));
+        break;
+    case LinkRequest::Op::Arm:
+        done(m_core.SetCodeCarrierWave());
+        break;
+    case LinkRequest::Op::Collect:
+        if (const auto capture = m_core.collectNow(r.size); capture || !m_core.plugged()) {
             answer(capture);
-        } else if (!m_core.plugged()) {
-            refuse("unplugged");
         } else {
             // Like an interrupt transfer: wait a little for a capture.
-            QTimer::singleShot(UrcSimCore::kCollectWait, socket, [this, socket, size] { finishCollect(socket, size); });
+            QTimer::singleShot(UrcSimCore::kCollectWait, socket,
+                               [this, socket, size = r.size] { finishCollect(socket, size); });
             return false;
         }
-    } else if (op == wire::kControl.data() && words.size() >= 2) {
-        QStringList args;
-        for (qsizetype i = 1; i < words.size(); ++i)
-            args << QString::fromUtf8(words[i]);
-        const ControlReply r = runControlCommand(m_core, args);
-        reply(socket, r.ok, r.text.toUtf8());
-    } else {
-        refuse("malformed request");
+        break;
+    case LinkRequest::Op::Control: {
+        const ControlReply result = runControlCommand(m_core, r.args);
+        reply(socket, result.ok, result.text.toUtf8());
+        break;
+    }
     }
     return true;
+}
+
+LinkServerThread::LinkServerThread(UrcSimCore &core)
+    : m_core(core)
+{
+    m_thread.setObjectName(QStringLiteral("device link"));
+}
+
+LinkServerThread::~LinkServerThread()
+{
+    close();
+}
+
+bool LinkServerThread::listen(const QString &path, QString *error)
+{
+    if (!m_server) {
+        m_server = new LinkServer(m_core);
+        m_server->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    bool ok = false;
+    QMetaObject::invokeMethod(
+        m_server,
+        [&] {
+            ok = m_server->listen(path, error);
+            m_path = m_server->socketPath();
+        },
+        Qt::BlockingQueuedConnection);
+    return ok;
+}
+
+QString LinkServerThread::socketPath() const
+{
+    return m_path;
+}
+
+void LinkServerThread::close()
+{
+    if (!m_server)
+        return;
+    QMetaObject::invokeMethod(m_server, &LinkServer::close, Qt::BlockingQueuedConnection);
+    // Deleted on its own thread, with its clients, as the thread ends.
+    m_server->deleteLater();
+    m_server = nullptr;
+    m_thread.quit();
+    m_thread.wait();
 }

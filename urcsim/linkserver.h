@@ -1,7 +1,12 @@
 #pragma once
 
+#include "linkrequest.h"
+
 #include <QObject>
 #include <QString>
+#include <QThread>
+
+#include <map>
 
 class QLocalServer;
 class QLocalSocket;
@@ -9,13 +14,22 @@ class UrcSimCore;
 
 // The remote's end of the device link (hxlink/wireprotocol.h): serves the
 // seven operations and the control commands of `urc-sim ctl` to clients of
-// the same user, on the event loop of the thread that owns it. A capture
-// request waits for its capture without holding up that loop.
+// the same user, on the event loop of the thread that owns it.
+//
+// Every client is served in turns of a few requests, so that one busy client
+// cannot starve the others. While a client's unsent replies exceed
+// kMaxUnsentBytes its requests are not read at all: its requests then back
+// up into the socket and the client's own writes block. A capture request
+// waits for its capture without holding up the loop. A malformed or
+// over-long request is answered with the reason and the client is dropped.
 class LinkServer : public QObject
 {
     Q_OBJECT
 
 public:
+    static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
+    static constexpr int kRequestsPerTurn = 8;
+
     explicit LinkServer(UrcSimCore &core, QObject *parent = nullptr);
     ~LinkServer() override;
 
@@ -28,13 +42,48 @@ public:
     QString socketPath() const;
 
 private:
+    struct Client
+    {
+        RequestFramer framer;
+        bool collecting = false; // a capture request waits for its reply
+        bool turnQueued = false;
+        bool dropping = false;
+    };
+
     void acceptConnections();
     void serve(QLocalSocket *socket);
+    void queueTurn(QLocalSocket *socket, Client &client);
+    void drop(QLocalSocket *socket, Client &client, const QByteArray &reason);
     void finishCollect(QLocalSocket *socket, int bufferSize);
-    // Runs one request; false when the reply comes later.
-    bool handle(QLocalSocket *socket, const QByteArray &line);
+    // Runs one request; false when its reply comes later.
+    bool handle(QLocalSocket *socket, const LinkRequest &request);
 
     UrcSimCore &m_core;
     QLocalServer *m_server;
+    QString m_path;
+    std::map<QLocalSocket *, Client> m_clients;
+};
+
+// A LinkServer on a thread of its own, so that nothing the program's main
+// thread does (a modal dialog of the front panel, a slow repaint) holds up
+// the remote's answers. The remote's core is safe to use from any thread.
+class LinkServerThread
+{
+public:
+    explicit LinkServerThread(UrcSimCore &core);
+    ~LinkServerThread();
+    LinkServerThread(const LinkServerThread &) = delete;
+    LinkServerThread &operator=(const LinkServerThread &) = delete;
+
+    // Starts the thread and listens there (LinkServer::listen).
+    bool listen(const QString &path, QString *error);
+    QString socketPath() const;
+    // Stops listening, removes the socket and ends the thread.
+    void close();
+
+private:
+    UrcSimCore &m_core;
+    QThread m_thread;
+    LinkServer *m_server = nullptr;
     QString m_path;
 };

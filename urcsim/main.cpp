@@ -3,6 +3,7 @@
 
 #include "ctlclient.h"
 #include "frontpanel.h"
+#include "imagelock.h"
 #include "linkserver.h"
 #include "quitonsignal.h"
 #include "urcsimcore.h"
@@ -36,11 +37,13 @@ const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::soc
                                        QStringLiteral("PATH"));
 const QCommandLineOption kMemoryOption(QStringLiteral("memory"), urcsimtext::memoryOption(),
                                        QStringLiteral("FILE"));
+const QCommandLineOption kReadOnlyOption(QStringLiteral("read-only"),
+                                         QStringLiteral("Keep nothing: read the memory image, refuse every write."));
 const QCommandLineOption kSeedOption(QStringLiteral("seed"), urcsimtext::seedOption(), QStringLiteral("N"),
                                      QStringLiteral("1"));
 
 // Serves the device link until the front panel closes or a termination
-// signal arrives; then saves the memory image.
+// signal arrives. Every change it acknowledged is in the memory image already.
 int serve(const cli::Invocation &call, int &argc, char **argv)
 {
     if (!call.arguments().isEmpty())
@@ -62,14 +65,32 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
             return fail(urcsimtext::noUserFolder());
     }
 
-    UrcSimCore core(seed);
+    const bool readOnly = call.isSet(kReadOnlyOption);
+    auto unkept = [](const QString &why) {
+        return QStringLiteral("the memory image cannot be kept: %1 (--read-only runs without keeping it)").arg(why);
+    };
     QString error;
-    if (!core.openImage(imagePath, &error))
-        return fail(error);
+    // One remote per image, or two would overwrite each other's keys. A
+    // remote that keeps nothing needs no lock where it cannot make one.
+    ImageLock lock;
+    bool heldElsewhere = false;
+    if (!lock.acquire(imagePath, &error, &heldElsewhere) && (heldElsewhere || !readOnly))
+        return fail(heldElsewhere ? error : unkept(error));
 
-    LinkServer server(core);
+    UrcSimCore core(seed);
+    core.setReadOnly(readOnly);
+    bool cannotSave = false;
+    if (!core.openImage(imagePath, &error, &cannotSave))
+        return fail(cannotSave ? unkept(error) : error);
+
+    // Served from a thread of its own: the front panel's dialogs do not
+    // hold up the link.
+    LinkServerThread server(core);
     if (!server.listen(call.value(kSocketOption), &error))
         return fail(error);
+    lock.describeOwner(QStringLiteral("process %1, which already listens on %2")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(server.socketPath()));
     quitOnTerminationSignals();
 
     // With a display the remote shows its front panel; closing it ends the
@@ -84,9 +105,7 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
     cli::printOut(urcsimtext::listening(server.socketPath()));
 
     const int status = app->exec();
-    server.close();
-    if (!core.saveImage(&error))
-        return fail(error);
+    server.close(); // every change it acknowledged is in the image already
     return status;
 }
 
@@ -100,9 +119,9 @@ int main(int argc, char *argv[])
 
     const cli::Command program{
         .name = QStringLiteral("urc-sim"),
-        .synopsis = QStringLiteral("[--headless] [--socket PATH] [--memory FILE] [--seed N]"),
+        .synopsis = QStringLiteral("[--headless] [--socket PATH] [--memory FILE] [--read-only] [--seed N]"),
         .summary = urcsimtext::programSummary(),
-        .options = {kHeadlessOption, kSocketOption, kMemoryOption, kSeedOption},
+        .options = {kHeadlessOption, kSocketOption, kMemoryOption, kReadOnlyOption, kSeedOption},
         .run = [&argc, argv](const cli::Invocation &call) { return serve(call, argc, argv); },
         .commands = {ctlCommand()},
         .usageStatus = 1,

@@ -1,6 +1,7 @@
 #include "urcsimcore.h"
 
 #include "capturesynth.h"
+#include "durablefile.h"
 #include "factoryimage.h"
 #include "hextext.h"
 #include "memorylayout.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <QTextStream>
 
 using namespace memorylayout;
@@ -20,6 +20,30 @@ using namespace memorylayout;
 namespace {
 
 const QByteArray kVersionText = QByteArrayLiteral("10200718");
+
+thread_local QByteArray t_refusal;
+
+// Leaves the reason for UrcSimCore::whyRefused and gives the failed result.
+struct Refusal
+{
+    template <typename T>
+    operator std::optional<T>() const { return std::nullopt; }
+    operator bool() const { return false; }
+};
+
+Refusal refuse(const QByteArray &why)
+{
+    t_refusal = why;
+    return {};
+}
+
+const QByteArray kUnplugged = QByteArrayLiteral("the remote is unplugged");
+
+QByteArray tooSmall(int bufferSize, qsizetype needed)
+{
+    return "a buffer of " + QByteArray::number(bufferSize) + " bytes cannot hold the reply of "
+           + QByteArray::number(needed) + " bytes";
+}
 
 // An address byte: exactly two hex digits.
 std::optional<quint32> addressByte(QByteArrayView digits)
@@ -55,6 +79,7 @@ QString hex(quint32 v, int digits)
 
 UrcSimCore::UrcSimCore(quint32 seed)
     : m_seed(seed)
+    , m_writer(writeFileDurably)
 {
     m_remotes[0] = {factoryimage::primaryIdentity(), factoryimage::build(factoryimage::primaryIdentity())};
     m_remotes[1] = {factoryimage::otherIdentity(), factoryimage::build(factoryimage::otherIdentity())};
@@ -63,14 +88,16 @@ UrcSimCore::UrcSimCore(quint32 seed)
 bool UrcSimCore::link_state()
 {
     QMutexLocker lock(&m_mutex);
-    return m_plugged;
+    return pluggedLocked();
 }
 
 std::optional<QByteArray> UrcSimCore::ReadVersion(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_plugged || bufferSize < kVersionText.size())
-        return std::nullopt;
+    if (!pluggedLocked())
+        return refuse(kUnplugged);
+    if (bufferSize < kVersionText.size())
+        return refuse(tooSmall(bufferSize, kVersionText.size()));
     return reply(kVersionText, bufferSize);
 }
 
@@ -78,15 +105,21 @@ std::optional<QByteArray> UrcSimCore::readdatav20(int bufferSize, int count, QBy
                                                   QByteArrayView low, QByteArrayView mode)
 {
     const auto from = address(high, low);
-    if (!from || mode != QByteArrayView("08") || count <= 0 || bufferSize <= 0)
-        return std::nullopt;
+    if (!from)
+        return refuse("the address is not two bytes of two hex digits each");
+    if (mode != QByteArrayView("08"))
+        return refuse("the mode is not 08");
+    if (count <= 0)
+        return refuse("the block count is not positive");
     const qint64 bytes = qint64(count) * kBlockSize;
-    if (*from + bytes > kMemorySize || 2 * bytes > bufferSize)
-        return std::nullopt;
+    if (*from + bytes > kMemorySize)
+        return refuse("the blocks run past the end of memory");
+    if (2 * bytes > bufferSize)
+        return refuse(tooSmall(bufferSize, 2 * bytes));
 
     QMutexLocker lock(&m_mutex);
-    if (!m_plugged)
-        return std::nullopt;
+    if (!pluggedLocked())
+        return refuse(kUnplugged);
     return reply(active().memory.mid(*from, bytes).toHex().toUpper(), bufferSize);
 }
 
@@ -95,38 +128,68 @@ bool UrcSimCore::writedatav20(QByteArrayView selector, QByteArrayView high, QByt
 {
     const auto at = address(high, low);
     const auto sel = addressByte(selector);
-    if (!at || !sel || data.isEmpty() || !hextext::isHexPairs(data))
-        return false;
+    if (!at)
+        return refuse("the address is not two bytes of two hex digits each");
+    if (!sel)
+        return refuse("the memory selector is not two hex digits");
+    if (data.isEmpty() || !hextext::isHexPairs(data))
+        return refuse("the data is not hex bytes");
     const QByteArray bytes = QByteArray::fromHex(data.toByteArray());
     if (*at + bytes.size() > quint32(kMemorySize))
-        return false;
+        return refuse("the data runs past the end of memory");
 
+    if (!plugged())
+        return refuse(kUnplugged);
+    return changeMemory([&](Remote &remote) -> bool {
+        if (*sel != quint8(remote.memory.at(kHeaderAddress + kHeaderSelectorOffset)))
+            return refuse("the memory selector is not the one of this remote");
+        remote.memory.replace(*at, bytes.size(), bytes);
+        return true;
+    });
+}
+
+bool UrcSimCore::changeMemory(const std::function<bool(Remote &remote)> &change)
+{
+    // One change at a time, so that none is lost between copy and commit.
+    QMutexLocker changing(&m_saveMutex);
+    Remote changed;
+    QString path;
     bool desk = false;
     {
         QMutexLocker lock(&m_mutex);
-        Remote &remote = active();
-        if (!m_plugged || *sel != quint8(remote.memory.at(kHeaderAddress + kHeaderSelectorOffset)))
-            return false;
-        remote.memory.replace(*at, bytes.size(), bytes);
+        if (m_readOnly)
+            return refuse("the remote's memory is read-only (urc-sim --read-only)");
         desk = !m_swapped;
+        changed = active();
+        path = m_imagePath;
     }
-    saveIfKept(desk);
+    if (!change(changed))
+        return false;
+    // The desk remote acknowledges only what its image keeps; the other one
+    // lives in memory only.
+    QString error;
+    if (desk && !path.isEmpty() && !keep(path, changed.memory, &error))
+        return refuse("the memory image cannot be saved: " + error.toUtf8());
+    QMutexLocker lock(&m_mutex);
+    m_remotes[desk ? 0 : 1] = changed;
     return true;
 }
 
 std::optional<QByteArray> UrcSimCore::RBasicInfo(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_plugged || bufferSize < 2 * kInfoBlockSize)
-        return std::nullopt;
+    if (!pluggedLocked())
+        return refuse(kUnplugged);
+    if (bufferSize < 2 * kInfoBlockSize)
+        return refuse(tooSmall(bufferSize, 2 * kInfoBlockSize));
     return reply(active().memory.mid(kInfoBlockAddress, kInfoBlockSize).toHex().toUpper(), bufferSize);
 }
 
 bool UrcSimCore::SetCodeCarrierWave()
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_plugged)
-        return false;
+    if (!pluggedLocked())
+        return refuse(kUnplugged);
     m_capture.clear();
     m_waiting = true;
     m_hostAsked.start();
@@ -137,7 +200,7 @@ std::optional<QByteArray> UrcSimCore::RCollectCodeInfo(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
     QDeadlineTimer deadline(kCollectWait);
-    while (m_plugged && m_capture.isEmpty()) {
+    while (pluggedLocked() && m_capture.isEmpty()) {
         if (!m_captureArrived.wait(&m_mutex, deadline))
             break;
     }
@@ -154,8 +217,12 @@ std::optional<QByteArray> UrcSimCore::takeCaptureLocked(int bufferSize)
 {
     m_hostAsked.start();
     // A buffer too small for the capture fails and leaves it for the next call.
-    if (!m_plugged || m_capture.isEmpty() || bufferSize < m_capture.size())
-        return std::nullopt;
+    if (!pluggedLocked())
+        return refuse(kUnplugged);
+    if (m_capture.isEmpty())
+        return refuse("no signal has been captured yet");
+    if (bufferSize < m_capture.size())
+        return refuse(tooSmall(bufferSize, m_capture.size()));
     QByteArray capture = reply(m_capture, bufferSize);
     m_capture.clear();
     return capture;
@@ -172,35 +239,53 @@ void UrcSimCore::plug()
 {
     QMutexLocker lock(&m_mutex);
     m_plugged = true;
+    m_replug = QDeadlineTimer(QDeadlineTimer::Forever); // none pending
 }
 
 void UrcSimCore::unplug()
 {
     QMutexLocker lock(&m_mutex);
     m_plugged = false;
+    m_replug = QDeadlineTimer(QDeadlineTimer::Forever); // none pending
     dropCaptureLocked();
 }
 
 bool UrcSimCore::plugged() const
 {
     QMutexLocker lock(&m_mutex);
+    return pluggedLocked();
+}
+
+bool UrcSimCore::pluggedLocked() const
+{
+    if (!m_plugged && !m_replug.isForever() && m_replug.hasExpired()) {
+        m_plugged = true;
+        m_replug = QDeadlineTimer(QDeadlineTimer::Forever); // none pending
+    }
     return m_plugged;
+}
+
+void UrcSimCore::replugAs(bool swapped)
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_swapped == swapped && pluggedLocked())
+        return;
+    // Off the bus for a while, as a hand swapping cables would take it; the
+    // other remote is plugged in once the gap has passed.
+    m_swapped = swapped;
+    m_plugged = false;
+    m_replug = QDeadlineTimer(kReplugGap);
+    dropCaptureLocked();
 }
 
 void UrcSimCore::swap()
 {
-    QMutexLocker lock(&m_mutex);
-    m_swapped = true;
-    m_plugged = true;
-    dropCaptureLocked();
+    replugAs(true);
 }
 
 void UrcSimCore::swapBack()
 {
-    QMutexLocker lock(&m_mutex);
-    m_swapped = false;
-    m_plugged = true;
-    dropCaptureLocked();
+    replugAs(false);
 }
 
 bool UrcSimCore::swapped() const
@@ -209,23 +294,23 @@ bool UrcSimCore::swapped() const
     return m_swapped;
 }
 
-void UrcSimCore::reset()
+bool UrcSimCore::reset()
 {
-    bool desk = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        Remote &remote = active();
+    const bool done = changeMemory([](Remote &remote) {
         remote.memory = factoryimage::build(remote.identity);
+        return true;
+    });
+    if (done) {
+        QMutexLocker lock(&m_mutex);
         dropCaptureLocked();
-        desk = !m_swapped;
     }
-    saveIfKept(desk);
+    return done;
 }
 
 bool UrcSimCore::sendSignal(int carrierHz, const std::vector<int> &durationsUs)
 {
     QMutexLocker lock(&m_mutex);
-    if (!m_plugged || !m_waiting || durationsUs.empty())
+    if (!pluggedLocked() || !m_waiting || durationsUs.empty())
         return false;
     m_capture = renderCapture(carrierHz, durationsUs, m_seed + m_captures++);
     m_waiting = false;
@@ -242,7 +327,7 @@ bool UrcSimCore::hostCollecting(std::chrono::milliseconds recent) const
 bool UrcSimCore::waitingForSignal() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_plugged && m_waiting;
+    return pluggedLocked() && m_waiting;
 }
 
 QByteArray UrcSimCore::memory() const
@@ -286,23 +371,31 @@ std::optional<QByteArray> UrcSimCore::loadImageFile(const QString &path, QString
     return image;
 }
 
-bool UrcSimCore::openImage(const QString &path, QString *error)
+bool UrcSimCore::openImage(const QString &path, QString *error, bool *cannotSave)
 {
-    if (!QFileInfo::exists(path)) {
-        {
-            QMutexLocker lock(&m_mutex);
-            m_imagePath = path;
-        }
-        return saveImage(error);
+    if (cannotSave)
+        *cannotSave = false;
+    if (QFileInfo::exists(path)) {
+        const auto image = loadImageFile(path, error);
+        if (!image)
+            return false;
+        QMutexLocker lock(&m_mutex);
+        m_remotes[0].memory = *image;
+        m_remotes[0].identity = readRemoteMap(*image)->identity;
     }
-    const auto image = loadImageFile(path, error);
-    if (!image)
-        return false;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_imagePath = path;
+    }
+    // Saved at once, so that a folder that cannot keep the memory shows now
+    // rather than at the first key learned.
+    if (saveImage(error))
+        return true;
+    if (cannotSave)
+        *cannotSave = true;
     QMutexLocker lock(&m_mutex);
-    m_remotes[0].memory = *image;
-    m_remotes[0].identity = readRemoteMap(*image)->identity;
-    m_imagePath = path;
-    return true;
+    m_imagePath.clear();
+    return false;
 }
 
 bool UrcSimCore::saveImage(QString *error)
@@ -312,37 +405,41 @@ bool UrcSimCore::saveImage(QString *error)
     QByteArray image;
     {
         QMutexLocker lock(&m_mutex);
+        if (m_readOnly)
+            return true;
         path = m_imagePath;
         image = m_remotes[0].memory;
     }
-    if (path.isEmpty())
-        return true;
-    auto fail = [&](const QString &why) {
-        if (error)
-            *error = urcsimtext::imageFileError(QDir::toNativeSeparators(path), why);
-        return false;
-    };
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath()))
-        return fail(urcsimtext::cannotCreateFolder());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    if (file.write(image) != image.size() || !file.commit())
-        return fail(file.errorString());
-    return true;
+    return path.isEmpty() || keep(path, image, error);
 }
 
-bool UrcSimCore::saveIfKept(bool activeIsDesk)
+bool UrcSimCore::keep(const QString &path, const QByteArray &image, QString *error)
 {
-    if (!activeIsDesk)
+    QString why;
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        why = urcsimtext::cannotCreateFolder();
+    else if (m_writer(path, image, &why))
         return true;
-    QString error;
-    if (saveImage(&error))
-        return true;
-    qWarning("%s", qPrintable(urcsimtext::cannotKeepImage(error)));
+    if (error)
+        *error = urcsimtext::imageFileError(QDir::toNativeSeparators(path), why);
     return false;
+}
+
+void UrcSimCore::setReadOnly(bool readOnly)
+{
+    QMutexLocker lock(&m_mutex);
+    m_readOnly = readOnly;
+}
+
+void UrcSimCore::setImageWriter(ImageWriter writer)
+{
+    QMutexLocker changing(&m_saveMutex);
+    m_writer = std::move(writer);
+}
+
+QByteArray UrcSimCore::whyRefused()
+{
+    return t_refusal;
 }
 
 QString UrcSimCore::imagePath() const

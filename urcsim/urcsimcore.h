@@ -4,17 +4,22 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
 #include <QWaitCondition>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 // The virtual remote: its memory, its USB link and its receiver, with the
 // seven operations as the device library offers them. Safe to use from any
 // thread.
+//
+// An operation that fails leaves its reason, one line, in whyRefused() of
+// the calling thread.
 //
 // Two remotes exist: the one on the desk, whose memory may be kept in an
 // image file, and another one (another identity, its own memory, never kept)
@@ -24,6 +29,8 @@ class UrcSimCore : public DeviceLink
 public:
     // How long RCollectCodeInfo waits for a capture, like an interrupt transfer.
     static constexpr std::chrono::milliseconds kCollectWait{15};
+    // How long a swap keeps the link down: longer than the link monitor's poll.
+    static constexpr std::chrono::milliseconds kReplugGap{1000};
 
     explicit UrcSimCore(quint32 seed = 1);
 
@@ -44,12 +51,15 @@ public:
     void plug();
     void unplug();
     bool plugged() const;
-    // Another remote is plugged in in place of this one, and back.
+    // Another remote is plugged in in place of this one, and back: as a real
+    // swap, the plugged-in remote leaves the USB link for kReplugGap before
+    // the other one arrives. swapped() tells the remote that is or will be in.
     void swap();
     void swapBack();
     bool swapped() const;
-    // The plugged-in remote's memory back to its factory state.
-    void reset();
+    // The plugged-in remote's memory back to its factory state; false when
+    // the desk remote's image cannot keep it (nothing changes then).
+    bool reset();
 
     // An infrared signal in front of the remote (durations in microseconds,
     // mark first). Taken only while the remote waits for one; it then stops
@@ -67,12 +77,26 @@ public:
     void poke(quint32 address, QByteArrayView bytes);
 
     // Loads the desk remote's memory from the image file, or, when there is
-    // no such file, starts from the factory state and writes it there. A file
-    // that is not an image is refused and left as it is. From then on every
-    // successful write, reset and saveImage keeps the file up to date.
-    bool openImage(const QString &path, QString *error = nullptr);
+    // no such file, starts from the factory state, and saves it there: a
+    // folder where the image cannot be saved is refused. A file that is not
+    // an image is refused and left as it is. From then on a write to the
+    // desk remote (and a reset of it) succeeds only once the image holding
+    // it is on disk; when the image cannot be saved, the memory stays as it
+    // was and the operation fails with the reason. `cannotSave` tells a
+    // folder that cannot keep the image from a file that is not one.
+    bool openImage(const QString &path, QString *error = nullptr, bool *cannotSave = nullptr);
     bool saveImage(QString *error = nullptr);
     QString imagePath() const;
+    // A remote that keeps nothing: the image is only read (a missing one is
+    // the factory state), and every write and reset is refused.
+    void setReadOnly(bool readOnly);
+
+    // How the image file is written; writeFileDurably unless a test fails it.
+    using ImageWriter = std::function<bool(const QString &path, const QByteArray &image, QString *error)>;
+    void setImageWriter(ImageWriter writer);
+
+    // Why the calling thread's last failed operation failed.
+    static QByteArray whyRefused();
 
     // The map, the key records, the directory and the allocation as text.
     QString dumpText() const;
@@ -90,20 +114,30 @@ private:
     Remote &active() { return m_remotes[m_swapped ? 1 : 0]; }
     const Remote &active() const { return m_remotes[m_swapped ? 1 : 0]; }
     void dropCaptureLocked();
-    bool saveIfKept(bool activeIsDesk);
+    // Whether a remote is on the link; completes a re-plug whose gap is over.
+    bool pluggedLocked() const;
+    void replugAs(bool swapped);
+    // Gives the plugged-in remote the memory `change` makes of a copy of it,
+    // kept in the image first when it is the desk remote. `change` may refuse.
+    bool changeMemory(const std::function<bool(Remote &remote)> &change);
+    bool keep(const QString &path, const QByteArray &image, QString *error);
     std::optional<QByteArray> takeCaptureLocked(int bufferSize);
 
     mutable QMutex m_mutex;
     QWaitCondition m_captureArrived;
     Remote m_remotes[2];
     bool m_swapped = false;
-    bool m_plugged = true;
+    // A re-plug completes when first looked at after its deadline.
+    mutable bool m_plugged = true;
+    mutable QDeadlineTimer m_replug{QDeadlineTimer::Forever};
     bool m_waiting = false;
     QByteArray m_capture;
     QElapsedTimer m_hostAsked; // since the last SetCodeCarrierWave or capture request
     quint32 m_seed;
     quint32 m_captures = 0;
     QString m_imagePath;
+    bool m_readOnly = false;
+    ImageWriter m_writer;
 
-    QMutex m_saveMutex; // one writer of the image file at a time
+    QMutex m_saveMutex; // one change of the desk remote's memory at a time
 };

@@ -164,10 +164,6 @@ inline QString notAnImage(const QString &why)
 {
     return QStringLiteral("not a memory image of the remote (%1)").arg(why);
 }
-inline QString cannotKeepImage(const QString &why)
-{
-    return QStringLiteral("urc-sim: cannot keep the memory image: %1").arg(why);
-}
 inline QString cannotCreateFolder() { return QStringLiteral("cannot create the folder"); }
 inline QString imageSize(qsizetype size, int expected)
 {

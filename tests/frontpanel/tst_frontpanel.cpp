@@ -221,9 +221,9 @@ void TestFrontPanel::switchesDriveAndFollowTheRemote()
 
     core.unplug();
     QTRY_VERIFY(!usb->isChecked());
-    core.swap(); // plugs the other remote in
+    core.swap(); // plugs the other remote in, after a moment off the link
     QTRY_VERIFY(swap->isChecked());
-    QVERIFY(usb->isChecked());
+    QTRY_VERIFY(usb->isChecked());
 }
 
 // A loaded file adds a remote whose keys send the file's signals; a file

@@ -144,15 +144,46 @@ private slots:
         QVERIFY(RBasicInfo(buffer.data(), 1024));
     }
 
+    // Every failure leaves its reason for the thread that called, the
+    // remote's own when it refused; successes leave it alone.
+    void failuresLeaveTheirReason()
+    {
+        QVERIFY(!writedatav20("5B", "20", "00", "0102"));
+        const std::string refused = hxlink_last_reason();
+        QVERIFY2(refused.find("memory selector") != std::string::npos, refused.c_str());
+        QVERIFY(link_state());
+        QCOMPARE(std::string(hxlink_last_reason()), refused);
+
+        std::string elsewhere;
+        std::thread other([&] {
+            GuardedBuffer small(4);
+            QVERIFY(!ReadVersion(small.data(), small.size));
+            elsewhere = hxlink_last_reason();
+        });
+        other.join();
+        QVERIFY2(elsewhere.find("a buffer of 4 bytes") != std::string::npos, elsewhere.c_str());
+        QCOMPARE(std::string(hxlink_last_reason()), refused);
+
+        QVERIFY(!readdatav20(nullptr, 16, 1, "20", "00", "08"));
+        QCOMPARE(std::string(hxlink_last_reason()), std::string("no buffer, or a buffer size below 1"));
+
+        m_sim->stop();
+        QVERIFY(!link_state());
+        const std::string absent = hxlink_last_reason();
+        QVERIFY2(absent.find("no remote listens on " + m_sim->socket().toStdString()) == 0, absent.c_str());
+    }
+
     void swapShowsAnotherRemote()
     {
         GuardedBuffer desk(1024), other(1024);
         QVERIFY(RBasicInfo(desk.data(), desk.size));
         QCOMPARE(m_sim->ctl({"swap"}).exitCode, 0);
-        QVERIFY(link_state());
+        QVERIFY(!link_state()); // off the link before the other one arrives
+        QTRY_VERIFY(link_state());
         QVERIFY(RBasicInfo(other.data(), other.size));
         QVERIFY(desk.reply().left(30) != other.reply().left(30));
         QCOMPARE(m_sim->ctl({"swap", "back"}).exitCode, 0);
+        QTRY_VERIFY(link_state());
         QVERIFY(RBasicInfo(other.data(), other.size));
         QCOMPARE(other.reply(), desk.reply());
     }

@@ -1,8 +1,11 @@
 #include "capturesynth.h"
 #include "memorylayout.h"
+#include "smallmount.h"
 #include "urcsimcore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +26,19 @@ bool write(UrcSimCore &core, quint32 address, QByteArrayView data, QByteArrayVie
 {
     const QByteArray a = QByteArray::number(address, 16).toUpper().rightJustified(4, '0');
     return core.writedatav20(selector, a.left(2), a.mid(2), data);
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A writer that fails as a full disk does.
+bool diskFull(const QString &, const QByteArray &, QString *error)
+{
+    *error = QStringLiteral("cannot write the new file: No space left on device");
+    return false;
 }
 
 } // namespace
@@ -237,11 +253,17 @@ private slots:
         const QByteArray desk = core.identity();
         QVERIFY(write(core, 0x1100, "C00000"));
         core.swap();
+        // Off the link for a moment, like a remote being swapped by hand.
+        QVERIFY(!core.plugged());
+        QVERIFY(!core.RBasicInfo(1024));
+        QTRY_VERIFY(core.plugged());
         QVERIFY(core.identity() != desk);
         QCOMPARE(core.RBasicInfo(1024)->left(30), core.identity().toHex().toUpper());
         QCOMPARE(read(core, 0x1100, 1).left(6), QByteArray("800000"));
         QVERIFY(write(core, 0x1100, "00"));
         core.swapBack();
+        QVERIFY(!core.plugged());
+        QTRY_VERIFY(core.plugged());
         QCOMPARE(core.identity(), desk);
         QCOMPARE(read(core, 0x1100, 1).left(6), QByteArray("C00000"));
     }
@@ -271,6 +293,151 @@ private slots:
         QCOMPARE(read(again, 0x1100 + 22 * 9, 1).left(12), QByteArray("C000808A1B2C"));
         QCOMPARE(QFile(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
                  QFileDevice::Permissions());
+    }
+
+    // A change of the desk remote is acknowledged only once the image keeps
+    // it; one the image cannot keep is refused with the reason and changes
+    // neither the memory nor the file. The other remote keeps nothing.
+    void unkeptChangeRefused_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("write, disk full") << false << false
+                                          << QByteArray("the memory image cannot be saved: ");
+        QTest::newRow("reset, disk full") << true << false << QByteArray("the memory image cannot be saved: ");
+        QTest::newRow("write, read-only") << false << true << QByteArray("the remote's memory is read-only");
+        QTest::newRow("reset, read-only") << true << true << QByteArray("the remote's memory is read-only");
+    }
+
+    void unkeptChangeRefused()
+    {
+        QFETCH(bool, reset);
+        QFETCH(bool, readOnly);
+        QFETCH(QByteArray, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("remote.img");
+        UrcSimCore core;
+        QVERIFY(core.openImage(path));
+        QVERIFY(write(core, 0x2000, "0102030405060708"));
+        const QByteArray before = core.memory();
+        QCOMPARE(fileContent(path), before);
+
+        if (readOnly)
+            core.setReadOnly(true);
+        else
+            core.setImageWriter(diskFull);
+        QVERIFY(reset ? !core.reset() : !write(core, 0x2000, "A1A2A3A4A5A6A7A8"));
+        QVERIFY2(UrcSimCore::whyRefused().startsWith(reason), UrcSimCore::whyRefused().constData());
+        if (!readOnly)
+            QVERIFY(UrcSimCore::whyRefused().endsWith("remote.img: cannot write the new file: No space left on device"));
+        QVERIFY(core.memory() == before);
+        QCOMPARE(fileContent(path), before);
+
+        core.swap(); // lives in memory only
+        QTRY_VERIFY(core.plugged());
+        if (!readOnly)
+            QVERIFY(reset ? core.reset() : write(core, 0x2000, "A1A2A3A4A5A6A7A8"));
+    }
+
+    // Nobody sees a change before the image holds it.
+    void changeSavedBeforeItShows()
+    {
+        QTemporaryDir dir;
+        UrcSimCore core;
+        QVERIFY(core.openImage(dir.filePath("remote.img")));
+        const QByteArray before = core.memory();
+        QByteArray seenWhileSaving;
+        QByteArray saved;
+        core.setImageWriter([&](const QString &, const QByteArray &image, QString *) {
+            seenWhileSaving = core.memory();
+            saved = image;
+            return true;
+        });
+        QVERIFY(write(core, 0x2000, "0102030405060708"));
+        QVERIFY(seenWhileSaving == before);
+        QVERIFY(saved == core.memory());
+        QCOMPARE(read(core, 0x2000, 1), QByteArray("0102030405060708"));
+    }
+
+    // Every refusal says why, in one line.
+    void refusalsGiveReasons_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("read, bad address") << "read 0x" << QByteArray("the address is not");
+        QTest::newRow("read, bad mode") << "read mode" << QByteArray("the mode is not 08");
+        QTest::newRow("read, small buffer") << "read small" << QByteArray("a buffer of 8 bytes cannot hold");
+        QTest::newRow("read, past the end") << "read end" << QByteArray("the blocks run past the end");
+        QTest::newRow("write, bad selector") << "write selector" << QByteArray("the memory selector is not the one");
+        QTest::newRow("write, odd hex") << "write odd" << QByteArray("the data is not hex bytes");
+        QTest::newRow("write, unplugged") << "write unplugged" << QByteArray("the remote is unplugged");
+        QTest::newRow("version, unplugged") << "version unplugged" << QByteArray("the remote is unplugged");
+        QTest::newRow("collect, nothing") << "collect" << QByteArray("no signal has been captured yet");
+    }
+
+    void refusalsGiveReasons()
+    {
+        QFETCH(QString, call);
+        QFETCH(QByteArray, reason);
+        UrcSimCore core;
+        if (call.endsWith("unplugged"))
+            core.unplug();
+        bool ok = true;
+        if (call == "read 0x")
+            ok = bool(core.readdatav20(64, 1, "0x", "00", "08"));
+        else if (call == "read mode")
+            ok = bool(core.readdatav20(64, 1, "10", "00", "09"));
+        else if (call == "read small")
+            ok = bool(core.readdatav20(8, 1, "10", "00", "08"));
+        else if (call == "read end")
+            ok = bool(core.readdatav20(64, 2, "FF", "F8", "08"));
+        else if (call == "write selector")
+            ok = write(core, 0x2000, "00", "5B");
+        else if (call == "write odd")
+            ok = write(core, 0x2000, "123");
+        else if (call == "write unplugged")
+            ok = write(core, 0x2000, "00");
+        else if (call == "version unplugged")
+            ok = bool(core.ReadVersion(64));
+        else if (call == "collect")
+            ok = bool(core.collectNow(10240));
+        QVERIFY(!ok);
+        QVERIFY2(UrcSimCore::whyRefused().startsWith(reason), UrcSimCore::whyRefused().constData());
+        QVERIFY(!UrcSimCore::whyRefused().contains('\n'));
+    }
+
+    // The same on real file systems: a folder that is full, and one that is
+    // read-only, which start-up already refuses.
+    void fullAndReadOnlyFolders()
+    {
+        QTemporaryDir dir;
+        const QString mounted = dir.filePath("small");
+        QVERIFY(QDir().mkpath(mounted));
+        // Room for one image and a little: the next one does not fit.
+        const QString why = smallmount::mountTmpfs(mounted, 96);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        const auto unmount = qScopeGuard([&] { smallmount::unmount(mounted); });
+        const QString path = mounted + "/remote.img";
+        {
+            UrcSimCore core;
+            QString error;
+            QVERIFY2(core.openImage(path, &error), qPrintable(error));
+            const QByteArray before = core.memory();
+            QVERIFY(!write(core, 0x1100 + 22 * 9, "C000808A1B2C"));
+            QVERIFY2(UrcSimCore::whyRefused().endsWith("No space left on device"), UrcSimCore::whyRefused().constData());
+            QVERIFY(core.memory() == before);
+            QCOMPARE(fileContent(path), before);
+            QCOMPARE(QDir(mounted).entryList(QDir::Files), QStringList{"remote.img"}); // no half-written file left
+        }
+        QVERIFY(smallmount::remountReadOnly(mounted).isEmpty());
+        UrcSimCore core;
+        QString error;
+        QVERIFY(!core.openImage(path, &error));
+        QVERIFY2(error.contains("remote.img") && error.endsWith("Read-only file system"), qPrintable(error));
+        core.setReadOnly(true);
+        QVERIFY2(core.openImage(path, &error), qPrintable(error));
     }
 
     void badImageRefused_data()

@@ -1,11 +1,14 @@
 #include "commandline.h"
 #include "controlcommands.h"
 #include "memorylayout.h"
+#include "smallmount.h"
 #include "urcsimcore.h"
 #include "urcsimprocess.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 class TestUrcSimProgram : public QObject
 {
@@ -176,6 +179,62 @@ private slots:
         QCOMPARE(second.process().exitCode(), 1);
         QVERIFY(second.process().readAllStandardError().contains("already listens"));
         QCOMPARE(m_sim->ctl({"dump"}).exitCode, 0);
+    }
+
+    // One remote per memory image, or two would overwrite each other's keys.
+    void secondRemoteOnSameImageRefused()
+    {
+        QVERIFY(m_sim->start());
+        QTemporaryDir elsewhere;
+        UrcSimProcess second(elsewhere.path());
+        QVERIFY(!second.start({"--memory", m_sim->memory()}));
+        QCOMPARE(second.process().exitCode(), 1);
+        const QByteArray err = second.process().readAllStandardError();
+        QVERIFY2(err.contains(QFile::encodeName(m_sim->memory())) && err.contains(QFile::encodeName(m_sim->socket()))
+                     && err.contains("process " + QByteArray::number(m_sim->process().processId())),
+                 err.constData());
+        QVERIFY(!QFile::exists(second.socket()));
+        m_sim->stop();
+        QVERIFY(second.start({"--memory", m_sim->memory()})); // free once the first has ended
+    }
+
+    // A folder where the image cannot be kept: a full one refuses what does
+    // not fit with the reason; a read-only one is refused at start-up,
+    // unless the remote is to keep nothing.
+    void unsavableFolders()
+    {
+        QTemporaryDir dir;
+        const QString mounted = dir.filePath("small");
+        QVERIFY(QDir().mkpath(mounted));
+        const QString why = smallmount::mountTmpfs(mounted, 96); // one image and a little
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        const auto unmount = qScopeGuard([&] { smallmount::unmount(mounted); });
+        UrcSimProcess sim(mounted);
+        QVERIFY(sim.start());
+        const QByteArray image = UrcSimCore().memory();
+        auto r = sim.ctl({"reset"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith("urc-sim ctl: the memory image cannot be saved: ") && r.err.contains("memory.img")
+                     && r.err.endsWith("No space left on device\n"),
+                 r.err.constData());
+        QCOMPARE(sim.stop(), 0);
+
+        QVERIFY(smallmount::remountReadOnly(mounted).isEmpty());
+        QVERIFY(!sim.start());
+        r = {1, {}, sim.process().readAllStandardError()};
+        QVERIFY2(r.err.startsWith("urc-sim: the memory image cannot be kept: ") && r.err.contains("Read-only file system")
+                     && r.err.contains("--read-only"),
+                 r.err.constData());
+
+        QVERIFY(sim.start({"--socket", dir.filePath("ro.sock"), "--read-only"}));
+        r = UrcSimProcess::ctlOn(dir.filePath("ro.sock"), {"reset"});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith("urc-sim ctl: the remote's memory is read-only"), r.err.constData());
+        QCOMPARE(sim.stop(), 0);
+        QFile file(sim.memory());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll() == image);
     }
 
     void corruptImageRefused()
