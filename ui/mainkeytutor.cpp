@@ -538,6 +538,10 @@ void Tmainkeytutor::LinkMonitorEnded()
 {
     if (!Closing)
         close();
+    // Closing is refused while learning, and no monitor is left to unlock
+    // the keypad: learning can still be stopped, so that EXIT can follow.
+    if (!Closing && LearnMode)
+        beginstudyibtn->setEnabled(true);
 }
 
 void Tmainkeytutor::mousePressEvent(QMouseEvent *event)

@@ -3,6 +3,7 @@
 #include "scriptedprompts.h"
 
 #include <QMutex>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -52,16 +53,32 @@ private:
     bool m_readFails = false;
 };
 
+// The monitor's signals, passed on from the test's thread: they reach it
+// queued, as they reach the window, so a spy on them is filled on the thread
+// that reads it.
+class Relay : public QObject
+{
+    Q_OBJECT
+
+signals:
+    void usbStateChanged(const QString &text);
+    void keypadLockChanged(bool locked);
+    void finished();
+};
+
 // The monitor with its remote and scripted prompts; the prompts run on the
 // test's thread, like the window's.
 struct Fixture
 {
     explicit Fixture(const QByteArray &identity = kIdentity.left(30))
         : monitor(remote, prompts, &prompts, identity)
-        , usb(&monitor, &linkstate::usbStateChanged)
-        , lock(&monitor, &linkstate::keypadLockChanged)
-        , finished(&monitor, &QThread::finished)
+        , usb(&relay, &Relay::usbStateChanged)
+        , lock(&relay, &Relay::keypadLockChanged)
+        , finished(&relay, &Relay::finished)
     {
+        QObject::connect(&monitor, &linkstate::usbStateChanged, &relay, &Relay::usbStateChanged);
+        QObject::connect(&monitor, &linkstate::keypadLockChanged, &relay, &Relay::keypadLockChanged);
+        QObject::connect(&monitor, &QThread::finished, &relay, &Relay::finished);
     }
     ~Fixture()
     {
@@ -76,6 +93,7 @@ struct Fixture
     Remote remote;
     ScriptedPrompts prompts;
     linkstate monitor;
+    Relay relay;
     QSignalSpy usb;
     QSignalSpy lock;
     QSignalSpy finished;
@@ -222,9 +240,14 @@ private slots:
     void stopWhilePromptQueuedDoesNotDeadlock()
     {
         Fixture f;
+        QSemaphore locked;
+        QObject::connect(
+            &f.monitor, &linkstate::keypadLockChanged, &f.monitor, [&locked](bool on) { locked.release(on ? 1 : 0); },
+            Qt::DirectConnection);
         f.remote.plugged = false;
         f.monitor.start();
-        QTRY_COMPARE(f.lastLock(), QVariant(true)); // the prompt is now queued
+        // Waits without running events, so that the prompt stays queued.
+        QVERIFY(locked.tryAcquire(1, 10000));
         f.monitor.requestStop();
         QVERIFY(f.monitor.wait(QDeadlineTimer(10000)));
         QCOMPARE(f.monitor.endReason(), linkstate::EndReason::Stopped);

@@ -503,6 +503,33 @@ private slots:
         QCOMPARE(window.Closing, closed);
     }
 
+    // A swap takes the remote off the link before the other one arrives, so
+    // the monitor notices it. Learning then keeps the window open, but it
+    // can be stopped and the program left with EXIT.
+    void swapWhileLearningLeadsToExit()
+    {
+        Desk desk;
+        Window &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTest::mouseClick(desk.control("beginstudyibtn"), Qt::LeftButton);
+        QVERIFY(window.LearnMode);
+        desk.prompts.onAsk = [](const QString &, const QString &) { return true; }; // Retry, then OK
+        desk.remote.swap();
+        QTRY_VERIFY_WITH_TIMEOUT(window.linkMonitor()->isFinished(), 20000);
+        QCOMPARE(window.linkMonitor()->endReason(), linkstate::EndReason::OtherRemote);
+        QTRY_COMPARE(desk.prompts.shown.last(), kLearningClose);
+        QVERIFY(desk.prompts.shown.first().startsWith(QStringLiteral("hintRetryCancel: ")));
+        QVERIFY(window.isVisible());
+        QVERIFY(!desk.control("ykqbox")->isVisible());
+        QVERIFY(!desk.control("delstudykey")->isEnabled());
+        QVERIFY(!desk.control("delallstudykey")->isEnabled());
+
+        QTest::mouseClick(desk.control("beginstudyibtn"), Qt::LeftButton); // Stop learning
+        QVERIFY(!window.LearnMode);
+        QTest::mouseClick(desk.control("IBtn79"), Qt::LeftButton); // EXIT
+        QTRY_VERIFY(!window.isVisible());
+    }
+
     void cancelThenCancelKeepsRunning()
     {
         Desk desk;
