@@ -113,12 +113,12 @@ const std::vector<ControlCommand> &controlCommands()
         withoutArguments(QStringLiteral("plug"), urcsimtext::plugSummary(),
                          [](UrcSimCore &core) {
                              core.plug();
-                             return urcsimtext::pluggedIn();
+                             return ControlReply::success(urcsimtext::pluggedIn());
                          }),
         withoutArguments(QStringLiteral("unplug"), urcsimtext::unplugSummary(),
                          [](UrcSimCore &core) {
                              core.unplug();
-                             return urcsimtext::unplugged();
+                             return ControlReply::success(urcsimtext::unplugged());
                          }),
         {QStringLiteral("swap"), QStringLiteral("swap | swap back"),
          urcsimtext::swapSummary(),
