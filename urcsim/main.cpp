@@ -37,12 +37,13 @@ const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::soc
                                        QStringLiteral("PATH"));
 const QCommandLineOption kMemoryOption(QStringLiteral("memory"), urcsimtext::memoryOption(),
                                        QStringLiteral("FILE"));
-const QCommandLineOption kReadOnlyOption(QStringLiteral("read-only"), urcsimtext::readOnlyOption());
+const QCommandLineOption kReadOnlyOption(QStringLiteral("read-only"),
+                                         QStringLiteral("Keep nothing: read the memory image, refuse every write."));
 const QCommandLineOption kSeedOption(QStringLiteral("seed"), urcsimtext::seedOption(), QStringLiteral("N"),
                                      QStringLiteral("1"));
 
 // Serves the device link until the front panel closes or a termination
-// signal arrives; then saves the memory image.
+// signal arrives. Every change it acknowledged is in the memory image already.
 int serve(const cli::Invocation &call, int &argc, char **argv)
 {
     if (!call.arguments().isEmpty())
