@@ -330,6 +330,14 @@ bool UrcSimCore::waitingForSignal() const
     return pluggedLocked() && m_waiting;
 }
 
+bool UrcSimCore::nextPressToggle()
+{
+    bool toggle = m_toggle.load();
+    while (!m_toggle.compare_exchange_weak(toggle, !toggle)) {
+    }
+    return toggle;
+}
+
 QByteArray UrcSimCore::memory() const
 {
     QMutexLocker lock(&m_mutex);
