@@ -2,6 +2,7 @@
 // as a user does: a right-click on a key, the background menu.
 
 #include "controlcommands.h"
+#include "ibtn.h"
 #include "deskfixture.h"
 #include "keydetailswindow.h"
 #include "keyreading.h"
@@ -97,6 +98,26 @@ private slots:
                  (QStringList{"Key: POWER/TV", "Key code: 00", keyreading::notConnectedMessage()}));
         QVERIFY(!details->details().signal);
         desk.remote.core.plug();
+    }
+
+    // A key with the keyboard focus: the context-menu key and Shift+F10.
+    void keyboardOpensDetails()
+    {
+        Desk desk;
+        Tmainkeytutor &window = desk.open();
+        IBtn *power = desk.key("00");
+        power->setFocus(Qt::TabFocusReason);
+        QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, QPoint(1, 1), power->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(power, &menuKey);
+        QVERIFY(window.keyDetailsWindow() && window.keyDetailsWindow()->isVisible());
+        QCOMPARE(window.keyDetailsWindow()->details().lines().first(), "Key: POWER/TV");
+        QVERIFY(!openMenu());
+
+        IBtn *mute = desk.key("05");
+        mute->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(mute, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(window.keyDetailsWindow()->details().lines().first(), "Key: TV/MUTE");
+        QVERIFY(desk.prompts.shown.isEmpty());
     }
 
     // Learning a key through the window: while the capture is pending the
