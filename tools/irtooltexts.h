@@ -32,7 +32,7 @@ inline QString convertSummary()
 inline QString roundtripSummary()
 {
     return QStringLiteral("Learn every signal of a table into a fresh remote and emit it; a line per signal "
-                          "that did not go through, then the totals.");
+                          "that did not go through, by source file, then the totals.");
 }
 inline QString seedOption() { return QStringLiteral("Seed of the receiver's jitter."); }
 inline QString emittedOption()

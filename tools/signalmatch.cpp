@@ -1,5 +1,7 @@
 #include "signalmatch.h"
 
+#include "irtooltexts.h"
+
 #include <algorithm>
 
 namespace signalmatch {
@@ -31,11 +33,6 @@ Range spaceExcesses(int captured, int emitted)
 {
     const int t = tolerance(captured);
     return {emitted - captured - t, emitted - captured + t};
-}
-
-QString durationReason(std::size_t at, int emitted, int captured)
-{
-    return QStringLiteral("duration %1 emitted as %2 us, captured %3 us").arg(at).arg(emitted).arg(captured);
 }
 
 struct Frame
@@ -73,14 +70,14 @@ Durations part(const Durations &d, std::size_t begin, std::size_t end)
 QString durationMismatch(const Durations &captured, const Durations &emitted)
 {
     if (emitted.size() != captured.size())
-        return QStringLiteral("%1 durations emitted, %2 captured").arg(emitted.size()).arg(captured.size());
+        return irtooltext::durationCountMismatch(emitted.size(), captured.size());
     const Range receiver{0, kMaxMarkExcessUs};
     for (std::size_t i = 0; i < captured.size(); i += 2) {
         const Range mark = markExcesses(captured[i], emitted[i]) & receiver;
         if (mark.empty())
-            return durationReason(i, emitted[i], captured[i]);
+            return irtooltext::durationMismatch(i, emitted[i], captured[i]);
         if (i + 1 < captured.size() && (mark & spaceExcesses(captured[i + 1], emitted[i + 1])).empty())
-            return durationReason(i + 1, emitted[i + 1], captured[i + 1]);
+            return irtooltext::durationMismatch(i + 1, emitted[i + 1], captured[i + 1]);
     }
     return {};
 }
@@ -90,7 +87,7 @@ QString pressMismatch(const Durations &captured, const std::vector<Durations> &p
 {
     const std::vector<Frame> frames = framesOf(captured);
     if (frames.empty() || presses.empty())
-        return QStringLiteral("nothing to compare");
+        return irtooltext::nothingToCompare();
 
     // The capture's first frames against a whole press.
     std::size_t pressFrames = 0;
@@ -106,7 +103,7 @@ QString pressMismatch(const Durations &captured, const std::vector<Durations> &p
             break;
         }
         if (firstReason.isEmpty())
-            firstReason = QStringLiteral("first press: %1").arg(why);
+            firstReason = irtooltext::firstPress(why);
     }
     if (pressFrames == 0)
         return firstReason;
@@ -127,10 +124,7 @@ QString pressMismatch(const Durations &captured, const std::vector<Durations> &p
             return last && frame.size() < k.size() && durationMismatch(frame, part(k, 0, frame.size())).isEmpty();
         });
         if (!sent)
-            return QStringLiteral("frame %1 (%2 durations from duration %3) is no frame of the code")
-                .arg(i + 1)
-                .arg(frame.size())
-                .arg(frames[i].begin);
+            return irtooltext::unknownFrame(i + 1, frame.size(), frames[i].begin);
     }
     return {};
 }
