@@ -198,7 +198,7 @@ cli::Command irtoolProgram()
              .summary = irtooltext::pulsesSummary(), .run = pulses},
             {.name = QStringLiteral("convert"), .synopsis = QStringLiteral("< pulses.txt"),
              .summary = irtooltext::convertSummary(), .run = convert},
-            {.name = QStringLiteral("roundtrip"), .synopsis = QStringLiteral("FILE.tsv|FILE.ir [--emitted OUT.tsv] [--seed N] [--twice]"),
+            {.name = QStringLiteral("roundtrip"), .synopsis = QStringLiteral("FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]"),
              .summary = irtooltext::roundtripSummary(), .options = {kEmittedOption, kSeedOption, kTwiceOption}, .run = roundtrip},
             remoteCommand(),
         },
