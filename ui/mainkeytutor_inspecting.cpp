@@ -14,8 +14,10 @@
 #include "remoteoverviewwindow.h"
 
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -70,6 +72,23 @@ QMenu *Tmainkeytutor::createBackgroundMenu(QWidget *parent)
     // The overview stays the first item; further items on the remote go
     // below it, greyed by the same rule.
     item(kOverviewItem, &Tmainkeytutor::openRemoteOverview)->setObjectName(QStringLiteral("remoteOverviewItem"));
+    menu->addSeparator();
+    // Keeping and sharing codes; what they change shows at once in the open
+    // details and overview windows.
+    const auto andRefresh = [this](void (Tmainkeytutor::*handler)()) {
+        return [this, handler] {
+            (this->*handler)();
+            refreshInspection();
+        };
+    };
+    item(QStringLiteral("Back up…"), andRefresh(&Tmainkeytutor::backUpRemote))
+        ->setObjectName(QStringLiteral("backUpItem"));
+    item(QStringLiteral("Restore…"), andRefresh(&Tmainkeytutor::restoreRemote))
+        ->setObjectName(QStringLiteral("restoreItem"));
+    item(QStringLiteral("Export…"), andRefresh(&Tmainkeytutor::exportCodes))
+        ->setObjectName(QStringLiteral("exportItem"));
+    item(QStringLiteral("Import…"), andRefresh(&Tmainkeytutor::importCodes))
+        ->setObjectName(QStringLiteral("importItem"));
     return menu;
 }
 
@@ -107,8 +126,18 @@ void Tmainkeytutor::openKeyDetails(IBtn *key)
     if (!key)
         return;
     const auto index = keystatus::KeyEntryIndex(Tables.keyStatusList, key->code());
-    if (!m_keyDetails)
+    if (!m_keyDetails) {
         m_keyDetails = new KeyDetailsWindow(remoteSource(), this);
+        auto *load = new QPushButton(QStringLiteral("Load from file…"), m_keyDetails);
+        load->setObjectName(QStringLiteral("loadFromFileButton"));
+        m_keyDetails->actions()->addWidget(load);
+        connect(load, &QPushButton::clicked, this, [this] {
+            if (m_keyDetails->keyIndex() < 0)
+                return;
+            loadKeyFromFile(m_keyDetails->keyIndex());
+            refreshInspection();
+        });
+    }
     m_keyDetails->showKey(index.value_or(-1), key->path(), key->code());
     m_keyDetails->show();
     m_keyDetails->raise();

@@ -178,6 +178,15 @@ private slots:
         std::unique_ptr<QMenu> learning(window.createBackgroundMenu(&window));
         QVERIFY(!learning->actions().first()->isEnabled());
         QCOMPARE(learning->actions().first()->toolTip(), "Not while learning is on: click Stop learning first.");
+        // Keeping and sharing codes follow the overview, greyed by the same rule.
+        QStringList texts;
+        for (QAction *action : learning->actions()) {
+            if (action->isSeparator())
+                continue;
+            texts << action->text();
+            QVERIFY2(!action->isEnabled(), qPrintable(action->text()));
+        }
+        QCOMPARE(texts, QStringList({"Remote overview…", "Back up…", "Restore…", "Export…", "Import…"}));
         desk.clickStart();
         desk.remote.core.unplug();
         std::unique_ptr<QMenu> unplugged(window.createBackgroundMenu(&window));
