@@ -1,6 +1,6 @@
 #include "keydetails.h"
 
-#include "codedescription.h"
+#include "codenotation.h"
 #include "codetext.h"
 #include "converter.h"
 
@@ -42,13 +42,13 @@ QString codeText(const KeyContents &contents, const std::optional<ircodec::Signa
             return QStringLiteral("stored code missing from the remote's directory");
         if (!signal)
             return QStringLiteral("stored code the remote cannot send");
-        return codedescription::rawText(*signal, contents.storedCode->blocks);
+        return codenotation::rawText(*signal, contents.storedCode->blocks);
     }
     const auto parsed = ircodec::parseKeyRecord(record.hex.toStdString());
     const auto code = parsed ? ircodec::protocolCode(parsed->id, parsed->a, parsed->b) : std::nullopt;
     if (!code)
         return QStringLiteral("a code the remote cannot send");
-    return codedescription::protocolText(*code);
+    return codenotation::protocolText(*code);
 }
 
 KeyDetails describe(const QString &name, const KeyContents &contents)

@@ -1,6 +1,6 @@
 #include "remoteoverview.h"
 
-#include "codedescription.h"
+#include "codenotation.h"
 #include "codetext.h"
 #include "converter.h"
 #include "hextext.h"
@@ -90,7 +90,7 @@ QList<UnusedCode> unusedCodes(const RemoteContents &remote)
                                                 hextext::upper(quint32(code.blocks), 2).toStdString(),
                                                 remote.data.value(code.id).toStdString());
         out.append({QString::fromLatin1(code.id), code.firstBlock, code.blocks,
-                    signal ? codedescription::rawText(*signal, code.blocks)
+                    signal ? codenotation::rawText(*signal, code.blocks)
                            : QStringLiteral("stored code the remote cannot send")});
     }
     return out;

@@ -108,10 +108,10 @@ std::optional<ircodec::Signal> checkedSignal(int carrier, std::vector<int> durat
     QStringList words;
     for (int d : durations)
         words << QString::number(d);
-    const auto spec = parseSignal({QStringLiteral("raw:%1:%2").arg(carrier).arg(words.join(QLatin1Char(',')))}, why);
-    if (!spec)
+    const auto parsed = parseSignal({QStringLiteral("raw:%1:%2").arg(carrier).arg(words.join(QLatin1Char(',')))}, why);
+    if (!parsed)
         return std::nullopt;
-    return ircodec::Signal{spec->carrierHz, spec->durationsUs};
+    return ircodec::Signal{parsed->carrierHz, parsed->durationsUs};
 }
 
 // "nec:0x04:0x08" as a protocol code.
@@ -152,8 +152,8 @@ std::optional<ReadResult> readIr(const QString &text, QString *error)
     ReadResult result{Format::Ir, {}};
     for (const SourceKey &key : file.keys) {
         QString why;
-        const auto spec = parseSignal({key.signal}, &why);
-        const auto signal = spec ? checkedSignal(spec->carrierHz, spec->durationsUs, &why) : std::nullopt;
+        const auto parsed = parseSignal({key.signal}, &why);
+        const auto signal = parsed ? checkedSignal(parsed->carrierHz, parsed->durationsUs, &why) : std::nullopt;
         if (!signal) {
             *error = QStringLiteral("line %1: %2: %3").arg(key.line).arg(key.name, why);
             return std::nullopt;

@@ -18,14 +18,14 @@ SignalTable readIrFile(const QString &path, const QString &text)
     table.skipped = file.skipped;
     for (const SourceKey &key : file.keys) {
         QString why;
-        const auto spec = parseSignal({key.signal}, &why);
-        if (!spec) {
+        const auto parsedSignal = parseSignal({key.signal}, &why);
+        if (!parsedSignal) {
             table.skipped << QStringLiteral("line %1: %2: %3").arg(key.line).arg(key.name, why);
             continue;
         }
-        SignalRow row{key.name.toUtf8(), {}, spec->carrierHz, spec->durationsUs, {}, {}};
+        SignalRow row{key.name.toUtf8(), {}, parsedSignal->carrierHz, parsedSignal->durationsUs, {}, {}};
         if (!key.isRaw()) {
-            const auto code = ircodec::decodeProtocol(spec->durationsUs);
+            const auto code = ircodec::decodeProtocol(parsedSignal->durationsUs);
             if (!code) {
                 table.skipped << QStringLiteral("line %1: %2: its rendered signal decodes as no code").arg(key.line).arg(key.name);
                 continue;

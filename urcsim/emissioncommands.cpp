@@ -72,12 +72,12 @@ std::vector<SignalScheme> protocolSignalSchemes()
                      return std::nullopt;
                  const ircodec::Code code{p.id, *a, *b};
                  const ircodec::Signal s = ircodec::renderProtocol(code, *hold);
-                 SignalSpec spec{s.carrierHz, s.durations, {}};
+                 SignalSpec parsedSignal{s.carrierHz, s.durations, {}};
                  if (p.toggles)
-                     spec.withToggle = [code, hold = *hold](bool toggle) {
+                     parsedSignal.withToggle = [code, hold = *hold](bool toggle) {
                          return ircodec::renderProtocol(code, hold, toggle).durations;
                      };
-                 return spec;
+                 return parsedSignal;
              }});
     }
     return schemes;

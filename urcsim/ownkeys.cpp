@@ -1,6 +1,6 @@
 #include "ownkeys.h"
 
-#include "codedescription.h"
+#include "codenotation.h"
 #include "controlcommands.h"
 #include "emissioncommands.h"
 #include "hextext.h"
@@ -37,7 +37,7 @@ QSet<QString> keysWithCode(const QByteArray &memory)
 QString decodedText(const ircodec::Durations &durations)
 {
     const auto code = ircodec::decodeProtocol(durations);
-    return code ? codedescription::protocolText(*code) : QStringLiteral("raw");
+    return code ? codenotation::protocolText(*code) : QStringLiteral("raw");
 }
 
 Press press(UrcSimCore &core, const QString &keyCode, int holdMs)

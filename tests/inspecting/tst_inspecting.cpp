@@ -1,5 +1,5 @@
 #include "clearing.h"
-#include "codedescription.h"
+#include "codenotation.h"
 #include "codestorage.h"
 #include "controlcommands.h"
 #include "converter.h"
@@ -234,7 +234,7 @@ private slots:
         QFETCH(QString, text);
         const ircodec::ProtocolInfo *p = ircodec::protocolByKey(key.toStdString());
         QVERIFY(p);
-        QCOMPARE(codedescription::protocolText({p->id, a, b}), text);
+        QCOMPARE(codenotation::protocolText({p->id, a, b}), text);
     }
 
     void frames_data()
@@ -251,7 +251,7 @@ private slots:
     {
         QFETCH(QList<int>, durations);
         QFETCH(int, frames);
-        QCOMPARE(codedescription::frameCount({durations.begin(), durations.end()}), frames);
+        QCOMPARE(codenotation::frameCount({durations.begin(), durations.end()}), frames);
     }
 
     void plotZoomPanAndPointer()

@@ -380,9 +380,9 @@ private slots:
         QString error;
         const auto signal = signalfile::parsedSignal(fields->protocol, fields->address, fields->command, &error);
         QVERIFY2(signal, qPrintable(error));
-        const auto spec = parseSignal({*signal}, &error);
-        QVERIFY2(spec, qPrintable(error));
-        QCOMPARE(ircodec::decodeProtocol(spec->durationsUs), std::optional(code));
+        const auto parsedSignal = parseSignal({*signal}, &error);
+        QVERIFY2(parsedSignal, qPrintable(error));
+        QCOMPARE(ircodec::decodeProtocol(parsedSignal->durationsUs), std::optional(code));
     }
 
     // Real signals (CC0 rows of the shared captures): a parsed signal comes

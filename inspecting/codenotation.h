@@ -8,7 +8,7 @@
 // What a key's code is, in words a user of infrared tools reads:
 //   "NEC — address 0x04, command 0x08"
 //   "raw — 68 durations in 2 frames, carrier 38 kHz, 12 blocks (96 bytes) of the remote's memory"
-namespace codedescription {
+namespace codenotation {
 
 // Spaces this long or longer end a frame (the raw packing cuts its segments
 // at the same length).
@@ -27,4 +27,4 @@ int frameCount(const ircodec::Durations &durations);
 // "38 kHz", "36.7 kHz".
 QString carrierText(int carrierHz);
 
-} // namespace codedescription
+} // namespace codenotation

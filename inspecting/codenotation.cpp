@@ -1,8 +1,8 @@
-#include "codedescription.h"
+#include "codenotation.h"
 
 #include <QStringList>
 
-namespace codedescription {
+namespace codenotation {
 
 namespace {
 
@@ -88,4 +88,4 @@ QString rawText(const ircodec::Signal &signal, int blocks)
         .arg(blocks * 8);
 }
 
-} // namespace codedescription
+} // namespace codenotation
