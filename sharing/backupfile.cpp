@@ -1,5 +1,7 @@
 #include "backupfile.h"
 
+#include "smallfile.h"
+
 #include "hextext.h"
 
 #include <QFile>
@@ -10,7 +12,6 @@ namespace backupfile {
 namespace {
 
 constexpr char kMagic[] = "hlv718-backup";
-constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 // Where the information block keeps the firmware version and the model code.
 constexpr int kFirmwareAt = 64;
 constexpr int kModelAt = 70;
@@ -224,17 +225,11 @@ QString mismatch(const BackupFile &backup, const BackupFile &remote)
 
 std::optional<BackupFile> load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    const auto bytes = smallfile::read(path, QStringLiteral("a backup"), error);
+    if (!bytes)
         return std::nullopt;
-    }
-    if (file.size() > kMaxFileBytes) {
-        *error = QStringLiteral("%1: too large for a backup").arg(path);
-        return std::nullopt;
-    }
     QString why;
-    auto backup = parse(file.readAll(), &why);
+    auto backup = parse(*bytes, &why);
     if (!backup)
         *error = QStringLiteral("%1: %2").arg(path, why);
     return backup;

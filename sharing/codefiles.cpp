@@ -1,5 +1,7 @@
 #include "codefiles.h"
 
+#include "smallfile.h"
+
 #include "controlcommands.h"
 #include "namematch.h"
 #include "signalfile.h"
@@ -14,7 +16,6 @@ namespace codefiles {
 
 namespace {
 
-constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
 constexpr char kIrFiletype[] = "IR signals file";
 constexpr char kIrVersion[] = "1";
 // A Pronto carrier word counts periods of this many microseconds.
@@ -387,17 +388,11 @@ std::optional<ReadResult> read(const QByteArray &bytes, QString *error)
 
 std::optional<ReadResult> load(const QString &path, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    const auto bytes = smallfile::read(path, QStringLiteral("a file of codes"), error);
+    if (!bytes)
         return std::nullopt;
-    }
-    if (file.size() > kMaxFileBytes) {
-        *error = QStringLiteral("%1: too large for a file of codes").arg(path);
-        return std::nullopt;
-    }
     QString why;
-    auto result = read(file.readAll(), &why);
+    auto result = read(*bytes, &why);
     if (!result)
         *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
     return result;
