@@ -152,7 +152,15 @@ screen_still() {
 }
 
 # click X Y: a click at a place of keytutor's window.
-click() { xdotool mousemove --sync $((win_x + $1)) $((win_y + $2)) click 1; }
+# A pointer already there gets no motion event, which "--sync" would wait for.
+click() {
+  local x=$((win_x + $1)) y=$((win_y + $2))
+  if [ "$(xdotool getmouselocation --shell | sed -n 's/^[XY]=//p' | paste -sd' ')" = "$x $y" ]; then
+    xdotool click 1
+  else
+    xdotool mousemove --sync "$x" "$y" click 1
+  fi
+}
 
 # answer KEY: a key press into the message box in front.
 answer() {
@@ -178,8 +186,11 @@ mute_deleted() { record_of_mute | grep -Eq '^key 5 05 0 '; }
 send_mute_code() { ctl send nec:0x04:0x08 >/dev/null 2>&1; }
 
 # --- the programs -------------------------------------------------------
+# start_remote [--panel]: headless, or with its front panel on screen.
 start_remote() {
-  "$bin/urc-sim" --headless --socket "$HLV718_SOCKET" --memory "$work/memory.img" >"$work/urc-sim.out" 2>&1 &
+  local headless=(--headless)
+  [ "${1:-}" != --panel ] || headless=()
+  "$bin/urc-sim" "${headless[@]}" --socket "$HLV718_SOCKET" --memory "$work/memory.img" >"$work/urc-sim.out" 2>&1 &
   sim=$!
   wait_until 10 "urc-sim to listen" grep -q '^urc-sim listening on ' "$work/urc-sim.out"
 }
