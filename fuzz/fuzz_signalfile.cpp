@@ -1,7 +1,7 @@
 // Both readers of a file of signals on any text. Whatever they take must be
 // a signal that `send` accepts, so a key that loads is a key that sends.
-#include "controlcommands.h"
 #include "signalfile.h"
+#include "signaltext.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,9 +2,9 @@
 
 #include "smallfile.h"
 
-#include "controlcommands.h"
 #include "namematch.h"
 #include "signalfile.h"
+#include "signaltext.h"
 
 #include <QFile>
 #include <QFileInfo>

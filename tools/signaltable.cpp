@@ -1,10 +1,10 @@
 #include "signaltable.h"
 
-#include "controlcommands.h"
 #include "irtooltexts.h"
 #include "labelcheck.h"
 #include "protocol.h"
 #include "signalfile.h"
+#include "signaltext.h"
 
 #include <QFile>
 

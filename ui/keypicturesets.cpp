@@ -1,6 +1,5 @@
 #include "keypicturesets.h"
 
-#include "hextext.h"
 #include "userfolder.h"
 
 #include <QBuffer>
@@ -22,10 +21,7 @@ namespace {
 const QString kMapRoot = QStringLiteral("/kt-pack/");
 
 constexpr std::array<KeySet, 4> kSets{KeySet::Empty, KeySet::Learned, KeySet::Learning, KeySet::Assigned};
-const std::array<QString, 4> kKeyPacks{
-    QStringLiteral("keyart1"), QStringLiteral("keyart2"), QStringLiteral("keyart3"), QStringLiteral("keyart4")};
-const QString kPanelPack = QStringLiteral("panelart");
-const QString kMovie = QStringLiteral("flash1");
+const QString kPanelPack = QLatin1String(kPanelPackName);
 
 // Keeps the packs registered while loading and unregisters every one of them
 // on any way out. Nothing is left open on a pack: pictures and the movie are
@@ -100,7 +96,7 @@ void unpackMovie(const QString &movieFile)
         return;
     if (QFileInfo::exists(movieFile))
         QFile::remove(movieFile);
-    const std::optional<QByteArray> movie = readResource(kPanelPack, kMovie);
+    const std::optional<QByteArray> movie = readResource(kPanelPack, QLatin1String(kMovieName));
     if (!movie)
         return;
     QFile out(movieFile);
@@ -113,20 +109,6 @@ void unpackMovie(const QString &movieFile)
 }
 
 } // namespace
-
-int firstSlotOf(KeySet set)
-{
-    return 1 + static_cast<int>(set) * kPicturesPerSet;
-}
-
-int KeyPictureIndex(KeySet set, QStringView keyCode)
-{
-    if (keyCode.size() > 4)
-        return -1;
-    // A character outside Latin-1 becomes '?', which is no hex digit.
-    const std::optional<quint32> value = hextext::value(keyCode.toLatin1());
-    return value && *value < quint32(kPicturesPerSet) ? firstSlotOf(set) + int(*value) : -1;
-}
 
 QPixmap KeyPictureSets::at(int slot) const
 {
@@ -144,24 +126,6 @@ void KeyPictureSets::set(int slot, const QPixmap &picture)
 void KeyPictureSets::clear()
 {
     m_slots.assign(kKeyPictureSlots, QPixmap());
-}
-
-const QStringList &panelPictureNames()
-{
-    static const QStringList names{
-        QStringLiteral("jpgred"),     QStringLiteral("jpgblue"),    QStringLiteral("jpggreen"),
-        QStringLiteral("gifquilto"),  QStringLiteral("jpgjingtai"), QStringLiteral("stopdelete"),
-        QStringLiteral("deletehui"),  QStringLiteral("delete"),     QStringLiteral("clear"),
-        QStringLiteral("clearhui")};
-    return names;
-}
-
-const QStringList &packFileNames()
-{
-    static const QStringList names{
-        QStringLiteral("keyart1.rcc"), QStringLiteral("keyart2.rcc"), QStringLiteral("keyart3.rcc"),
-        QStringLiteral("panelart.rcc"), QStringLiteral("keyart4.rcc")};
-    return names;
 }
 
 QStringList defaultPackFolders()
@@ -189,12 +153,11 @@ bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringL
     for (int v = 0; v < kPicturesPerSet; ++v) {
         for (KeySet set : kSets)
             keys.set(firstSlotOf(set) + v, QPixmap());
-        const QString name = QStringLiteral("gif") + QString::number(v);
-        for (std::size_t i = 0; i < kSets.size(); ++i) {
-            const QPixmap picture = readPicture(kKeyPacks[i], name, "gif");
+        for (KeySet set : kSets) {
+            const QPixmap picture = readPicture(keyPackName(set), keyPictureName(v), "gif");
             if (picture.isNull())
                 return false;
-            keys.set(firstSlotOf(kSets[i]) + v, picture);
+            keys.set(firstSlotOf(set) + v, picture);
         }
     }
 

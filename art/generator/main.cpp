@@ -8,9 +8,9 @@
 #include "gifwriter.h"
 #include "keyart.h"
 #include "keypadlayout.h"
-#include "keypicturesets.h"
 #include "movieart.h"
 #include "panelart.h"
+#include "picturepacks.h"
 #include "windowart.h"
 
 #include <QDir>

@@ -21,7 +21,7 @@ readonly USBSTATE_X=657 USBSTATE_Y=226 USBSTATE_W=228 USBSTATE_H=15
 readonly EXIT_X=994 EXIT_Y=26
 readonly START_X=432 START_Y=636 BUTTON_W=137 BUTTON_H=37 # start button; delete beside it
 readonly DELETE_X=609 DELETE_Y=636
-# TV/MUTE (key code 05, record 5) in the keypad box, from ui/keypadlayout.cpp.
+# TV/MUTE (key code 05, record 5) in the keypad box, from keypad/keypadlayout.cpp.
 readonly MUTE_X=$((KEYPAD_X + 63)) MUTE_Y=86 MUTE_W=38 MUTE_H=20
 
 keypad_as_at_start() { region_is keypad-start $KEYPAD_X 0 $KEYPAD_W $KEYPAD_H; }

@@ -2,9 +2,10 @@
 
 #include "labelcheck.h"
 #include "panelplacement.h"
-#include "protocol.h"
 #include "panelsender.h"
+#include "protocol.h"
 #include "signalfile.h"
+#include "signaltext.h"
 #include "sourceremotes.h"
 #include "timingplot.h"
 

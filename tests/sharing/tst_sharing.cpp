@@ -3,8 +3,8 @@
 #include "codeconverter.h"
 #include "codefiles.h"
 #include "codestorage.h"
-#include "controlcommands.h"
 #include "codetransfer.h"
+#include "controlcommands.h"
 #include "converter.h"
 #include "emission.h"
 #include "learnedkeys.h"
@@ -12,6 +12,7 @@
 #include "namematch.h"
 #include "protocol.h"
 #include "signalfile.h"
+#include "signaltext.h"
 #include "tablesfixture.h"
 
 #include <QDir>

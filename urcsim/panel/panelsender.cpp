@@ -1,5 +1,6 @@
 #include "panelsender.h"
 
+#include "controlcommands.h"
 #include "urcsimcore.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "signalfile.h"
 
-#include "controlcommands.h"
+#include "signaltext.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,12 +2,12 @@
 
 #include "codenotation.h"
 #include "controlcommands.h"
-#include "emissioncommands.h"
 #include "hextext.h"
 #include "keypadlayout.h"
 #include "memorylayout.h"
 #include "protocol.h"
 #include "remotemap.h"
+#include "signaltext.h"
 
 namespace ownkeys {
 

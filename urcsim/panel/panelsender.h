@@ -1,7 +1,7 @@
 #pragma once
 
-#include "emissioncommands.h"
 #include "signalfile.h"
+#include "signaltext.h"
 
 #include <QString>
 #include <QStringList>

@@ -94,26 +94,6 @@ inline QString unknownControlCommand(const QString &name, const QStringList &usa
 {
     return QStringLiteral("unknown command '%1'; commands: %2").arg(name, usages.join(QStringLiteral(", ")));
 }
-inline QString rawTakesNoOptions() { return QStringLiteral("raw signals take no options"); }
-inline QString expectedRaw() { return QStringLiteral("expected raw:FREQ_HZ:D1,D2,..."); }
-inline QString rawUsage() { return QStringLiteral("raw:FREQ_HZ:D1,D2,... (microseconds, mark first)"); }
-inline QString carrierOutOfRange(const QString &carrier, int maxHz)
-{
-    return QStringLiteral("carrier '%1' is not a frequency in Hz from 0 to %2").arg(carrier, QString::number(maxHz));
-}
-inline QString durationOutOfRange(const QString &duration, int maxUs)
-{
-    return QStringLiteral("duration '%1' is not a number of microseconds from 1 to %2")
-        .arg(duration, QString::number(maxUs));
-}
-inline QString sendNeedsSignal()
-{
-    return QStringLiteral("send needs a signal, for example raw:38000:9000,4500,560");
-}
-inline QString unknownSignal(const QString &signal, const QStringList &known)
-{
-    return QStringLiteral("unknown signal '%1'; signals: %2").arg(signal, known.join(QStringLiteral("; ")));
-}
 inline QString remoteUnplugged() { return QStringLiteral("the remote is unplugged; the signal was ignored"); }
 inline QString notWaiting() { return QStringLiteral("the remote is not waiting for a signal; it was ignored"); }
 inline QString addressNotHex(const QString &address)
@@ -127,22 +107,6 @@ inline QString countOutOfRange(const QString &count)
 inline QString keyCodeNotHex(const QString &code)
 {
     return QStringLiteral("key code '%1' is not two hex digits").arg(code);
-}
-inline QString holdOutOfRange(int maxMs)
-{
-    return QStringLiteral("expected --hold MS with MS from 0 to %1").arg(maxMs);
-}
-inline QString fieldOutOfRange(const QString &field, const QString &value, quint32 max)
-{
-    return QStringLiteral("%1 '%2' is not a number from 0 to 0x%3").arg(field, value, QString::number(max, 16));
-}
-inline QString expectedProtocolFields(const QString &protocol)
-{
-    return QStringLiteral("expected %1:ADDRESS:COMMAND").arg(protocol);
-}
-inline QString protocolUsage(const QString &protocol)
-{
-    return protocol + QStringLiteral(":ADDRESS:COMMAND [--hold MS]");
 }
 
 // The device link socket

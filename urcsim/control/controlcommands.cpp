@@ -2,13 +2,11 @@
 
 #include "emissioncommands.h"
 #include "memorylayout.h"
+#include "signaltext.h"
 #include "urcsimcore.h"
 #include "urcsimtexts.h"
 
 namespace {
-
-constexpr int kMaxCarrierHz = 500000;
-constexpr int kMaxDurationUs = 1000000;
 
 // A command of one word: `action` runs on the remote and gives the output.
 ControlCommand withoutArguments(const QString &name, const QString &summary,
@@ -19,31 +17,6 @@ ControlCommand withoutArguments(const QString &name, const QString &summary,
                     return ControlReply::failure(urcsimtext::takesNoArguments(name));
                 return action(core);
             }};
-}
-
-std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &options, QString *error)
-{
-    auto fail = [error](const QString &why) -> std::optional<SignalSpec> {
-        *error = why;
-        return std::nullopt;
-    };
-    if (!options.isEmpty())
-        return fail(urcsimtext::rawTakesNoOptions());
-    const int colon = rest.indexOf(':');
-    if (colon < 0)
-        return fail(urcsimtext::expectedRaw());
-    bool ok = false;
-    SignalSpec signal;
-    signal.carrierHz = rest.left(colon).toInt(&ok);
-    if (!ok || signal.carrierHz < 0 || signal.carrierHz > kMaxCarrierHz)
-        return fail(urcsimtext::carrierOutOfRange(rest.left(colon), kMaxCarrierHz));
-    for (const QString &item : rest.mid(colon + 1).split(',')) {
-        const int us = item.toInt(&ok);
-        if (!ok || us <= 0 || us > kMaxDurationUs)
-            return fail(urcsimtext::durationOutOfRange(item, kMaxDurationUs));
-        signal.durationsUs.push_back(us);
-    }
-    return signal;
 }
 
 ControlReply sendSignal(UrcSimCore &core, const QStringList &args)
@@ -78,38 +51,6 @@ ControlReply readMemory(UrcSimCore &core, const QStringList &args)
 }
 
 } // namespace
-
-const std::vector<SignalScheme> &signalSchemes()
-{
-    static const std::vector<SignalScheme> schemes = [] {
-        std::vector<SignalScheme> all = {
-            {QStringLiteral("raw"), urcsimtext::rawUsage(), parseRaw},
-        };
-        for (SignalScheme &s : protocolSignalSchemes())
-            all.push_back(std::move(s));
-        return all;
-    }();
-    return schemes;
-}
-
-std::optional<SignalSpec> parseSignal(const QStringList &args, QString *error)
-{
-    if (args.isEmpty()) {
-        *error = urcsimtext::sendNeedsSignal();
-        return std::nullopt;
-    }
-    const QString &text = args.first();
-    const QString scheme = text.section(':', 0, 0);
-    for (const SignalScheme &s : signalSchemes()) {
-        if (s.name.compare(scheme, Qt::CaseInsensitive) == 0)
-            return s.parse(text.section(':', 1), args.mid(1), error);
-    }
-    QStringList known;
-    for (const SignalScheme &s : signalSchemes())
-        known << s.usage;
-    *error = urcsimtext::unknownSignal(text, known);
-    return std::nullopt;
-}
 
 const std::vector<ControlCommand> &controlCommands()
 {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "controlreply.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+class UrcSimCore;
+
+// The commands of `urc-sim ctl`, run by the remote on its own core. Each
+// command is one row of controlCommands(): its first word, a usage line, a
+// summary for `urc-sim --help` and its handler, which gets the words after
+// the first. A command that succeeds says so in its output.
+struct ControlCommand
+{
+    QString name;
+    QString usage;
+    QString summary;
+    std::function<ControlReply(UrcSimCore &core, const QStringList &args)> run;
+};
+
+const std::vector<ControlCommand> &controlCommands();
+
+// Runs a whole command line (first word names the command).
+ControlReply runControlCommand(UrcSimCore &core, const QStringList &words);

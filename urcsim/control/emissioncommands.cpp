@@ -1,0 +1,24 @@
+#include "emissioncommands.h"
+
+#include "emission.h"
+#include "signaltext.h"
+#include "urcsimcore.h"
+#include "urcsimtexts.h"
+
+ControlReply emitKeyCommand(UrcSimCore &core, const QStringList &args)
+{
+    if (args.isEmpty())
+        return ControlReply::failure(urcsimtext::usage(QStringLiteral("emit KEYCODE [--hold MS]")));
+    bool ok = false;
+    const uint keyCode = args[0].toUInt(&ok, 16);
+    if (!ok || args[0].size() > 2)
+        return ControlReply::failure(urcsimtext::keyCodeNotHex(args[0]));
+    QString error;
+    const auto hold = holdOption(args.mid(1), &error);
+    if (!hold)
+        return ControlReply::failure(error);
+    const emission::Emission e = emission::renderKey(core.memory(), quint8(keyCode), *hold, core.nextPressToggle());
+    if (!e.signal)
+        return ControlReply::failure(e.error);
+    return ControlReply::success(emission::signalText(*e.signal));
+}
