@@ -2,7 +2,7 @@
 
 #include "codenotation.h"
 #include "codetext.h"
-#include "converter.h"
+#include "keysignal.h"
 
 namespace keydetails {
 
@@ -23,13 +23,13 @@ std::optional<ircodec::Signal> render(const KeyContents &contents)
 {
     if (!contents.record.holdsCode())
         return std::nullopt;
-    const auto code = ircodec::parseKeyRecord(contents.record.hex.toStdString());
-    if (!code)
-        return std::nullopt;
-    auto signal = ircodec::renderCode(code->id, code->a, code->b, contents.data.toStdString());
-    if (!signal || signal->durations.empty())
-        return std::nullopt;
-    return signal;
+    keysignal::StoredKey key;
+    key.index = contents.record.index;
+    key.record = QByteArray::fromHex(contents.record.hex);
+    if (const std::optional<StoredCode> &code = contents.storedCode)
+        key.entry = keysignal::DirectoryEntry{QByteArray::fromHex(code->id), code->firstBlock, code->blocks};
+    key.blocks = QByteArray::fromHex(contents.data);
+    return keysignal::render(key).signal;
 }
 
 QString codeText(const KeyContents &contents, const std::optional<ircodec::Signal> &signal)
@@ -74,14 +74,6 @@ KeyDetails unread(const QString &name, const QString &keyCode, const QString &re
     details.keyCode = keyCode;
     details.problem = reason;
     return details;
-}
-
-QString signalText(const ircodec::Signal &signal)
-{
-    QString text = QString::number(signal.carrierHz);
-    for (int us : signal.durations)
-        text += QLatin1Char(' ') + QString::number(us);
-    return text;
 }
 
 } // namespace keydetails

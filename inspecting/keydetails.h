@@ -35,15 +35,12 @@ KeyDetails describe(const QString &name, const KeyContents &contents);
 // A key nothing could be read of: its name and code and the reason only.
 KeyDetails unread(const QString &name, const QString &keyCode, const QString &reason);
 
-// The signal as text: "FREQ_HZ D1 D2 ..." (µs, mark first), as
-// `urc-sim ctl emit` prints it.
-QString signalText(const ircodec::Signal &signal);
-
 // What a code is, from its record and (for a stored code) its data and the
 // signal it renders; also the overview's column.
 QString codeText(const KeyContents &contents, const std::optional<ircodec::Signal> &signal);
 
-// The signal the remote sends for the key.
+// The signal the remote sends for the key, rendered by keysignal as the
+// remote renders it; its text is keysignal::signalText.
 std::optional<ircodec::Signal> render(const KeyContents &contents);
 
 } // namespace keydetails

@@ -2,6 +2,7 @@
 
 #include "devicelink.h"
 #include "hextext.h"
+#include "keysignal.h"
 
 namespace keyreading {
 
@@ -17,13 +18,15 @@ QString failedRead(DeviceLink &link, quint32 address)
     return QStringLiteral("The remote did not answer a read at %1.").arg(QString::fromLatin1(hextext::upper(address, 4)));
 }
 
-std::optional<StoredCode> entryOf(const QList<StoredCode> &directory, QByteArrayView id)
+// The directory entry of a record's stored code among the in-use slots of
+// the directory text (12 digits per slot), found as the remote finds it.
+std::optional<StoredCode> entryOf(QByteArrayView customDirectory, const KeyRecord &record)
 {
-    for (const StoredCode &code : directory) {
-        if (QByteArrayView(code.id).compare(id, Qt::CaseInsensitive) == 0)
-            return code;
-    }
-    return std::nullopt;
+    const auto entry = keysignal::findDirectoryEntry(QByteArray::fromHex(customDirectory.toByteArray()),
+                                                     QByteArray::fromHex(record.codeId()));
+    if (!entry)
+        return std::nullopt;
+    return StoredCode{entry->id.toHex().toUpper(), entry->firstBlock, entry->blockCount};
 }
 
 // The blocks of a stored code.
@@ -36,8 +39,8 @@ std::optional<QByteArray> readBlocks(DeviceLink &link, const DeviceMap &map, con
     return data;
 }
 
-// The allocation area of the map, fresh from the remote.
-std::optional<QList<StoredCode>> readDirectory(DeviceLink &link, const DeviceTables &tables, QString *error)
+// The directory text of the map's allocation area, fresh from the remote.
+std::optional<QByteArray> readDirectory(DeviceLink &link, const DeviceTables &tables, QString *error)
 {
     DeviceTables fresh;
     fresh.deviceMap = tables.deviceMap;
@@ -46,7 +49,7 @@ std::optional<QList<StoredCode>> readDirectory(DeviceLink &link, const DeviceTab
         *error = link.link_state() ? failure : notConnectedMessage();
         return std::nullopt;
     }
-    return directoryEntries(fresh.customDirectory);
+    return fresh.customDirectory;
 }
 
 } // namespace
@@ -123,7 +126,7 @@ std::optional<KeyContents> readKey(DeviceLink &link, const DeviceTables &tables,
     const auto directory = readDirectory(link, tables, &why);
     if (!directory)
         return fail(why);
-    contents.storedCode = entryOf(*directory, contents.record.codeId());
+    contents.storedCode = entryOf(*directory, contents.record);
     if (!contents.storedCode)
         return contents;
     const auto data = readBlocks(link, map, *contents.storedCode, &why);
@@ -190,13 +193,8 @@ KeyContents RemoteContents::contentsOf(int index) const
     contents.record = records[index];
     if (!contents.record.codeIsStored())
         return contents;
-    const QByteArray id = contents.record.codeId().toUpper();
-    for (const StoredCode &code : directory) {
-        if (code.id == id) {
-            contents.storedCode = code;
-            contents.data = data.value(code.id);
-            break;
-        }
-    }
+    contents.storedCode = keyreading::entryOf(tables.customDirectory, contents.record);
+    if (contents.storedCode)
+        contents.data = data.value(contents.storedCode->id);
     return contents;
 }

@@ -3,7 +3,9 @@
 #include "codestorage.h"
 #include "codetext.h"
 #include "converter.h"
+#include "hextext.h"
 #include "keypadlayout.h"
+#include "keysignal.h"
 #include "keystatuslist.h"
 #include "labelcheck.h"
 #include "memorymap.h"
@@ -78,11 +80,10 @@ std::optional<ircodec::Code> protocolCode(const LearnedKey &key)
 
 std::optional<ircodec::Signal> signalOf(const LearnedKey &key, QString *error)
 {
-    const auto parts = recordParts(key.record);
-    const auto signal = parts ? ircodec::renderCode(parts->id.toStdString(), parts->fieldA.toStdString(),
-                                                    parts->fieldB.toStdString(), key.data.toStdString())
-                              : std::nullopt;
-    if (!signal || signal->durations.empty()) {
+    const bool hex = hextext::isHexPairs(key.record) && hextext::isHexPairs(key.data);
+    const auto signal = hex ? keysignal::codeSignal(QByteArray::fromHex(key.record), QByteArray::fromHex(key.data))
+                            : std::nullopt;
+    if (!signal) {
         if (error)
             *error = QStringLiteral("the code of key %1 (%2) cannot be rendered").arg(QString::fromLatin1(key.keyCode), key.path);
         return std::nullopt;

@@ -1,5 +1,6 @@
 #include "keydetailswindow.h"
 
+#include "keysignal.h"
 #include "signalplotwidget.h"
 
 #include <QApplication>
@@ -84,7 +85,7 @@ void KeyDetailsWindow::refresh()
 
 QString KeyDetailsWindow::signalText() const
 {
-    return m_details.signal ? keydetails::signalText(*m_details.signal) : QString();
+    return m_details.signal ? keysignal::signalText(*m_details.signal) : QString();
 }
 
 void KeyDetailsWindow::copyAsText()

@@ -53,7 +53,7 @@ QByteArray rawText(const ircodec::Durations &d)
 QString emitted(const RemoteLink &link, quint8 keyCode)
 {
     const auto emission = emission::renderKey(link.core.memory(), keyCode);
-    return emission.signal ? emission::signalText(*emission.signal) : emission.error;
+    return emission.signal ? keysignal::signalText(*emission.signal) : emission.error;
 }
 QString rendered(const QByteArray &text)
 {
@@ -61,7 +61,7 @@ QString rendered(const QByteArray &text)
     const auto signal = code ? ircodec::renderCode(code->id.toStdString(), code->fieldA.toStdString(),
                                                    code->fieldB.toStdString(), code->data.toStdString())
                              : std::nullopt;
-    return signal ? emission::signalText(*signal) : QStringLiteral("not renderable");
+    return signal ? keysignal::signalText(*signal) : QStringLiteral("not renderable");
 }
 
 // Code 22ABCD stored in blocks 0-1 with data other than kData2, on key 10.

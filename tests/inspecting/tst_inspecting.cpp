@@ -4,6 +4,7 @@
 #include "controlcommands.h"
 #include "converter.h"
 #include "keydetails.h"
+#include "keysignal.h"
 #include "keyreading.h"
 #include "plotview.h"
 #include "protocol.h"
@@ -114,7 +115,7 @@ private slots:
             expected.replaceInStrings("RAWID", d.codeId);
         QCOMPARE(d.lines(), expected);
         if (d.signal)
-            QCOMPARE(keydetails::signalText(*d.signal), emitted(remote, d.keyCode));
+            QCOMPARE(keysignal::signalText(*d.signal), emitted(remote, d.keyCode));
         else
             QVERIFY(emitted(remote, d.keyCode).startsWith("error: "));
     }

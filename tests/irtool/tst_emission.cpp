@@ -40,7 +40,7 @@ LearnOutcome learn(UrcSimCore &remote, int index, const std::string &converted)
 QString emitText(UrcSimCore &remote, quint8 keyCode)
 {
     const emission::Emission e = emission::renderKey(remote.memory(), keyCode);
-    return e.signal ? emission::signalText(*e.signal) : QStringLiteral("error: ") + e.error;
+    return e.signal ? keysignal::signalText(*e.signal) : QStringLiteral("error: ") + e.error;
 }
 
 } // namespace
@@ -161,7 +161,7 @@ private slots:
             return reply.ok ? reply.text : QStringLiteral("error: ") + reply.text;
         };
         auto rendered = [&](int holdMs, bool toggle) {
-            return emission::signalText(ircodec::renderProtocol(rc5, holdMs, toggle));
+            return keysignal::signalText(ircodec::renderProtocol(rc5, holdMs, toggle));
         };
         QVERIFY(rendered(0, false) != rendered(0, true));
         QCOMPARE(emitted({"05"}), rendered(0, false));

@@ -94,7 +94,7 @@ struct Desk
     QString emitted(const char *keyCode) const
     {
         const auto e = emission::renderKey(link.core.memory(), quint8(QByteArray(keyCode).toUInt(nullptr, 16)));
-        return e.signal ? emission::signalText(*e.signal) : e.error;
+        return e.signal ? keysignal::signalText(*e.signal) : e.error;
     }
     QStringList failures(const QList<codetransfer::ChangeResult> &results)
     {
@@ -350,7 +350,7 @@ private slots:
         const auto vol = emission::renderKey(desk.link.core.memory(), 0x06);
         QVERIFY(vol.signal);
         QVERIFY2(text.contains(QLatin1String("name: TV/VOL+\ntype: raw\nfrequency: 38000\nduty_cycle: 0.330000\ndata: ")
-                               + emission::signalText(*vol.signal).section(QLatin1Char(' '), 1) + QLatin1Char('\n')),
+                               + keysignal::signalText(*vol.signal).section(QLatin1Char(' '), 1) + QLatin1Char('\n')),
                  qPrintable(text));
         const QString lirc = QString::fromUtf8(codefiles::write(codefiles::Format::Lirc, *items));
         QVERIFY(lirc.contains(QLatin1String("    name TV_MUTE\n")));

@@ -20,5 +20,5 @@ ControlReply emitKeyCommand(UrcSimCore &core, const QStringList &args)
     const emission::Emission e = emission::renderKey(core.memory(), quint8(keyCode), *hold, core.nextPressToggle());
     if (!e.signal)
         return ControlReply::failure(e.error);
-    return ControlReply::success(emission::signalText(*e.signal));
+    return ControlReply::success(keysignal::signalText(*e.signal));
 }

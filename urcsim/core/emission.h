@@ -1,22 +1,16 @@
 #pragma once
 
-#include "irsignal.h"
+#include "keysignal.h"
 
 #include <QByteArray>
-#include <QString>
-
-#include <optional>
 
 // What the remote transmits when a key is pressed: it reads the key's record
 // and, for a code stored in the custom code area, the code's directory entry
-// and blocks, and renders the signal (carrier and durations).
+// and blocks from its memory, and renders the signal (carrier and durations)
+// from them with keysignal.
 namespace emission {
 
-struct Emission
-{
-    std::optional<ircodec::Signal> signal;
-    QString error; // one line, when there is no signal
-};
+using Emission = keysignal::KeySignal;
 
 // The signal of the key with `keyCode` in a memory image laid out as in
 // memorylayout.h, held for holdMs (0: a short press), with `toggle` as the
@@ -25,8 +19,5 @@ Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs = 0, boo
 
 // The signal of key record `index`.
 Emission renderRecord(const QByteArray &memory, int index, int holdMs = 0, bool toggle = false);
-
-// "FREQ_HZ D1 D2 ..."
-QString signalText(const ircodec::Signal &signal);
 
 } // namespace emission

@@ -1,0 +1,95 @@
+#include "keysignal.h"
+
+#include "converter.h"
+
+namespace keysignal {
+
+namespace {
+
+constexpr quint8 kFlagHoldsCode = 0x80;
+constexpr quint8 kStoredCodeMark = 0x80;
+constexpr quint8 kSlotInUse = 0x80;
+
+KeySignal failure(const QString &error)
+{
+    return KeySignal{std::nullopt, error};
+}
+
+std::optional<ircodec::RecordCode> recordCode(const QByteArray &record)
+{
+    return ircodec::parseKeyRecord(record.toHex().toUpper().toStdString());
+}
+
+} // namespace
+
+std::optional<QByteArray> storedCodeId(const QByteArray &record)
+{
+    if (record.size() < kRecordBytes || !(quint8(record[0]) & kFlagHoldsCode) || !(quint8(record[2]) & kStoredCodeMark))
+        return std::nullopt;
+    return record.mid(3, 3);
+}
+
+std::optional<DirectoryEntry> findDirectoryEntry(const QByteArray &directory, const QByteArray &id)
+{
+    for (qsizetype at = 0; at + kSlotBytes <= directory.size(); at += kSlotBytes) {
+        const QByteArray slot = directory.mid(at, kSlotBytes);
+        if (!(quint8(slot[4]) & kSlotInUse) || slot.first(3) != id)
+            continue;
+        const int first = quint8(slot[3]) | (quint8(slot[4]) & ~kSlotInUse) << 8;
+        return DirectoryEntry{id, first, int(quint8(slot[5]))};
+    }
+    return std::nullopt;
+}
+
+std::optional<ircodec::Signal> codeSignal(const QByteArray &record, const QByteArray &blocks, int holdMs, bool toggle)
+{
+    const auto code = recordCode(record);
+    if (!code)
+        return std::nullopt;
+    auto signal = ircodec::renderCode(code->id, code->a, code->b, blocks.toHex().toUpper().toStdString(), holdMs, toggle);
+    if (!signal || signal->durations.empty())
+        return std::nullopt;
+    return signal;
+}
+
+KeySignal render(const StoredKey &key, int holdMs, bool toggle)
+{
+    const QByteArray &record = key.record;
+    if (record.size() != kRecordBytes)
+        return failure(QStringLiteral("key record %1 lies outside the memory").arg(key.index));
+    if (!(quint8(record[0]) & kFlagHoldsCode))
+        return failure(QStringLiteral("key record %1 holds no code").arg(key.index));
+
+    const auto code = recordCode(record);
+    if (!code)
+        return failure(QStringLiteral("key record %1 names no code the remote can render: %2")
+                           .arg(key.index)
+                           .arg(QString::fromLatin1(record.toHex().toUpper())));
+    QByteArray blocks;
+    if (storedCodeId(record)) {
+        if (!key.entry)
+            return failure(QStringLiteral("code %1 of key record %2 is not in the directory")
+                               .arg(QString::fromStdString(code->id))
+                               .arg(key.index));
+        if (key.entry->blockCount == 0 || key.blocks.size() != key.entry->blockCount * kBlockBytes)
+            return failure(
+                QStringLiteral("code %1 has no blocks in the custom area").arg(QString::fromStdString(code->id)));
+        blocks = key.blocks;
+    }
+    const auto signal = codeSignal(record, blocks, holdMs, toggle);
+    if (!signal)
+        return failure(QStringLiteral("code %1 of key record %2 cannot be rendered")
+                           .arg(QString::fromStdString(code->id))
+                           .arg(key.index));
+    return KeySignal{signal, {}};
+}
+
+QString signalText(const ircodec::Signal &signal)
+{
+    QString text = QString::number(signal.carrierHz);
+    for (int us : signal.durations)
+        text += QLatin1Char(' ') + QString::number(us);
+    return text;
+}
+
+} // namespace keysignal
