@@ -3,6 +3,7 @@
 #include "bitstream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ircodec {
 
@@ -22,14 +23,29 @@ int indexBits(std::size_t n)
     return bits;
 }
 
-// How far a class value may sit from a member. Gaps between frames arrive
-// rounded to the millisecond; they get a narrower share.
-int radius(int us)
+// Gaps between frames arrive rounded to the millisecond and are classed on
+// their own terms.
+constexpr int kGapsFromUs = 10900;
+
+// How far a class value may sit from a member: a rendered duration stays
+// within max(80 µs, 10 %) of the signal it was learned from, with room
+// for the receiver's jitter of a few microseconds. Gaps get 9.5 % less
+// the millisecond rounding.
+int valueRadius(int us)
 {
-    constexpr int kGapsFromUs = 10900;
     if (us >= kGapsFromUs)
-        return int(std::min<long long>(us * 95LL / 1000 - 550, 1 << 30)); // 9.5 % less the millisecond rounding
-    return std::max(60, us * 8 / 100);
+        return int(std::min<long long>(us * 95LL / 1000 - 550, 1 << 30));
+    return std::max(76, us * 95 / 1000);
+}
+
+// How far apart the members of one class may lie around its middle: less
+// than the value radius, so the class value need not sit in the exact
+// middle and can be a round figure.
+int classRadius(int us)
+{
+    if (us >= kGapsFromUs)
+        return valueRadius(us);
+    return std::max(64, us * 85 / 1000);
 }
 
 struct Classes
@@ -45,30 +61,67 @@ struct Classes
     }
 };
 
-// Fewest classes: sweep the distinct values upwards, each class taking every
-// value its centre can reach.
-Classes classify(std::vector<int> values)
+// The value of a class whose members run from `lo` to `hi` with mean
+// `mean`. A second capture of the same signal moves every duration by a
+// microsecond or two, and the mean of a class by less: the value is the
+// mean rounded to the coarsest power-of-two step that keeps every member
+// within reach, so both captures land on the same round figure. A class
+// of one duration has no spread and takes the coarsest step outright.
+int classValue(int lo, int hi, double mean, bool single)
 {
+    // The value nearest the middle that both ends accept, as stored.
+    const auto centre = [lo, hi] {
+        return fromFloat12(toFloat12(std::clamp((lo + hi) / 2, hi - valueRadius(hi), lo + valueRadius(lo))));
+    };
+    if (lo >= kGapsFromUs)
+        return centre();
+    const int radius = valueRadius(int(mean));
+    const auto fits = [lo, hi](int v) { return hi - v <= valueRadius(hi) && v - lo <= valueRadius(lo); };
+    const long long widest = single ? 2LL * radius : 3LL * radius / 2;
+    long long step = 1;
+    while (step * 2 <= widest)
+        step *= 2;
+    for (; step >= 1; step /= 2) {
+        const int v = fromFloat12(toFloat12(int(std::llround(mean / double(step))) * int(step)));
+        if (fits(v))
+            return v;
+    }
+    return centre();
+}
+
+// Fewest classes: sweep the distinct values upwards, each class taking every
+// value its first member's reach meets.
+Classes classify(std::vector<int> durations)
+{
+    std::sort(durations.begin(), durations.end());
     Classes c;
-    std::sort(values.begin(), values.end());
-    values.erase(std::unique(values.begin(), values.end()), values.end());
+    std::vector<int> counts;
+    for (int us : durations) {
+        if (c.members.empty() || c.members.back() != us) {
+            c.members.push_back(us);
+            counts.push_back(0);
+        }
+        ++counts.back();
+    }
+    const std::vector<int> &values = c.members;
     std::size_t i = 0;
     while (i < values.size()) {
         const int lo = values[i];
-        const int reach = lo + radius(lo);
+        const int reach = lo + classRadius(lo);
         std::size_t j = i;
-        while (j + 1 < values.size() && values[j + 1] - radius(values[j + 1]) <= reach)
+        while (j + 1 < values.size() && values[j + 1] - classRadius(values[j + 1]) <= reach)
             ++j;
         const int hi = values[j];
-        // The value nearest the middle that both ends accept, as stored.
-        int centre = (lo + hi) / 2;
-        centre = std::clamp(centre, hi - radius(hi), reach);
-        centre = fromFloat12(toFloat12(centre));
+        long long sum = 0;
+        long long count = 0;
+        for (std::size_t k = i; k <= j; ++k) {
+            sum += static_cast<long long>(values[k]) * counts[k];
+            count += counts[k];
+        }
         c.classOf.insert(c.classOf.end(), j - i + 1, c.values.size());
-        c.values.push_back(centre);
+        c.values.push_back(classValue(lo, hi, double(sum) / double(count), count == 1));
         i = j + 1;
     }
-    c.members = std::move(values);
     return c;
 }
 

@@ -11,9 +11,12 @@ namespace ircodec {
 
 // A signal the remote cannot render from a protocol, stored as code data in
 // the custom code area. Durations are grouped into classes (marks and spaces
-// apart), each within max(60 µs, 8 %) of its class value so the rendered
-// signal stays within max(80 µs, 10 %) of the original. The signal is cut
-// into segments at spaces of 5 ms or more; equal segments are kept once.
+// apart), each within max(76 µs, 9.5 %) of its class value so the rendered
+// signal stays within max(80 µs, 10 %) of the original. Class values are
+// round figures (the class's mean on a coarse step), so that a second
+// capture of the same signal, jittered a microsecond or two otherwise, is
+// mostly packed to the same data. The signal is cut into segments at
+// spaces of 5 ms or more; equal segments are kept once.
 //
 // Layout, bits most significant first, zero-padded to whole 8-byte blocks:
 //   u8   mark classes M (1..255), u8 space classes S (0..255)

@@ -33,6 +33,32 @@ std::vector<int> necSignal(int repeats)
     return d;
 }
 
+// A pulse-distance signal of no protocol the remote knows: `frames` copies
+// of a leader and `bits` bits (marks `markUs`, spaces `zeroUs` or `oneUs`)
+// and an end mark, `gapUs` apart.
+QList<int> rawSignal(int leaderMarkUs, int leaderSpaceUs, int markUs, int zeroUs, int oneUs, int bits, int frames,
+                     int gapUs)
+{
+    QList<int> d;
+    for (int f = 0; f < frames; ++f) {
+        if (f > 0)
+            d << gapUs;
+        d << leaderMarkUs << leaderSpaceUs;
+        for (int i = 0; i < bits; ++i)
+            d << markUs << ((0xB5C3A6E1u >> (i % 32)) & 1 ? oneUs : zeroUs);
+        d << markUs;
+    }
+    return d;
+}
+
+int lineCount(const QString &text, const QString &start)
+{
+    int n = 0;
+    for (QStringView line : QStringView(text).split(u'\n'))
+        n += line.startsWith(start);
+    return n;
+}
+
 // Returns a fixed converted text and keeps what it was given.
 class FixedConverter : public CodeConverter
 {
@@ -118,6 +144,44 @@ private slots:
         DeviceTables tables;
         QVERIFY2(!CodeStorage(link, tables).needsStorage(code->id), code->id.constData());
         QCOMPARE(converter.ConvertCode(""), QByteArray());
+    }
+
+    // One source learned on two keys from two captures, each with the
+    // receiver's own jitter: the second key refers to the code the first
+    // one stored, and the remote holds it once.
+    void rawSourceStoredOnce_data()
+    {
+        QTest::addColumn<QList<int>>("durations");
+        QTest::newRow("one long frame") << rawSignal(3500, 1750, 430, 430, 1300, 48, 1, 0);
+        QTest::newRow("three frames") << rawSignal(2600, 2600, 330, 870, 2070, 16, 3, 10500);
+        QTest::newRow("frames a gap apart") << rawSignal(6000, 3000, 600, 600, 1800, 20, 2, 40500);
+    }
+    void rawSourceStoredOnce()
+    {
+        QFETCH(QList<int>, durations);
+        if (!hasIrshape())
+            QSKIP("libirshape is not built");
+        IrshapeConverter converter({binPlace("irshape")});
+        RemoteLink link;
+        auto tables = handshakeTables(link);
+        QVERIFY(tables);
+        CodeStorage storage(link, *tables);
+        const std::vector<int> signal(durations.begin(), durations.end());
+        QList<LearnOutcome> outcomes;
+        for (const char16_t *key : {u"04", u"05"}) {
+            QVERIFY(link.core.SetCodeCarrierWave());
+            QVERIFY(link.core.sendSignal(38000, signal));
+            const auto capture = link.core.collectNow(TCollectCodeBufferSize);
+            QVERIFY(capture);
+            const auto learning = learnFromCapture(*capture, key, converter, storage);
+            QCOMPARE(learning.outcome.status, LearnOutcome::Status::Stored);
+            QVERIFY2(learning.outcome.needsStorage, learning.converted.constData());
+            outcomes << learning.outcome;
+        }
+        QCOMPARE(outcomes[1].recordText, outcomes[0].recordText);
+        QVERIFY(outcomes[0].newlyStored);
+        QVERIFY(!outcomes[1].newlyStored); // already stored
+        QCOMPARE(lineCount(link.core.dumpText(), QStringLiteral("slot ")), 1);
     }
 
     // The converter gets the body only: the prefix is cut at its real
