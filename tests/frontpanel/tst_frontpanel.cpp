@@ -87,6 +87,8 @@ private slots:
     void rawKeyWhileWaiting();
     void keyWhileNotWaiting();
     void heldProtocolKeyRepeats();
+    void toggleKeyPlotsWhatWasSent_data();
+    void toggleKeyPlotsWhatWasSent();
     void lightGoesOutWhenTheHostGivesUp();
     void switchesDriveAndFollowTheRemote();
     void loadedFileBecomesARemote();
@@ -173,6 +175,36 @@ void TestFrontPanel::heldProtocolKeyRepeats()
     const std::size_t held = panel.findChild<SignalPlot *>()->durations().size();
     QVERIFY2(held >= tap + 3 * 3, qPrintable(QString::number(held))); // at least three repeat frames
     QVERIFY(core.collectNow(capturesynth::kCaptureChars));
+}
+
+// RC5 and RC6 keys flip their toggle bit on every press: the plot shows the
+// press as it went out, which is what the remote captured.
+void TestFrontPanel::toggleKeyPlotsWhatWasSent_data()
+{
+    QTest::addColumn<QString>("remote");
+    QTest::addColumn<int>("carrierHz");
+    QTest::newRow("rc5") << QStringLiteral("Amplifier (RC5)") << 36000;
+    QTest::newRow("rc6") << QStringLiteral("Cable box (RC6)") << 36000;
+}
+
+void TestFrontPanel::toggleKeyPlotsWhatWasSent()
+{
+    QFETCH(QString, remote);
+    QFETCH(int, carrierHz);
+    UrcSimCore core;
+    FrontPanel panel(core);
+    panel.show();
+    panel.showRemote(remoteNamed(panel, remote));
+    std::vector<std::vector<int>> plots;
+    for (quint32 seed : {1u, 2u}) { // each capture of the core takes the next seed
+        QVERIFY(core.SetCodeCarrierWave());
+        hold(keyNamed(panel, QStringLiteral("POWER")), 0);
+        plots.push_back(panel.findChild<SignalPlot *>()->durations());
+        const auto capture = core.collectNow(capturesynth::kCaptureChars);
+        QVERIFY(capture);
+        QCOMPARE(*capture, renderCapture(carrierHz, plots.back(), seed));
+    }
+    QVERIFY(plots[0] != plots[1]);
 }
 
 // The host sets up the receiver, then stops asking for a capture (its wait

@@ -25,15 +25,7 @@ ControlReply sendSignal(UrcSimCore &core, const QStringList &args)
     auto signal = parseSignal(args, &error);
     if (!signal)
         return ControlReply::failure(error);
-    // A new press of a key: the toggle flips whatever the key's protocol.
-    const bool toggle = core.nextPressToggle();
-    if (signal->withToggle)
-        signal->durationsUs = signal->withToggle(toggle);
-    if (!core.plugged())
-        return ControlReply::failure(urcsimtext::remoteUnplugged());
-    if (!core.sendSignal(signal->carrierHz, signal->durationsUs))
-        return ControlReply::failure(urcsimtext::notWaiting());
-    return ControlReply::success(urcsimtext::signalReceived());
+    return sendPress(core, *signal);
 }
 
 ControlReply readMemory(UrcSimCore &core, const QStringList &args)
@@ -94,6 +86,19 @@ const std::vector<ControlCommand> &controlCommands()
          urcsimtext::readSummary(), readMemory},
     };
     return commands;
+}
+
+ControlReply sendPress(UrcSimCore &core, SignalSpec &signal)
+{
+    // A new press of a key: the toggle flips whatever the key's protocol.
+    const bool toggle = core.nextPressToggle();
+    if (signal.withToggle)
+        signal.durationsUs = signal.withToggle(toggle);
+    if (!core.plugged())
+        return ControlReply::failure(urcsimtext::remoteUnplugged());
+    if (!core.sendSignal(signal.carrierHz, signal.durationsUs))
+        return ControlReply::failure(urcsimtext::notWaiting());
+    return ControlReply::success(urcsimtext::signalReceived());
 }
 
 ControlReply runControlCommand(UrcSimCore &core, const QStringList &words)

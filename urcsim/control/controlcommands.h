@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controlreply.h"
+#include "signaltext.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,3 +27,8 @@ const std::vector<ControlCommand> &controlCommands();
 
 // Runs a whole command line (first word names the command).
 ControlReply runControlCommand(UrcSimCore &core, const QStringList &words);
+
+// What `send` does with a parsed signal: one new press of a key. A signal
+// with a toggle bit takes the remote's next toggle; `signal` ends holding
+// the durations that went out.
+ControlReply sendPress(UrcSimCore &core, SignalSpec &signal);

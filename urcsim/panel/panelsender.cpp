@@ -37,7 +37,7 @@ Outcome press(UrcSimCore &core, const SourceKey &key, int holdMs)
         outcome.message = sentence(error);
         return outcome;
     }
-    const ControlReply reply = runControlCommand(core, QStringList{QStringLiteral("send")} + words);
+    const ControlReply reply = sendPress(core, *outcome.emitted);
     outcome.taken = reply.ok;
     outcome.message = sentence(reply.text);
     return outcome;

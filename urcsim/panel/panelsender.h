@@ -19,7 +19,7 @@ struct Outcome
 {
     bool taken = false;                // the remote captured the signal
     QString message;                   // one line for the status of the panel
-    std::optional<SignalSpec> emitted; // the signal the source remote sent, if it could send one
+    std::optional<SignalSpec> emitted; // the signal the source remote sent (with its toggle), if it could send one
 };
 
 // The words after `send` for a press of `holdMs`, at most kMaxHoldMs. Protocol
