@@ -3,6 +3,7 @@
 #include "protocols/families.h"
 #include "timing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -37,59 +38,10 @@ constexpr std::array kProtocols{
     ProtocolInfo{ProtocolId::Nec42, "nec42", "NEC42", 38000, 2, 1, 0x1FFF, 0xFF},
 };
 
-using Decoder = std::optional<Code> (*)(DurationSpan);
-using Renderer = Durations (*)(const Code &, int, bool);
-
-// Families in the order they are tried: the strictest framing first.
-constexpr std::array<Decoder, 10> kDecoders{decodeNecFamily, decodeKaseikyo,    decodeRc6, decodeRc5Family,
-                                            decodeSirc,      decodeJvc,         decodeSharpFamily, decodeRca,
-                                            decodeProton,    decodeNec42};
-
-Renderer rendererOf(ProtocolId id)
-{
-    switch (id) {
-    case ProtocolId::Nec:
-    case ProtocolId::NecExt:
-    case ProtocolId::NecF16:
-    case ProtocolId::Samsung32:
-        return renderNecFamily;
-    case ProtocolId::Rc5:
-    case ProtocolId::Rc5x:
-        return renderRc5Family;
-    case ProtocolId::Rc6:
-    case ProtocolId::Rc6Mode6Bits20:
-    case ProtocolId::Rc6Mode6Bits32:
-        return renderRc6;
-    case ProtocolId::Proton:
-        return renderProton;
-    case ProtocolId::Nec42:
-        return renderNec42;
-    case ProtocolId::Sirc12:
-    case ProtocolId::Sirc15:
-    case ProtocolId::Sirc20:
-        return renderSirc;
-    case ProtocolId::Jvc:
-    case ProtocolId::JvcNoLeader:
-        return renderJvc;
-    case ProtocolId::Kaseikyo:
-    case ProtocolId::KaseikyoXor:
-    case ProtocolId::Panasonic:
-        return renderKaseikyo;
-    case ProtocolId::Sharp:
-    case ProtocolId::SharpSingle:
-    case ProtocolId::Denon:
-    case ProtocolId::DenonSingle:
-        return renderSharpFamily;
-    case ProtocolId::Rca:
-        return renderRca;
-    }
-    return nullptr;
-}
-
 std::optional<Code> firstDecode(DurationSpan d)
 {
-    for (Decoder decode : kDecoders)
-        if (auto code = decode(d))
+    for (const Family *family : kFamilies)
+        if (auto code = family->decode(d))
             return code;
     return std::nullopt;
 }
@@ -120,6 +72,14 @@ std::string format(const char *pattern, auto... values)
 }
 
 } // namespace
+
+const Family *familyOf(ProtocolId id)
+{
+    for (const Family *family : kFamilies)
+        if (std::find(family->ids.begin(), family->ids.end(), id) != family->ids.end())
+            return family;
+    return nullptr;
+}
 
 std::span<const ProtocolInfo> protocols()
 {
@@ -178,10 +138,10 @@ std::optional<Code> recogniseProtocol(DurationSpan d)
 Signal renderProtocol(const Code &code, int holdMs, bool toggle)
 {
     const ProtocolInfo *info = protocolInfo(code.protocol);
-    const Renderer render = rendererOf(code.protocol);
-    if (!info || !render)
+    const Family *family = familyOf(code.protocol);
+    if (!info || !family)
         return {};
-    return Signal{info->carrierHz, render(code, holdMs, toggle)};
+    return Signal{info->carrierHz, family->render(code, holdMs, toggle)};
 }
 
 std::string fieldText(const Code &code)

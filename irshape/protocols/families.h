@@ -1,45 +1,45 @@
 #pragma once
 
-// One decoder and one renderer per protocol family. A decoder returns the
-// code when every burst of the signal belongs to it; a renderer gives the
-// nominal signal of a press held for holdMs, with the toggle bit of the
-// press where the protocol has one (a decoder ignores it).
+// The protocol families, one row each: its decoder, its renderer and the
+// protocols it reads and writes. A decoder returns the code when every
+// burst of the signal belongs to the family; a renderer gives the nominal
+// signal of a press held for holdMs, with the toggle bit of the press where
+// the protocol has one (a decoder ignores it).
 
 #include "../protocol.h"
 
 #include <optional>
+#include <span>
 
 namespace ircodec {
 
-std::optional<Code> decodeNecFamily(DurationSpan d);
-Durations renderNecFamily(const Code &code, int holdMs, bool toggle);
+struct Family
+{
+    std::optional<Code> (*decode)(DurationSpan d);
+    Durations (*render)(const Code &code, int holdMs, bool toggle);
+    std::span<const ProtocolId> ids;
+};
 
-std::optional<Code> decodeRc5Family(DurationSpan d);
-Durations renderRc5Family(const Code &code, int holdMs, bool toggle);
+// Each family's row, defined next to its code.
+extern const Family kNecFamily;
+extern const Family kKaseikyoFamily;
+extern const Family kRc6Family;
+extern const Family kRc5Family;
+extern const Family kSircFamily;
+extern const Family kJvcFamily;
+extern const Family kSharpFamily;
+extern const Family kRcaFamily;
+extern const Family kProtonFamily;
+extern const Family kNec42Family;
 
-std::optional<Code> decodeRc6(DurationSpan d);
-Durations renderRc6(const Code &code, int holdMs, bool toggle);
+// The families in the order a signal is tried against them: the strictest
+// framing first.
+inline constexpr const Family *kFamilies[] = {&kNecFamily,  &kKaseikyoFamily, &kRc6Family,   &kRc5Family,
+                                              &kSircFamily, &kJvcFamily,      &kSharpFamily, &kRcaFamily,
+                                              &kProtonFamily, &kNec42Family};
 
-std::optional<Code> decodeSirc(DurationSpan d);
-Durations renderSirc(const Code &code, int holdMs, bool toggle);
-
-std::optional<Code> decodeJvc(DurationSpan d);
-Durations renderJvc(const Code &code, int holdMs, bool toggle);
-
-std::optional<Code> decodeKaseikyo(DurationSpan d);
-Durations renderKaseikyo(const Code &code, int holdMs, bool toggle);
-
-std::optional<Code> decodeSharpFamily(DurationSpan d);
-Durations renderSharpFamily(const Code &code, int holdMs, bool toggle);
-
-std::optional<Code> decodeRca(DurationSpan d);
-Durations renderRca(const Code &code, int holdMs, bool toggle);
-
-std::optional<Code> decodeProton(DurationSpan d);
-Durations renderProton(const Code &code, int holdMs, bool toggle);
-
-std::optional<Code> decodeNec42(DurationSpan d);
-Durations renderNec42(const Code &code, int holdMs, bool toggle);
+// The family that renders `id`; null for none.
+const Family *familyOf(ProtocolId id);
 
 // Frames of a press held for holdMs: one per period begun, at least `least`.
 inline int framesHeld(int holdMs, int periodUs, int least)

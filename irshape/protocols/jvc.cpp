@@ -40,8 +40,6 @@ std::optional<Frame> readFrame(DurationSpan b)
     return Frame{leader, std::uint32_t(v->value)};
 }
 
-} // namespace
-
 std::optional<Code> decodeJvc(DurationSpan d)
 {
     // Repeats usually come without the leader; some remotes send it on every frame.
@@ -71,5 +69,11 @@ Durations renderJvc(const Code &code, int holdMs, bool /*toggle*/)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Jvc, ProtocolId::JvcNoLeader};
+
+} // namespace
+
+constinit const Family kJvcFamily{decodeJvc, renderJvc, kIds};
 
 } // namespace ircodec

@@ -54,8 +54,6 @@ std::uint8_t checksumNibble(std::uint8_t d, std::uint8_t s, std::uint8_t f, std:
     return std::uint8_t((d ^ nibbleParity(s) ^ nibbleParity(f) ^ e) & 0xF);
 }
 
-} // namespace
-
 std::optional<Code> decodeKaseikyo(DurationSpan d)
 {
     const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
@@ -111,5 +109,11 @@ Durations renderKaseikyo(const Code &code, int holdMs, bool /*toggle*/)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Kaseikyo, ProtocolId::KaseikyoXor, ProtocolId::Panasonic};
+
+} // namespace
+
+constinit const Family kKaseikyoFamily{decodeKaseikyo, renderKaseikyo, kIds};
 
 } // namespace ircodec

@@ -66,8 +66,6 @@ std::uint8_t byteOf(std::uint32_t bits, int k)
     return std::uint8_t(bits >> (8 * k));
 }
 
-} // namespace
-
 std::optional<Code> decodeNecFamily(DurationSpan d)
 {
     const auto bursts = splitBursts(d, kBurstGap);
@@ -138,5 +136,11 @@ Durations renderNecFamily(const Code &code, int holdMs, bool /*toggle*/)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Nec, ProtocolId::NecExt, ProtocolId::NecF16, ProtocolId::Samsung32};
+
+} // namespace
+
+constinit const Family kNecFamily{decodeNecFamily, renderNecFamily, kIds};
 
 } // namespace ircodec

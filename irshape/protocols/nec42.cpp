@@ -43,8 +43,6 @@ bool isRepeat(DurationSpan b, int excess)
     return b.size() == kRepeatDurations && leaderFits(b, excess) && markFits(b[2], excess, kUnit, kTolerance);
 }
 
-} // namespace
-
 std::optional<Code> decodeNec42(DurationSpan d)
 {
     const auto bursts = splitBursts(d, kBurstGap);
@@ -92,5 +90,11 @@ Durations renderNec42(const Code &code, int holdMs, bool /*toggle*/)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Nec42};
+
+} // namespace
+
+constinit const Family kNec42Family{decodeNec42, renderNec42, kIds};
 
 } // namespace ircodec

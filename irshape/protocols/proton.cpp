@@ -35,8 +35,6 @@ std::optional<std::uint32_t> readFrame(DurationSpan b)
     return std::uint32_t(device->value | command->value << 8);
 }
 
-} // namespace
-
 std::optional<Code> decodeProton(DurationSpan d)
 {
     const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
@@ -62,5 +60,11 @@ Durations renderProton(const Code &code, int holdMs, bool /*toggle*/)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Proton};
+
+} // namespace
+
+constinit const Family kProtonFamily{decodeProton, renderProton, kIds};
 
 } // namespace ircodec

@@ -79,8 +79,6 @@ std::optional<Rc5Frame> readFrame(DurationSpan b)
     return std::nullopt;
 }
 
-} // namespace
-
 std::optional<Code> decodeRc5Family(DurationSpan d)
 {
     const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
@@ -115,5 +113,11 @@ Durations renderRc5Family(const Code &code, int holdMs, bool toggle)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Rc5, ProtocolId::Rc5x};
+
+} // namespace
+
+constinit const Family kRc5Family{decodeRc5Family, renderRc5Family, kIds};
 
 } // namespace ircodec

@@ -88,8 +88,6 @@ const Layout *layoutOf(ProtocolId id)
     return nullptr;
 }
 
-} // namespace
-
 std::optional<Code> decodeRc6(DurationSpan d)
 {
     const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
@@ -141,5 +139,11 @@ Durations renderRc6(const Code &code, int holdMs, bool toggle)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Rc6, ProtocolId::Rc6Mode6Bits20, ProtocolId::Rc6Mode6Bits32};
+
+} // namespace
+
+constinit const Family kRc6Family{decodeRc6, renderRc6, kIds};
 
 } // namespace ircodec

@@ -30,8 +30,6 @@ std::optional<std::uint32_t> readFrame(DurationSpan b)
     return std::uint32_t(v->value >> 12);
 }
 
-} // namespace
-
 std::optional<Code> decodeRca(DurationSpan d)
 {
     const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
@@ -55,5 +53,11 @@ Durations renderRca(const Code &code, int holdMs, bool /*toggle*/)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Rca};
+
+} // namespace
+
+constinit const Family kRcaFamily{decodeRca, renderRca, kIds};
 
 } // namespace ircodec

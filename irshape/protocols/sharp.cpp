@@ -43,8 +43,6 @@ std::uint32_t halfBits(std::uint32_t device, std::uint32_t command, std::uint32_
     return (device & 0x1F) | (command & 0xFF) << 5 | (extension & 3) << 13;
 }
 
-} // namespace
-
 std::optional<Code> decodeSharpFamily(DurationSpan d)
 {
     const auto bursts = splitBursts(d, kBurstGap);
@@ -108,5 +106,11 @@ Durations renderSharpFamily(const Code &code, int holdMs, bool /*toggle*/)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Sharp, ProtocolId::SharpSingle, ProtocolId::Denon, ProtocolId::DenonSingle};
+
+} // namespace
+
+constinit const Family kSharpFamily{decodeSharpFamily, renderSharpFamily, kIds};
 
 } // namespace ircodec

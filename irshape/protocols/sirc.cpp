@@ -75,8 +75,6 @@ std::optional<Frame> readFrame(DurationSpan b)
     return Frame{bits, v};
 }
 
-} // namespace
-
 std::optional<Code> decodeSirc(DurationSpan d)
 {
     const auto first = sameFrameInEveryBurst(d, kBurstGap, readFrame);
@@ -121,5 +119,11 @@ Durations renderSirc(const Code &code, int holdMs, bool /*toggle*/)
     }
     return s.finish();
 }
+
+constexpr ProtocolId kIds[] = {ProtocolId::Sirc12, ProtocolId::Sirc15, ProtocolId::Sirc20};
+
+} // namespace
+
+constinit const Family kSircFamily{decodeSirc, renderSirc, kIds};
 
 } // namespace ircodec

@@ -3,6 +3,7 @@
 #include "hexdigits.h"
 #include "labelcheck.h"
 #include "protocol.h"
+#include "protocols/families.h"
 #include "pulsebody.h"
 #include "rawcode.h"
 
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -333,6 +335,17 @@ private slots:
         QVERIFY(!unpackRaw(ragged));
         QVERIFY(!unpackRaw(std::vector<std::uint8_t>(256 * 8, 0x11)));
         QVERIFY(!unpackRaw(std::vector<std::uint8_t>(8, 0)));
+    }
+
+    // Every protocol is read and written by exactly one family.
+    void everyProtocolHasOneFamily()
+    {
+        for (const ProtocolInfo &p : ircodec::protocols()) {
+            const auto owners = std::count_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family *f) {
+                return std::find(f->ids.begin(), f->ids.end(), p.id) != f->ids.end();
+            });
+            QVERIFY2(owners == 1, p.key);
+        }
     }
 
     // The record text "C00080" + id + A + B never exceeds the 22-byte record.
