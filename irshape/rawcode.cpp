@@ -195,15 +195,18 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
         if (it == distinct.end())
             distinct.push_back(segment);
     };
+    // Once more segments differ than can be told apart, the search stops:
+    // each new segment would be compared with every earlier one.
     std::size_t begin = 0;
-    for (std::size_t i = 1; i < d.size(); i += 2) {
+    for (std::size_t i = 1; i < d.size() && distinct.size() <= kMaxClasses; i += 2) {
         if (d[i] >= kSegmentGapUs) {
             play({begin, i});
             gaps.push_back(classes[i]);
             begin = i + 1;
         }
     }
-    play({begin, d.size()});
+    if (distinct.size() <= kMaxClasses)
+        play({begin, d.size()});
     if (distinct.size() > kMaxClasses) {
         // Too varied to share segments: one segment holds everything.
         distinct.assign(1, {0, d.size()});
