@@ -4,7 +4,6 @@
 
 #include <QElapsedTimer>
 #include <QMutex>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <atomic>
@@ -160,12 +159,11 @@ private slots:
         UrcSimCore remote;
         std::atomic<int> control{TCollectCode::kMayRun};
         TCollectCode thread(remote, control);
-        QSignalSpy finished(&thread, &QThread::finished);
         thread.start();
         QTRY_VERIFY(remote.waitingForSignal());
         QVERIFY(remote.sendSignal(38000, {9000, 4500, 560, 560, 560, 1690, 560}));
-        QVERIFY(finished.wait(5000));
-        thread.wait();
+        // The thread may end before a spy's wait would begin: wait on it.
+        QVERIFY(thread.wait(QDeadlineTimer(5000)));
         QCOMPARE(thread.end(), End::Captured);
         QCOMPARE(thread.capture().size(), TCollectCode::kBufferSize);
         QVERIFY(thread.capture().contains(QByteArray("7FFF").repeated(20)));
