@@ -1,3 +1,4 @@
+#include "capturesynth.h"
 #include "linkrequest.h"
 #include "linkserver.h"
 #include "urcsimcore.h"
@@ -15,6 +16,16 @@
 #include <unistd.h>
 
 namespace {
+
+// Longer than any test waits: a capture request answered with its capture
+// was answered when the signal arrived, not at the end of its wait.
+constexpr std::chrono::milliseconds kLongWait{600000};
+const std::vector<int> kSignal{9000, 4500, 560, 560, 560, 1690, 560};
+
+wire::WireClient::Clock::time_point inSeconds(int seconds)
+{
+    return wire::WireClient::Clock::now() + std::chrono::seconds(seconds);
+}
 
 // A request as text, to compare whole.
 QString describe(const LinkRequest &r)
@@ -105,7 +116,7 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_core = std::make_unique<UrcSimCore>();
-        m_server = std::make_unique<LinkServerThread>(*m_core);
+        m_server = std::make_unique<LinkServerThread>(*m_core, kLongWait);
         QString error;
         QVERIFY2(m_server->listen(m_dir.filePath("link.sock"), &error), qPrintable(error));
     }
@@ -243,6 +254,52 @@ private slots:
         client.join(); // the main thread runs no events meanwhile
         QCOMPARE(int(reply.status), int(wire::WireClient::Status::Ok));
         QCOMPARE(QByteArray::fromStdString(reply.body).left(30), m_core->identity().toHex().toUpper());
+    }
+
+    // A capture request that waits is answered as soon as the signal
+    // arrives, whoever brings it; one whose client left meanwhile leaves the
+    // capture to the next request.
+    void waitingCollectAnsweredOnArrival_data()
+    {
+        QTest::addColumn<QString>("bringer");
+        QTest::newRow("urc-sim ctl send") << "control";
+        QTest::newRow("front panel") << "panel";
+        QTest::newRow("collecting client gone") << "gone";
+    }
+
+    void waitingCollectAnsweredOnArrival()
+    {
+        QFETCH(QString, bringer);
+        const std::string path = m_server->socketPath().toStdString();
+        wire::WireClient host(path);
+        QCOMPARE(int(host.call("ARM", inSeconds(10)).status), int(wire::WireClient::Status::Ok));
+
+        wire::WireClient::Reply collected;
+        if (bringer == "gone") {
+            RawClient leaving(m_server->socketPath());
+            QVERIFY(leaving.trySend("COLLECT 10240\n"));
+            QTest::qWait(100); // served and waiting, then gone
+        } else {
+            std::jthread waiter([&] { collected = host.call("COLLECT 10240", inSeconds(20)); });
+            QTest::qWait(100); // served and waiting
+            if (bringer == "control") {
+                wire::WireClient control(path);
+                const auto sent = control.call("CTL send raw:38000:9000,4500,560,560,560,1690,560", inSeconds(10));
+                QCOMPARE(int(sent.status), int(wire::WireClient::Status::Ok));
+            } else {
+                QVERIFY(m_core->sendSignal(38000, kSignal));
+            }
+            waiter.join();
+        }
+        if (bringer == "gone") {
+            QTest::qWait(100); // the server has seen the client go
+            QVERIFY(m_core->sendSignal(38000, kSignal));
+            collected = host.call("COLLECT 10240", inSeconds(20));
+        }
+        QCOMPARE(int(collected.status), int(wire::WireClient::Status::Ok));
+        const QByteArray expected = renderCapture(38000, kSignal, 1);
+        QCOMPARE(QByteArray::fromStdString(collected.body), expected);
+        QVERIFY(!m_core->hasCapture()); // delivered once
     }
 
 private:

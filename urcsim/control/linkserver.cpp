@@ -40,17 +40,24 @@ bool isSocketFile(const QString &path)
 
 } // namespace
 
-LinkServer::LinkServer(UrcSimCore &core, QObject *parent)
+LinkServer::LinkServer(UrcSimCore &core, QObject *parent, std::chrono::milliseconds collectWait)
     : QObject(parent)
     , m_core(core)
+    , m_collectWait(collectWait)
     , m_server(new QLocalServer(this))
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
     connect(m_server, &QLocalServer::newConnection, this, &LinkServer::acceptConnections);
+    // Signals arrive on the front panel's thread or, by a control command,
+    // on this one: either way the news is queued to this object's thread.
+    m_core.setCaptureListener(
+        this, [this] { QMetaObject::invokeMethod(this, &LinkServer::captureArrived, Qt::QueuedConnection); });
 }
 
 LinkServer::~LinkServer()
 {
+    // Posted news that has not been handled dies with this object.
+    m_core.setCaptureListener(this, {});
     close();
 }
 
@@ -150,7 +157,7 @@ void LinkServer::serve(QLocalSocket *socket)
             return;
         }
         if (!handle(socket, std::get<LinkRequest>(request)))
-            client.collecting = true;
+            return; // a capture request waits
     }
 }
 
@@ -179,14 +186,48 @@ void LinkServer::drop(QLocalSocket *socket, Client &client, const QByteArray &re
     socket->disconnectFromServer(); // once the reply is out
 }
 
-void LinkServer::finishCollect(QLocalSocket *socket, int size)
+void LinkServer::waitForCapture(QLocalSocket *socket, int size)
 {
-    const auto capture = m_core.collectNow(size);
-    reply(socket, bool(capture), capture ? text(*capture) : UrcSimCore::whyRefused());
+    Client &client = m_clients.at(socket);
+    if (!client.collectWait) {
+        // A child of the socket: a client gone while waiting takes it along.
+        client.collectWait = new QTimer(socket);
+        client.collectWait->setSingleShot(true);
+        connect(client.collectWait, &QTimer::timeout, this, [this, socket] { finishCollect(socket); });
+    }
+    client.collecting = true;
+    client.collectSize = size;
+    client.collectWait->start(m_collectWait);
+}
+
+void LinkServer::captureArrived()
+{
+    std::vector<QLocalSocket *> waiting;
+    for (const auto &[socket, client] : m_clients) {
+        if (client.collecting && socket->state() == QLocalSocket::ConnectedState)
+            waiting.push_back(socket);
+    }
+    // One capture answers one request; the others go on waiting.
+    for (QLocalSocket *socket : waiting) {
+        if (!m_core.hasCapture())
+            return;
+        finishCollect(socket);
+    }
+}
+
+void LinkServer::finishCollect(QLocalSocket *socket)
+{
     const auto found = m_clients.find(socket);
-    if (found == m_clients.end())
+    if (found == m_clients.end() || !found->second.collecting)
         return;
-    found->second.collecting = false;
+    Client &client = found->second;
+    client.collectWait->stop();
+    client.collecting = false;
+    // A client that has left leaves the capture for the next request.
+    if (socket->state() != QLocalSocket::ConnectedState)
+        return;
+    const auto capture = m_core.collectNow(client.collectSize);
+    reply(socket, bool(capture), capture ? text(*capture) : UrcSimCore::whyRefused());
     serve(socket);
 }
 
@@ -221,8 +262,7 @@ bool LinkServer::handle(QLocalSocket *socket, const LinkRequest &r)
             answer(capture);
         } else {
             // Like an interrupt transfer: wait a little for a capture.
-            QTimer::singleShot(UrcSimCore::kCollectWait, socket,
-                               [this, socket, size = r.size] { finishCollect(socket, size); });
+            waitForCapture(socket, r.size);
             return false;
         }
         break;
@@ -235,8 +275,9 @@ bool LinkServer::handle(QLocalSocket *socket, const LinkRequest &r)
     return true;
 }
 
-LinkServerThread::LinkServerThread(UrcSimCore &core)
+LinkServerThread::LinkServerThread(UrcSimCore &core, std::chrono::milliseconds collectWait)
     : m_core(core)
+    , m_collectWait(collectWait)
 {
     m_thread.setObjectName(QStringLiteral("device link"));
 }
@@ -249,7 +290,7 @@ LinkServerThread::~LinkServerThread()
 bool LinkServerThread::listen(const QString &path, QString *error)
 {
     if (!m_server) {
-        m_server = new LinkServer(m_core);
+        m_server = new LinkServer(m_core, nullptr, m_collectWait);
         m_server->moveToThread(&m_thread);
         m_thread.start();
     }

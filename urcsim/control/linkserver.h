@@ -1,16 +1,18 @@
 #pragma once
 
 #include "linkrequest.h"
+#include "urcsimcore.h"
 
 #include <QObject>
 #include <QString>
 #include <QThread>
 
+#include <chrono>
 #include <map>
 
 class QLocalServer;
 class QLocalSocket;
-class UrcSimCore;
+class QTimer;
 
 // The remote's end of the device link (hxlink/wireprotocol.h): serves the
 // seven operations and the control commands of `urc-sim ctl` to clients of
@@ -20,7 +22,8 @@ class UrcSimCore;
 // cannot starve the others. While a client's unsent replies exceed
 // kMaxUnsentBytes its requests are not read at all: its requests then back
 // up into the socket and the client's own writes block. A capture request
-// waits for its capture without holding up the loop. A malformed or
+// with no capture yet waits up to `collectWait` without holding up the loop,
+// and is answered as soon as a capture arrives. A malformed or
 // over-long request is answered with the reason and the client is dropped.
 class LinkServer : public QObject
 {
@@ -30,7 +33,8 @@ public:
     static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
     static constexpr int kRequestsPerTurn = 8;
 
-    explicit LinkServer(UrcSimCore &core, QObject *parent = nullptr);
+    explicit LinkServer(UrcSimCore &core, QObject *parent = nullptr,
+                        std::chrono::milliseconds collectWait = UrcSimCore::kCollectWait);
     ~LinkServer() override;
 
     // Listens on the socket path, or on this user's default one when it is
@@ -46,6 +50,8 @@ private:
     {
         RequestFramer framer;
         bool collecting = false; // a capture request waits for its reply
+        int collectSize = 0;      // its buffer size
+        QTimer *collectWait = nullptr; // ends its wait; a child of the socket
         bool turnQueued = false;
         bool dropping = false;
     };
@@ -54,11 +60,15 @@ private:
     void serve(QLocalSocket *socket);
     void queueTurn(QLocalSocket *socket, Client &client);
     void drop(QLocalSocket *socket, Client &client, const QByteArray &reason);
-    void finishCollect(QLocalSocket *socket, int bufferSize);
+    void waitForCapture(QLocalSocket *socket, int bufferSize);
+    // Answers the capture requests that wait, while there is a capture.
+    void captureArrived();
+    void finishCollect(QLocalSocket *socket);
     // Runs one request; false when its reply comes later.
     bool handle(QLocalSocket *socket, const LinkRequest &request);
 
     UrcSimCore &m_core;
+    const std::chrono::milliseconds m_collectWait;
     QLocalServer *m_server;
     QString m_path;
     std::map<QLocalSocket *, Client> m_clients;
@@ -70,7 +80,7 @@ private:
 class LinkServerThread
 {
 public:
-    explicit LinkServerThread(UrcSimCore &core);
+    explicit LinkServerThread(UrcSimCore &core, std::chrono::milliseconds collectWait = UrcSimCore::kCollectWait);
     ~LinkServerThread();
     LinkServerThread(const LinkServerThread &) = delete;
     LinkServerThread &operator=(const LinkServerThread &) = delete;
@@ -83,6 +93,7 @@ public:
 
 private:
     UrcSimCore &m_core;
+    const std::chrono::milliseconds m_collectWait;
     QThread m_thread;
     LinkServer *m_server = nullptr;
     QString m_path;

@@ -315,7 +315,24 @@ bool UrcSimCore::sendSignal(int carrierHz, const std::vector<int> &durationsUs)
     m_capture = renderCapture(carrierHz, durationsUs, m_seed + m_captures++);
     m_waiting = false;
     m_captureArrived.wakeAll();
+    for (const auto &[owner, listener] : m_captureListeners)
+        listener();
     return true;
+}
+
+bool UrcSimCore::hasCapture() const
+{
+    QMutexLocker lock(&m_mutex);
+    return pluggedLocked() && !m_capture.isEmpty();
+}
+
+void UrcSimCore::setCaptureListener(const void *owner, CaptureListener listener)
+{
+    QMutexLocker lock(&m_mutex);
+    if (listener)
+        m_captureListeners[owner] = std::move(listener);
+    else
+        m_captureListeners.erase(owner);
 }
 
 bool UrcSimCore::hostCollecting(std::chrono::milliseconds recent) const

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <vector>
 
 // The virtual remote: its memory, its USB link and its receiver, with the
@@ -67,6 +68,15 @@ public:
     // waiting and the next RCollectCodeInfo delivers the capture once.
     bool sendSignal(int carrierHz, const std::vector<int> &durationsUs);
     bool waitingForSignal() const;
+    // Whether a capture waits to be collected.
+    bool hasCapture() const;
+    // `listener` is called whenever a capture arrives, on the thread that
+    // brought the signal and with the remote locked: it may only pass the
+    // news on (post an event), never call the remote. One listener per
+    // `owner`; an empty one removes the owner's. Once this returns, the
+    // owner's old listener is not running and never runs again.
+    using CaptureListener = std::function<void()>;
+    void setCaptureListener(const void *owner, CaptureListener listener);
     // Whether the host set up the receiver or asked for a capture within
     // `recent`. A host that stopped asking has given up waiting, though the
     // remote itself would still take a signal.
@@ -138,6 +148,7 @@ private:
     mutable QDeadlineTimer m_replug{QDeadlineTimer::Forever};
     bool m_waiting = false;
     QByteArray m_capture;
+    std::map<const void *, CaptureListener> m_captureListeners;
     QElapsedTimer m_hostAsked; // since the last SetCodeCarrierWave or capture request
     quint32 m_seed;
     quint32 m_captures = 0;
