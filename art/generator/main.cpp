@@ -155,28 +155,10 @@ private:
     bool m_missing = false;
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+// The four key packs, 168 pictures each: a key's picture where a key has
+// the number, a spare one elsewhere.
+void writeKeyPacks(Writer &out, const QImage &body, const std::map<int, const KeypadKey *> &keyByNumber)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: kt-artgen OUTPUT_FOLDER\n");
-        return 2;
-    }
-    Writer out(QString::fromLocal8Bit(argv[1]));
-
-    // The window first: the keypad, keys and buttons are drawn over it.
-    const QImage background = WindowArt::drawBackground();
-    const QImage body = KeyArt::drawBody(background);
-
-    std::map<int, const KeypadKey *> keyByNumber;
-    for (const KeypadKey &key : keypadKeys())
-        keyByNumber[key.codeText().toInt(nullptr, 16)] = &key;
-
-    // Key packs.
     for (const Pack &pack : kKeyPacks) {
         std::map<QString, QString> files;
         for (int v = 0; v < kPicturesPerSet; ++v) {
@@ -189,8 +171,11 @@ int main(int argc, char **argv)
         }
         out.qrc(QString::fromLatin1(pack.name) + QStringLiteral(".qrc"), QStringLiteral("/"), files);
     }
+}
 
-    // Panel pack.
+// The panel pack: swatches, hints, the delete buttons and the movie.
+void writePanelPack(Writer &out, const QImage &background)
+{
     const std::map<QString, QImage> panels{
         {QStringLiteral("jpgred"), PanelArt::drawSwatch(KeyLook::Learned)},
         {QStringLiteral("jpgblue"), PanelArt::drawSwatch(KeyLook::Plain)},
@@ -217,19 +202,29 @@ int main(int argc, char **argv)
     out.animation(QStringLiteral("panelart/flash1"), movie);
     panelFiles[QStringLiteral("flash1")] = QStringLiteral("panelart/flash1");
     out.qrc(QStringLiteral("panelart.qrc"), QStringLiteral("/"), panelFiles);
+}
 
-    // The window's own pictures.
+// Each key's own picture (its plain look); returns the keypad with every
+// key on it, for the splash.
+QImage writeDesignKeys(Writer &out, const QImage &body)
+{
     QImage keypad(kKeypadSize, QImage::Format_ARGB32_Premultiplied);
     keypad.fill(Qt::transparent);
     keypad = KeyArt::drawBodyOn(keypad);
-    {
-        QPainter p(&keypad);
-        for (const KeypadKey &key : keypadKeys()) {
-            const QImage picture = KeyArt::drawKey(body, key, KeyLook::Plain);
-            out.gif(QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif"), picture);
-            p.drawImage(key.place.topLeft(), picture);
-        }
+    QPainter p(&keypad);
+    for (const KeypadKey &key : keypadKeys()) {
+        const QImage picture = KeyArt::drawKey(body, key, KeyLook::Plain);
+        out.gif(QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif"), picture);
+        p.drawImage(key.place.topLeft(), picture);
     }
+    p.end();
+    return keypad;
+}
+
+// The window's own pictures, compiled into the program.
+void writeDesignPictures(Writer &out, const QImage &background, const QImage &body)
+{
+    const QImage keypad = writeDesignKeys(out, body);
     out.jpeg(QStringLiteral("design/Image1.jpg"), background);
     out.png(QStringLiteral("design/z.png"), body);
     const qreal hintSize = PanelArt::modeTextSize({PanelArt::idleHints(), PanelArt::learningHints(),
@@ -249,15 +244,17 @@ int main(int argc, char **argv)
     out.jpeg(QStringLiteral("design/splash.jpg"), WindowArt::drawSplash(keypad));
     out.png(QStringLiteral("design/keytutor.png"), WindowArt::drawIcon(256));
     out.png(QStringLiteral("design/keytutor-64.png"), WindowArt::drawIcon(64));
-    if (!out.ok())
-        return 1;
+}
 
-    // Contact sheet, from the files as written.
-    const int keypadStep = kKeypadSize.width() + 24;
-    ContactSheet sheet(QSize(4 * keypadStep + 1028 + 40, 1900));
+constexpr int kKeypadStep = kKeypadSize.width() + 24;
+
+// The four key packs side by side, each as a keypad, and below each the
+// picture numbers without a key.
+void sheetKeyPacks(ContactSheet &sheet, const Writer &out, const std::map<int, const KeypadKey *> &keyByNumber)
+{
     for (int s = 0; s < 4; ++s) {
         const Pack &pack = kKeyPacks[s];
-        const QPointF origin(16 + s * keypadStep, 10);
+        const QPointF origin(16 + s * kKeypadStep, 10);
         sheet.title(origin, QString::fromLatin1(pack.caption));
         sheet.put(origin + QPointF(0, 22), readBack(out.path(QStringLiteral("design/z.png")), "png"));
         for (const KeypadKey &key : keypadKeys()) {
@@ -265,19 +262,20 @@ int main(int argc, char **argv)
             sheet.put(origin + QPointF(0, 22) + key.place.topLeft(),
                       readBack(out.path(QString::fromLatin1(pack.name) + QStringLiteral("/gif") + number(v)), "gif"));
         }
-        // Picture numbers without a key.
         int spare = 0;
         for (int v = 0; v < kPicturesPerSet; ++v) {
             if (keyByNumber.count(v))
                 continue;
-            sheet.put(QPointF(16 + s * keypadStep + (spare % 7) * 29, 790 + (spare / 7) * 20),
+            sheet.put(QPointF(16 + s * kKeypadStep + (spare % 7) * 29, 790 + (spare / 7) * 20),
                       readBack(out.path(QString::fromLatin1(pack.name) + QStringLiteral("/gif") + number(v)), "gif"));
             ++spare;
         }
     }
+}
 
-    // The window as it looks at rest, with a few keys in each look.
-    const QPointF window(4 * keypadStep + 24, 32);
+// The window as it looks at rest, with a few keys in each look.
+void sheetWindow(ContactSheet &sheet, const Writer &out, QPointF window)
+{
     sheet.title(window - QPointF(0, 22), QStringLiteral("window (design pictures, a few keys in other looks)"));
     sheet.put(window, readBack(out.path(QStringLiteral("design/Image1.jpg")), "jpeg"));
     sheet.put(window + KeyArt::kKeypadOrigin, readBack(out.path(QStringLiteral("design/z.png")), "png"));
@@ -297,23 +295,23 @@ int main(int argc, char **argv)
     sheet.put(window + WindowArt::kDeleteAllButton.topLeft(), readBack(out.path(QStringLiteral("panelart/clear")), "jpeg"));
     sheet.put(window + WindowArt::kExitButton.topLeft(), readBack(out.path(QStringLiteral("design/IBtn79.png")), "png"));
     sheet.put(window + WindowArt::kUpdateButton.topLeft(), readBack(out.path(QStringLiteral("design/updateibtn.png")), "png"));
-    {
-        QPainter &p = sheet.painter();
-        p.setFont(Style::uiFont(15, true));
-        p.setPen(Qt::white);
-        p.drawText(QRectF(window + QPointF(467, 375), QSizeF(422, 22)), Qt::AlignCenter,
-                   QStringLiteral("RC code has been stored in ButtonTV/MUTE"));
-        p.setFont(Style::uiFont(11));
-        const char *labels[] = {"HLV-718", "2.2", "1.02", "connected"};
-        const QPoint places[] = {{658, 118}, {657, 152}, {658, 188}, {657, 226}};
-        for (int i = 0; i < 4; ++i)
-            p.drawText(QRectF(window + places[i], QSizeF(225, 15)), Qt::AlignLeft | Qt::AlignVCenter,
-                       QString::fromLatin1(labels[i]));
-    }
+    QPainter &p = sheet.painter();
+    p.setFont(Style::uiFont(15, true));
+    p.setPen(Qt::white);
+    p.drawText(QRectF(window + QPointF(467, 375), QSizeF(422, 22)), Qt::AlignCenter,
+               QStringLiteral("RC code has been stored in ButtonTV/MUTE"));
+    p.setFont(Style::uiFont(11));
+    const char *labels[] = {"HLV-718", "2.2", "1.02", "connected"};
+    const QPoint places[] = {{658, 118}, {657, 152}, {658, 188}, {657, 226}};
+    for (int i = 0; i < 4; ++i)
+        p.drawText(QRectF(window + places[i], QSizeF(225, 15)), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromLatin1(labels[i]));
+}
 
-    // Everything else at its own size.
+// Every other picture at its own size, below the window.
+void sheetOthers(ContactSheet &sheet, const Writer &out, qreal x0)
+{
     qreal y = 790;
-    const qreal x0 = window.x();
     sheet.title(QPointF(x0, y - 22), QStringLiteral("mode pictures Image4, Image5, Image7, Image8"));
     const char *modes[] = {"Image4", "Image5", "Image7", "Image8"};
     for (int i = 0; i < 4; ++i)
@@ -346,10 +344,50 @@ int main(int argc, char **argv)
     for (int i = 0; frames.canRead() && i < 12; ++i)
         sheet.put(QPointF(x0 + (i % 2) * 430, y + (i / 2) * 92), frames.read());
     sheet.put(QPointF(16, 1110), readBack(out.path(QStringLiteral("design/splash.jpg")), "jpeg"), QStringLiteral("splash"));
+}
 
+// A contact sheet of every picture, from the files as written, for a look
+// by eye. False when a picture could not be read back.
+bool writeContactSheet(Writer &out, const std::map<int, const KeypadKey *> &keyByNumber)
+{
+    ContactSheet sheet(QSize(4 * kKeypadStep + 1028 + 40, 1900));
+    sheetKeyPacks(sheet, out, keyByNumber);
+    const QPointF window(4 * kKeypadStep + 24, 32);
+    sheetWindow(sheet, out, window);
+    sheetOthers(sheet, out, window.x());
     if (sheet.missing())
         std::fprintf(stderr, "kt-artgen: a picture could not be read back (magenta on the contact sheet)\n");
     out.png(QStringLiteral("contact-sheet.png"), sheet.image());
+    return !sheet.missing();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kt-artgen OUTPUT_FOLDER\n");
+        return 2;
+    }
+    Writer out(QString::fromLocal8Bit(argv[1]));
+
+    std::map<int, const KeypadKey *> keyByNumber;
+    for (const KeypadKey &key : keypadKeys())
+        keyByNumber[key.codeText().toInt(nullptr, 16)] = &key;
+
+    // The window first: the keypad, keys and buttons are drawn over it.
+    const QImage background = WindowArt::drawBackground();
+    const QImage body = KeyArt::drawBody(background);
+    writeKeyPacks(out, body, keyByNumber);
+    writePanelPack(out, background);
+    writeDesignPictures(out, background, body);
+    if (!out.ok())
+        return 1;
+
+    const bool complete = writeContactSheet(out, keyByNumber);
     out.text_(QStringLiteral("kt-artgen.stamp"), QStringLiteral("done\n"));
-    return out.ok() && !sheet.missing() ? 0 : 1;
+    return out.ok() && complete ? 0 : 1;
 }
