@@ -1,10 +1,12 @@
 #include "startup.h"
 
 #include "designart.h"
+#include "keypicturesets.h"
 #include "qidong.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QScreen>
 #include <QThread>
 #include <QWindow>
 
@@ -19,7 +21,7 @@ constexpr int kExposeWaitMs = 1000;
 
 QPixmap splashPicture()
 {
-    return QPixmap(DesignArt::kSplash);
+    return designPicture(DesignArt::kSplash, QGuiApplication::primaryScreen()->devicePixelRatio());
 }
 
 // Shows the splash and waits until the window system has drawn it, so that

@@ -38,6 +38,18 @@ const QStringList &panelPictureNames()
     return names;
 }
 
+QString doubleVariant(const QString &name)
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const qsizetype at = dot > name.lastIndexOf(QLatin1Char('/')) ? dot : name.size();
+    return QString(name).insert(at, QLatin1String("@2x"));
+}
+
+bool takesDoublePictures(qreal screenRatio)
+{
+    return screenRatio > 1;
+}
+
 const QStringList &packFileNames()
 {
     static const QStringList names{

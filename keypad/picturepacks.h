@@ -45,3 +45,14 @@ const QStringList &panelPictureNames();
 
 // The pack files ("keyart1.rcc", ...), in the order they are loaded.
 const QStringList &packFileNames();
+
+// Every picture is drawn twice: at the window's own size, and with twice its
+// pixels for screens of a device pixel ratio above 1 (reduced smoothly where
+// the ratio lies between 1 and 2). The 2x variant of a design picture is
+// "NAME@2x.EXT" beside it; that of a pack is the pack "NAME@2x", holding the
+// same picture names. The movie is drawn once, in the 1x panel pack.
+inline constexpr int kDoubleRatio = 2;
+// The 2x variant's name of a picture file, resource path or pack.
+QString doubleVariant(const QString &name);
+// Whether a screen of `screenRatio` takes the 2x pictures.
+bool takesDoublePictures(qreal screenRatio);

@@ -1,5 +1,7 @@
 #include "deferredpicture.h"
 
+#include "keypicturesets.h"
+
 #include <QEvent>
 #include <QLabel>
 #include <QPixmap>
@@ -22,7 +24,8 @@ protected:
         if (event->type() == QEvent::Paint) {
             // Set before the label paints, so this very paint shows it.
             watched->removeEventFilter(this);
-            static_cast<QLabel *>(watched)->setPixmap(QPixmap(m_resource));
+            auto *label = static_cast<QLabel *>(watched);
+            label->setPixmap(designPicture(m_resource, label->devicePixelRatio()));
             deleteLater();
         }
         return false;

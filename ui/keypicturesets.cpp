@@ -11,6 +11,7 @@
 #include <QImageReader>
 #include <QResource>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -33,6 +34,12 @@ public:
     {
         for (const auto &[file, root] : m_registered)
             QResource::unregisterResource(file, root);
+    }
+
+    // Every pack of `names`, or false when one is missing.
+    bool addAll(const QStringList &names, const QStringList &folders)
+    {
+        return std::all_of(names.begin(), names.end(), [&](const QString &name) { return add(name, folders); });
     }
 
     bool add(const QString &name, const QStringList &folders)
@@ -68,22 +75,36 @@ std::optional<QByteArray> readResource(const QString &pack, const QString &name)
 }
 
 // Decodes with the format forced: a payload of another kind fails like a
-// missing one.
-QPixmap decode(const QByteArray &data, const char *format)
+// missing one. The picture tells the pixel ratio it was drawn at, so that it
+// shows at its control's size.
+QPixmap decode(const QByteArray &data, const char *format, int ratio)
 {
     QBuffer buffer;
     buffer.setData(data);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    const QImage image = reader.read();
-    return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
+    QImage image = reader.read();
+    if (image.isNull())
+        return QPixmap();
+    image.setDevicePixelRatio(ratio);
+    return QPixmap::fromImage(std::move(image));
 }
 
-QPixmap readPicture(const QString &pack, const QString &name, const char *format)
+QPixmap readPicture(const QString &pack, const QString &name, const char *format, int ratio)
 {
     const std::optional<QByteArray> data = readResource(pack, name);
-    return data ? decode(*data, format) : QPixmap();
+    return data ? decode(*data, format, ratio) : QPixmap();
+}
+
+QStringList packNames(int ratio)
+{
+    QStringList names;
+    for (const QString &file : packFileNames()) {
+        const QString name = QFileInfo(file).completeBaseName();
+        names << (ratio == 1 ? name : doubleVariant(name));
+    }
+    return names;
 }
 
 // A movie from an earlier run goes first; a missing movie or an unwritable
@@ -140,21 +161,24 @@ QString movieFilePath()
 }
 
 bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringList &packFolders,
-                     const QString &movieFile)
+                     const QString &movieFile, qreal screenRatio)
 {
     PackRegistry packs;
-    for (const QString &file : packFileNames()) {
-        if (!packs.add(QFileInfo(file).completeBaseName(), packFolders))
-            return false;
-    }
+    if (!packs.addAll(packNames(1), packFolders))
+        return false;
 
     unpackMovie(movieFile);
+
+    const int ratio = takesDoublePictures(screenRatio) && packs.addAll(packNames(kDoubleRatio), packFolders)
+        ? kDoubleRatio
+        : 1;
+    const auto pack = [ratio](const QString &name) { return ratio == 1 ? name : doubleVariant(name); };
 
     for (int v = 0; v < kPicturesPerSet; ++v) {
         for (KeySet set : kSets)
             keys.set(firstSlotOf(set) + v, QPixmap());
         for (KeySet set : kSets) {
-            const QPixmap picture = readPicture(keyPackName(set), keyPictureName(v), "gif");
+            const QPixmap picture = readPicture(pack(keyPackName(set)), keyPictureName(v), "gif", ratio);
             if (picture.isNull())
                 return false;
             keys.set(firstSlotOf(set) + v, picture);
@@ -162,10 +186,16 @@ bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringL
     }
 
     for (const QString &name : panelPictureNames()) {
-        const QPixmap picture = readPicture(kPanelPack, name, "jpeg");
+        const QPixmap picture = readPicture(pack(kPanelPack), name, "jpeg", ratio);
         if (picture.isNull())
             return false;
         panels.insert(name, picture);
     }
     return true;
+}
+
+QPixmap designPicture(const QString &resource, qreal screenRatio)
+{
+    // Qt gives a picture named "NAME@2x.EXT" the pixel ratio 2.
+    return QPixmap(takesDoublePictures(screenRatio) ? doubleVariant(resource) : resource);
 }

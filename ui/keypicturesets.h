@@ -44,6 +44,14 @@ QString movieFilePath();
 // unregisters the packs again. False as soon as a pack is missing or a
 // picture is missing or unreadable; the pictures read until then stay in
 // `keys` and `panels`, and a written movie stays on disk.
+//
+// For a screen of `screenRatio` above 1 the pictures are read from the five
+// 2x packs instead, when all of them are there (else from the 1x ones); at
+// ratio 1 the 2x packs are not even looked for.
 bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels,
                      const QStringList &packFolders = defaultPackFolders(),
-                     const QString &movieFile = movieFilePath());
+                     const QString &movieFile = movieFilePath(), qreal screenRatio = 1);
+
+// A picture of the window design (a resource path, DesignArt) for a screen
+// of `screenRatio`: its 2x variant above 1, else the picture itself.
+QPixmap designPicture(const QString &resource, qreal screenRatio);

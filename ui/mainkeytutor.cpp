@@ -74,7 +74,7 @@ QLabel *picture(QWidget *parent, const char *name, QRect place, bool stretched, 
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setScaledContents(stretched);
     if (!resource.isEmpty())
-        label->setPixmap(QPixmap(resource));
+        label->setPixmap(designPicture(resource, parent->devicePixelRatio()));
     return label;
 }
 
@@ -109,7 +109,7 @@ IBtn *commandButton(QWidget *parent, const char *name, QRect place, const QStrin
 {
     auto *button = placed<IBtn>(parent, name, place);
     if (!resource.isEmpty())
-        button->setPicture(QPixmap(resource));
+        button->setPicture(designPicture(resource, parent->devicePixelRatio()));
     return button;
 }
 
@@ -182,7 +182,7 @@ void Tmainkeytutor::buildLayout()
     setPictureWhenPainted(Image8, DesignArt::kImage8);
 
     beginstudyibtn = commandButton(this, "beginstudyibtn", {432, 636, 137, 37}, DesignArt::kStartButton);
-    beginstudyibtn->setDisablePic(QPixmap(DesignArt::kStartButtonDisablePic));
+    beginstudyibtn->setDisablePic(designPicture(DesignArt::kStartButtonDisablePic, devicePixelRatio()));
     beginstudyibtn->setAccessibleName(QStringLiteral("Start to learn"));
     delstudykey = commandButton(this, "delstudykey", {609, 636, 137, 37});
     delallstudykey = commandButton(this, "delallstudykey", {787, 636, 137, 37});
@@ -380,7 +380,8 @@ void Tmainkeytutor::FormShow()
         m_linkMonitor->start();
     }
 
-    if (!LoadPictureSets(KeyPictures, Panels, m_environment.packFolders, m_environment.movieFile)) {
+    if (!LoadPictureSets(KeyPictures, Panels, m_environment.packFolders, m_environment.movieFile,
+                         devicePixelRatio())) {
         prompts().information(QStringLiteral("load picture failly"));
         StartupFailed = true;
         requestClose();

@@ -44,16 +44,19 @@ QPainterPath roundedRect(const QRectF &rect, qreal radius)
     return path;
 }
 
-QImage canvas(QSize size, const QColor &background)
+QImage canvas(QSize size, const QColor &background, qreal ratio)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
     image.fill(background);
     return image;
 }
 
 QImage crop(const QImage &from, const QRect &rect)
 {
-    return from.copy(rect).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const qreal ratio = from.devicePixelRatio();
+    const QRect pixels(rect.topLeft() * ratio, rect.size() * ratio);
+    return from.copy(pixels).convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 namespace {

@@ -51,8 +51,12 @@ void drawButton(QPainter &p, const QRectF &rect, const QString &text, ButtonIcon
 
 QPainterPath roundedRect(const QRectF &rect, qreal radius);
 
-// An image of `size` filled with `background` (or a crop of it).
-QImage canvas(QSize size, const QColor &background);
+// An image of `size` filled with `background` (or a crop of it). Sizes and
+// places are in the window's pixels; a picture drawn for a screen of pixel
+// ratio `ratio` has that many image pixels for each of them (and says so in
+// its devicePixelRatio), so everything painted on it is drawn that finely.
+// A crop keeps the ratio of the image it comes from.
+QImage canvas(QSize size, const QColor &background, qreal ratio = 1);
 QImage crop(const QImage &from, const QRect &rect);
 
 } // namespace Style

@@ -140,8 +140,7 @@ QImage drawKey(const QImage &body, const KeypadKey &key, Style::KeyLook look)
     // clusters) do not cut into each other.
     const QRectF rect(QPointF(0, 0), key.place.size());
     QImage image = Style::crop(body, key.place);
-    QImage shape(key.place.size(), QImage::Format_ARGB32_Premultiplied);
-    shape.fill(Qt::transparent);
+    QImage shape = Style::canvas(key.place.size(), Qt::transparent, body.devicePixelRatio());
     for (QImage *target : {&image, &shape}) {
         QPainter p(target);
         Style::drawKey(p, rect, look, keyCaption(key.pathText()), glyphOf(key.pathText()));
@@ -158,9 +157,9 @@ QImage drawKey(const QImage &body, const KeypadKey &key, Style::KeyLook look)
     return image;
 }
 
-QImage drawSpare(int number, Style::KeyLook look)
+QImage drawSpare(int number, Style::KeyLook look, qreal ratio)
 {
-    QImage image = Style::canvas(QSize(24, 16), QColor(40, 44, 51));
+    QImage image = Style::canvas(QSize(24, 16), QColor(40, 44, 51), ratio);
     QPainter p(&image);
     Style::drawKey(p, QRectF(0, 0, 24, 16), look, QString::number(number, 16).toUpper().rightJustified(2, u'0'));
     return image;

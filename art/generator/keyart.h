@@ -14,10 +14,11 @@ namespace KeyArt {
 inline constexpr QPoint kKeypadOrigin{146, 0};
 
 QImage drawBody(const QImage &background);
-// The body over `base` (197 x 731), e.g. a transparent one.
+// The body over `base` (197 x 731, at its pixel ratio), e.g. a transparent
+// one. A key is drawn at the body's pixel ratio.
 QImage drawBodyOn(QImage base);
 QImage drawKey(const QImage &body, const KeypadKey &key, Style::KeyLook look);
 // A picture number that no key uses: a small key showing the number.
-QImage drawSpare(int number, Style::KeyLook look);
+QImage drawSpare(int number, Style::KeyLook look, qreal ratio = 1);
 
 } // namespace KeyArt

@@ -106,6 +106,12 @@ QString number(int v)
     return QString::number(v);
 }
 
+// A file or pack name for pictures drawn at `ratio` (1 or kDoubleRatio).
+QString atRatio(const QString &name, qreal ratio)
+{
+    return ratio == 1 ? name : doubleVariant(name);
+}
+
 // Reads a written picture back with the format forced, as the program does.
 QImage readBack(const QString &file, const char *format)
 {
@@ -157,31 +163,36 @@ private:
 
 // The four key packs, 168 pictures each: a key's picture where a key has
 // the number, a spare one elsewhere.
+// At the body's pixel ratio.
 void writeKeyPacks(Writer &out, const QImage &body, const std::map<int, const KeypadKey *> &keyByNumber)
 {
+    const qreal ratio = body.devicePixelRatio();
     for (const Pack &pack : kKeyPacks) {
+        const QString packName = atRatio(QString::fromLatin1(pack.name), ratio);
         std::map<QString, QString> files;
         for (int v = 0; v < kPicturesPerSet; ++v) {
             const QString name = QStringLiteral("gif") + number(v);
-            const QString file = QString::fromLatin1(pack.name) + QLatin1Char('/') + name;
+            const QString file = packName + QLatin1Char('/') + name;
             const auto key = keyByNumber.find(v);
             out.gif(file, key != keyByNumber.end() ? KeyArt::drawKey(body, *key->second, pack.look)
-                                                   : KeyArt::drawSpare(v, pack.look));
+                                                   : KeyArt::drawSpare(v, pack.look, ratio));
             files[name] = file;
         }
-        out.qrc(QString::fromLatin1(pack.name) + QStringLiteral(".qrc"), QStringLiteral("/"), files);
+        out.qrc(packName + QStringLiteral(".qrc"), QStringLiteral("/"), files);
     }
 }
 
-// The panel pack: swatches, hints, the delete buttons and the movie.
+// The panel pack: swatches, hints, the delete buttons and, at ratio 1, the
+// movie. At the background's pixel ratio.
 void writePanelPack(Writer &out, const QImage &background)
 {
+    const qreal ratio = background.devicePixelRatio();
     const std::map<QString, QImage> panels{
-        {QStringLiteral("jpgred"), PanelArt::drawSwatch(KeyLook::Learned)},
-        {QStringLiteral("jpgblue"), PanelArt::drawSwatch(KeyLook::Plain)},
-        {QStringLiteral("jpggreen"), PanelArt::drawSwatch(KeyLook::Assigned)},
-        {QStringLiteral("gifquilto"), PanelArt::drawIdleHint()},
-        {QStringLiteral("jpgjingtai"), PanelArt::drawWaitingHint()},
+        {QStringLiteral("jpgred"), PanelArt::drawSwatch(KeyLook::Learned, ratio)},
+        {QStringLiteral("jpgblue"), PanelArt::drawSwatch(KeyLook::Plain, ratio)},
+        {QStringLiteral("jpggreen"), PanelArt::drawSwatch(KeyLook::Assigned, ratio)},
+        {QStringLiteral("gifquilto"), PanelArt::drawIdleHint(ratio)},
+        {QStringLiteral("jpgjingtai"), PanelArt::drawWaitingHint(ratio)},
         {QStringLiteral("stopdelete"), PanelArt::drawButton(background, WindowArt::kDeleteButton,
                                                             QStringLiteral("Stop deleting"), Style::ButtonIcon::Stop, false)},
         {QStringLiteral("delete"), PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Delete"),
@@ -193,57 +204,76 @@ void writePanelPack(Writer &out, const QImage &background)
         {QStringLiteral("clearhui"), PanelArt::drawButton(background, WindowArt::kDeleteAllButton,
                                                           QStringLiteral("Delete all"), Style::ButtonIcon::DeleteAll, true)},
     };
+    const QString packName = atRatio(QStringLiteral("panelart"), ratio);
     std::map<QString, QString> panelFiles;
     for (const auto &[name, image] : panels) {
-        out.jpeg(QStringLiteral("panelart/") + name, image);
-        panelFiles[name] = QStringLiteral("panelart/") + name;
+        out.jpeg(packName + QLatin1Char('/') + name, image);
+        panelFiles[name] = packName + QLatin1Char('/') + name;
     }
-    const MovieArt::Movie movie = MovieArt::drawMovie();
-    out.animation(QStringLiteral("panelart/flash1"), movie);
-    panelFiles[QStringLiteral("flash1")] = QStringLiteral("panelart/flash1");
-    out.qrc(QStringLiteral("panelart.qrc"), QStringLiteral("/"), panelFiles);
+    if (ratio == 1) {
+        const MovieArt::Movie movie = MovieArt::drawMovie();
+        out.animation(QStringLiteral("panelart/flash1"), movie);
+        panelFiles[QStringLiteral("flash1")] = QStringLiteral("panelart/flash1");
+    }
+    out.qrc(packName + QStringLiteral(".qrc"), QStringLiteral("/"), panelFiles);
 }
 
-// Each key's own picture (its plain look); returns the keypad with every
-// key on it, for the splash.
+// The keypad with every key on it, for the splash; at ratio 1 each key's
+// own picture (its plain look) is written too. The window shows its keys
+// from the key packs, so there is no 2x variant of those.
 QImage writeDesignKeys(Writer &out, const QImage &body)
 {
-    QImage keypad(kKeypadSize, QImage::Format_ARGB32_Premultiplied);
-    keypad.fill(Qt::transparent);
-    keypad = KeyArt::drawBodyOn(keypad);
+    const qreal ratio = body.devicePixelRatio();
+    QImage keypad = KeyArt::drawBodyOn(Style::canvas(kKeypadSize, Qt::transparent, ratio));
     QPainter p(&keypad);
     for (const KeypadKey &key : keypadKeys()) {
         const QImage picture = KeyArt::drawKey(body, key, KeyLook::Plain);
-        out.gif(QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif"), picture);
+        if (ratio == 1)
+            out.gif(QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif"), picture);
         p.drawImage(key.place.topLeft(), picture);
     }
     p.end();
     return keypad;
 }
 
-// The window's own pictures, compiled into the program.
+// The window's own pictures, compiled into the program, at the
+// background's pixel ratio; the program's icon at ratio 1 only.
 void writeDesignPictures(Writer &out, const QImage &background, const QImage &body)
 {
+    const qreal ratio = background.devicePixelRatio();
+    const auto design = [ratio](const char *file) { return atRatio(QStringLiteral("design/") + QLatin1String(file), ratio); };
     const QImage keypad = writeDesignKeys(out, body);
-    out.jpeg(QStringLiteral("design/Image1.jpg"), background);
-    out.png(QStringLiteral("design/z.png"), body);
+    out.jpeg(design("Image1.jpg"), background);
+    out.png(design("z.png"), body);
     const qreal hintSize = PanelArt::modeTextSize({PanelArt::idleHints(), PanelArt::learningHints(),
                                                    PanelArt::deletingHints(), PanelArt::firstHintOnly()});
-    out.gif(QStringLiteral("design/Image4.gif"), PanelArt::drawModePicture(PanelArt::idleHints(), hintSize));
-    out.gif(QStringLiteral("design/Image5.gif"), PanelArt::drawModePicture(PanelArt::learningHints(), hintSize));
-    out.gif(QStringLiteral("design/Image7.gif"), PanelArt::drawModePicture(PanelArt::deletingHints(), hintSize));
-    out.gif(QStringLiteral("design/Image8.gif"), PanelArt::drawModePicture(PanelArt::firstHintOnly(), hintSize));
-    out.png(QStringLiteral("design/beginstudyibtn.png"),
-            PanelArt::drawButton(background, WindowArt::kStartButton, QStringLiteral("Start to learn"),
-                                 Style::ButtonIcon::Start, false));
-    out.png(QStringLiteral("design/beginstudyibtn-disable.png"),
+    out.gif(design("Image4.gif"), PanelArt::drawModePicture(PanelArt::idleHints(), hintSize, ratio));
+    out.gif(design("Image5.gif"), PanelArt::drawModePicture(PanelArt::learningHints(), hintSize, ratio));
+    out.gif(design("Image7.gif"), PanelArt::drawModePicture(PanelArt::deletingHints(), hintSize, ratio));
+    out.gif(design("Image8.gif"), PanelArt::drawModePicture(PanelArt::firstHintOnly(), hintSize, ratio));
+    out.png(design("beginstudyibtn.png"), PanelArt::drawButton(background, WindowArt::kStartButton,
+                                                               QStringLiteral("Start to learn"), Style::ButtonIcon::Start, false));
+    out.png(design("beginstudyibtn-disable.png"),
             PanelArt::drawButton(background, WindowArt::kStartButton, QStringLiteral("Stop learning"),
                                  Style::ButtonIcon::Stop, false));
-    out.png(QStringLiteral("design/IBtn79.png"), WindowArt::drawExit(background));
-    out.png(QStringLiteral("design/updateibtn.png"), WindowArt::drawUpdate(background));
-    out.jpeg(QStringLiteral("design/splash.jpg"), WindowArt::drawSplash(keypad));
-    out.png(QStringLiteral("design/keytutor.png"), WindowArt::drawIcon(256));
-    out.png(QStringLiteral("design/keytutor-64.png"), WindowArt::drawIcon(64));
+    out.png(design("IBtn79.png"), WindowArt::drawExit(background));
+    out.png(design("updateibtn.png"), WindowArt::drawUpdate(background));
+    out.jpeg(design("splash.jpg"), WindowArt::drawSplash(keypad));
+    if (ratio == 1) {
+        out.png(QStringLiteral("design/keytutor.png"), WindowArt::drawIcon(256));
+        out.png(QStringLiteral("design/keytutor-64.png"), WindowArt::drawIcon(64));
+    }
+}
+
+// Every picture of the window at `ratio`, over the background drawn first.
+void writeAtRatio(Writer &out, qreal ratio, const std::map<int, const KeypadKey *> &keyByNumber)
+{
+    // The window first: the keypad, keys and buttons are drawn over it.
+    const QImage background = WindowArt::drawBackground(ratio);
+    const QImage body = KeyArt::drawBody(background);
+    writeKeyPacks(out, body, keyByNumber);
+    writePanelPack(out, background);
+    writeDesignPictures(out, background, body);
 }
 
 constexpr int kKeypadStep = kKeypadSize.width() + 24;
@@ -378,12 +408,9 @@ int main(int argc, char **argv)
     for (const KeypadKey &key : keypadKeys())
         keyByNumber[key.codeText().toInt(nullptr, 16)] = &key;
 
-    // The window first: the keypad, keys and buttons are drawn over it.
-    const QImage background = WindowArt::drawBackground();
-    const QImage body = KeyArt::drawBody(background);
-    writeKeyPacks(out, body, keyByNumber);
-    writePanelPack(out, background);
-    writeDesignPictures(out, background, body);
+    writeAtRatio(out, 1, keyByNumber);
+    // Crisp on screens of a higher pixel ratio.
+    writeAtRatio(out, kDoubleRatio, keyByNumber);
     if (!out.ok())
         return 1;
 

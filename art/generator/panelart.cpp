@@ -47,9 +47,9 @@ qreal paragraphHeight(const QString &text, const QFont &font, qreal width)
 
 } // namespace
 
-QImage drawIdleHint()
+QImage drawIdleHint(qreal ratio)
 {
-    QImage image = Style::canvas(kHintSize, Style::kPanelBlue);
+    QImage image = Style::canvas(kHintSize, Style::kPanelBlue, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     drawHintFrame(p, kHintSize);
@@ -72,9 +72,9 @@ QImage drawIdleHint()
     return toOpaque(image);
 }
 
-QImage drawWaitingHint()
+QImage drawWaitingHint(qreal ratio)
 {
-    QImage image = Style::canvas(kHintSize, Style::kPanelBlue);
+    QImage image = Style::canvas(kHintSize, Style::kPanelBlue, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     drawHintFrame(p, kHintSize);
@@ -101,9 +101,9 @@ QImage drawWaitingHint()
     return toOpaque(image);
 }
 
-QImage drawSwatch(Style::KeyLook look)
+QImage drawSwatch(Style::KeyLook look, qreal ratio)
 {
-    QImage image = Style::canvas(QSize(46, 28), Style::kPanelBlue);
+    QImage image = Style::canvas(QSize(46, 28), Style::kPanelBlue, ratio);
     QPainter p(&image);
     Style::drawKey(p, QRectF(0, 0, 46, 28), look, QString());
     return toOpaque(image);
@@ -145,9 +145,9 @@ qreal modeTextSize(const QList<Hints> &all)
     return size;
 }
 
-QImage drawModePicture(const Hints &hints, qreal size)
+QImage drawModePicture(const Hints &hints, qreal size, qreal ratio)
 {
-    QImage image = Style::canvas(kModeSize, Style::kPanelBlue);
+    QImage image = Style::canvas(kModeSize, Style::kPanelBlue, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const qreal left = kModeLeft, textLeft = kModeTextLeft, textWidth = kModeTextWidth;

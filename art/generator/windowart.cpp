@@ -81,9 +81,9 @@ void drawMiniRemote(QPainter &p, const QRectF &r)
 
 } // namespace
 
-QImage drawBackground()
+QImage drawBackground(qreal ratio)
 {
-    QImage image = Style::canvas(kWindowSize, Style::kWindowBlue);
+    QImage image = Style::canvas(kWindowSize, Style::kWindowBlue, ratio);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
 
@@ -91,13 +91,13 @@ QImage drawBackground()
     base.setColorAt(0, QColor(62, 138, 184));
     base.setColorAt(0.45, Style::kWindowBlue);
     base.setColorAt(1, QColor(38, 98, 138));
-    p.fillRect(image.rect(), base);
+    p.fillRect(QRectF(QPointF(), image.deviceIndependentSize()), base);
 
     // A soft light behind the hint panel and the title.
     QRadialGradient glow(QPointF(680, 300), 420);
     glow.setColorAt(0, QColor(255, 255, 255, 46));
     glow.setColorAt(1, QColor(255, 255, 255, 0));
-    p.fillRect(image.rect(), glow);
+    p.fillRect(QRectF(QPointF(), image.deviceIndependentSize()), glow);
 
     // Faint signal waves from the keypad's top towards the panel.
     drawWaves(p, QPointF(244, 12), -30, 6, 70, QColor(255, 255, 255, 34), 10);
@@ -169,17 +169,17 @@ QImage drawBackground()
 QImage drawSplash(const QImage &keypad)
 {
     const QSize size(460, 260);
-    QImage image = Style::canvas(size, Style::kWindowBlue);
+    QImage image = Style::canvas(size, Style::kWindowBlue, keypad.devicePixelRatio());
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     QLinearGradient base(0, 0, size.width(), size.height());
     base.setColorAt(0, QColor(70, 148, 196));
     base.setColorAt(1, QColor(28, 84, 124));
-    p.fillRect(image.rect(), base);
+    p.fillRect(QRectF(QPointF(), image.deviceIndependentSize()), base);
     drawWaves(p, QPointF(70, 34), -20, 5, 44, QColor(255, 255, 255, 60), 6);
 
-    const QImage small = keypad.scaledToHeight(232, Qt::SmoothTransformation);
+    const QImage small = keypad.scaledToHeight(qRound(232 * keypad.devicePixelRatio()), Qt::SmoothTransformation);
     p.drawImage(QPointF(38, 14), small);
 
     p.setPen(QColor(10, 40, 70, 120));

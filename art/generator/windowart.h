@@ -18,7 +18,9 @@ inline constexpr QRect kDeleteAllButton{787, 636, 137, 37};
 inline constexpr QRect kExitButton{969, 5, 50, 43};
 inline constexpr QRect kUpdateButton{969, 49, 50, 44};
 
-QImage drawBackground();
+// `ratio` is the pixel ratio of the screen the picture is drawn for
+// (Style::canvas); the others take that of the picture they are drawn from.
+QImage drawBackground(qreal ratio = 1);
 // `keypad` is the body with its keys, for a small view of the remote.
 QImage drawSplash(const QImage &keypad);
 QImage drawIcon(int size);

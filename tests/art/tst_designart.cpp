@@ -1,5 +1,6 @@
 #include "designart.h"
 #include "keypadlayout.h"
+#include "picturepacks.h"
 
 #include <QImageReader>
 #include <QResource>
@@ -47,6 +48,15 @@ void TestDesignArt::pictures()
     const QImage image = reader.read();
     QVERIFY2(!image.isNull(), qPrintable(path + QLatin1Char(' ') + reader.errorString()));
     QCOMPARE(image.size(), size);
+    if (path == DesignArt::kAppIcon)
+        return; // drawn at the sizes the desktop asks for
+    // Drawn again with twice the pixels, for screens of a higher ratio.
+    QImageReader doubled(doubleVariant(path), format);
+    doubled.setAutoDetectImageFormat(false);
+    const QImage image2x = doubled.read();
+    QVERIFY2(!image2x.isNull(), qPrintable(doubled.fileName() + QLatin1Char(' ') + doubled.errorString()));
+    QCOMPARE(image2x.size(), size * kDoubleRatio);
+    QCOMPARE(image2x.devicePixelRatio(), qreal(kDoubleRatio));
 }
 
 void TestDesignArt::keyPictures()

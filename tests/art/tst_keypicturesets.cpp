@@ -1,3 +1,4 @@
+#include "designart.h"
 #include "keypadlayout.h"
 #include "keypicturesets.h"
 
@@ -80,9 +81,11 @@ private:
 bool anyPackRegistered()
 {
     for (const QString &pack : kAllPacks) {
-        if (QFile::exists(QStringLiteral(":/kt-pack/%1/gif0").arg(pack))
-            || QFile::exists(QStringLiteral(":/kt-pack/%1/jpgred").arg(pack)))
-            return true;
+        for (const QString &name : {pack, doubleVariant(pack)}) {
+            if (QFile::exists(QStringLiteral(":/kt-pack/%1/gif0").arg(name))
+                || QFile::exists(QStringLiteral(":/kt-pack/%1/jpgred").arg(name)))
+                return true;
+        }
     }
     return false;
 }
@@ -115,6 +118,8 @@ private slots:
     void movieFile();
     void packFolders_data();
     void packFolders();
+    void screenRatio_data();
+    void screenRatio();
 
 private:
     QTemporaryDir m_home;
@@ -343,6 +348,54 @@ void TestKeyPictureSets::packFolders()
     KeyPictureSets keys;
     PanelPictures panels;
     QCOMPARE(LoadPictureSets(keys, panels, {first.path(), second.path()}, m_movie), loaded);
+}
+
+void TestKeyPictureSets::screenRatio_data()
+{
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("doublePacks"); // the 2x packs are there
+    QTest::addColumn<int>("drawnAt");      // the pixel ratio of the pictures taken
+
+    QTest::newRow("ratio 1: 1x only") << 1.0 << true << 1;
+    QTest::newRow("ratio 1.5: 2x") << 1.5 << true << 2;
+    QTest::newRow("ratio 2: 2x") << 2.0 << true << 2;
+    QTest::newRow("ratio 2 without 2x packs: 1x") << 2.0 << false << 1;
+}
+
+// A screen of a pixel ratio above 1 takes the pictures drawn at 2x, from
+// the packs and from the design pictures alike; they show at the size of
+// their controls.
+void TestKeyPictureSets::screenRatio()
+{
+    QFETCH(qreal, ratio);
+    QFETCH(bool, doublePacks);
+    QFETCH(int, drawnAt);
+    PackFolder folder;
+    for (const QString &pack : kAllPacks) {
+        QVERIFY(folder.copyReal(pack));
+        if (doublePacks)
+            QVERIFY(folder.copyReal(doubleVariant(pack)));
+    }
+    KeyPictureSets keys;
+    PanelPictures panels;
+    QVERIFY(LoadPictureSets(keys, panels, {folder.path()}, m_movie, ratio));
+    for (const KeypadKey &key : keypadKeys()) {
+        const QPixmap picture = keys.picture(KeySet::Learned, key.codeText());
+        QCOMPARE(picture.devicePixelRatio(), qreal(drawnAt));
+        QCOMPARE(picture.size(), key.place.size() * drawnAt);
+    }
+    for (const QString &name : panelPictureNames())
+        QCOMPARE(panels.value(name).devicePixelRatio(), qreal(drawnAt));
+    QCOMPARE(panels.value(QStringLiteral("gifquilto")).deviceIndependentSize(), QSizeF(413, 86));
+    QVERIFY(QImageReader(m_movie, "gif").supportsAnimation());
+    QVERIFY(!anyPackRegistered());
+
+    if (!doublePacks)
+        return; // the design pictures are compiled in, both sizes
+    const QPixmap background = designPicture(DesignArt::kBackground, ratio);
+    QCOMPARE(background.devicePixelRatio(), qreal(drawnAt));
+    QCOMPARE(background.size(), QSize(1028, 737) * drawnAt);
+    QCOMPARE(designPicture(DesignArt::kStartButtonDisablePic, ratio).deviceIndependentSize(), QSizeF(137, 37));
 }
 
 QTEST_MAIN(TestKeyPictureSets)
