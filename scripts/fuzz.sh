@@ -33,7 +33,7 @@ fi
 build=build-fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKT_FUZZ=ON >/dev/null
 cmake --build "$build" -j"$(nproc)" --target fuzz_seeds "${run[@]/#/fuzz_}"
-"$build/fuzz-bin/fuzz_seeds" tests/irshape/captures_cc0.tsv "$build/seeds"
+"$build/fuzz-bin/fuzz_seeds" tests/support/captures_cc0.tsv "$build/seeds"
 
 # A memory image is 64 KiB; a capture text 10 KiB.
 declare -A maxLen=([memoryimage]=65536 [pulsetext]=12288 [convertcode]=16384 [signalfile]=16384 [linkrequest]=4096)
