@@ -1,5 +1,6 @@
 #include "designart.h"
 #include "displaymode.h"
+#include "fakedisplay.h"
 #include "handshake.h"
 #include "hextext.h"
 #include "ibtn.h"
@@ -31,15 +32,6 @@ namespace {
 const QString kNoRemote = QStringLiteral("No URC is found, please check USB Connection!");
 const QString kLearningClose = QStringLiteral(
     "information: It is learning now! Please stop learning first if you want to quit operational system！");
-
-class FakeDisplay : public DisplayMode
-{
-public:
-    QSize size{1280, 800};
-    int switches = 0;
-    QSize screenSize() const override { return size; }
-    void switchTo1024x768() override { ++switches; }
-};
 
 // The window with its key clicks recorded.
 class Window : public Tmainkeytutor
@@ -276,7 +268,7 @@ private slots:
     void narrowScreenAsksAndSwitches()
     {
         Desk desk;
-        desk.display.size = QSize(800, 600);
+        desk.display.sizes = {QSize(800, 600)};
         Window &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(desk.prompts.shown,

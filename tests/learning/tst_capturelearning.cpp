@@ -1,6 +1,7 @@
 #include "capturelearning.h"
 #include "capturesynth.h"
 #include "codeconverter.h"
+#include "fixedconverter.h"
 #include "hextext.h"
 #include "pulseencoding.h"
 #include "tablesfixture.h"
@@ -60,24 +61,6 @@ int lineCount(const QString &text, const QString &start)
 }
 
 // Returns a fixed converted text and keeps what it was given.
-class FixedConverter : public CodeConverter
-{
-public:
-    explicit FixedConverter(QByteArray text)
-        : m_text(std::move(text))
-    {
-    }
-    QList<QByteArray> asked;
-    QByteArray ConvertCode(QByteArrayView body) override
-    {
-        asked << body.toByteArray();
-        return m_text;
-    }
-
-private:
-    QByteArray m_text;
-};
-
 QString binPlace(const char *name)
 {
     return QStringLiteral(KT_BIN_DIR "/") + QLatin1String(name);

@@ -1,6 +1,6 @@
 #include "autobackup.h"
 #include "backupfile.h"
-#include "codeconverter.h"
+#include "codecconverter.h"
 #include "codefiles.h"
 #include "codestorage.h"
 #include "codetransfer.h"
@@ -26,15 +26,6 @@ using namespace memorylayout;
 namespace {
 
 // The conversion library's own function, in-process.
-class CodecConverter : public CodeConverter
-{
-public:
-    QByteArray ConvertCode(QByteArrayView pulseBody) override
-    {
-        return QByteArray::fromStdString(ircodec::convertPulseBody(std::string_view(pulseBody.data(), pulseBody.size())));
-    }
-};
-
 // A long signal no protocol describes: it is stored in the custom area.
 ircodec::Durations rawSignal(int seed)
 {

@@ -5,9 +5,9 @@
 // capture call, prompts answered by the test, and a converter the test may
 // fix. Shared by the learning and deleting window tests.
 
-#include "codeconverter.h"
 #include "devicelink.h"
-#include "displaymode.h"
+#include "fakedisplay.h"
+#include "fixedconverter.h"
 #include "hextext.h"
 #include "ibtn.h"
 #include "keystatuslist.h"
@@ -15,7 +15,7 @@
 #include "memorylayout.h"
 #include "memorymap.h"
 #include "prompts.h"
-#include "shellopener.h"
+#include "recordingopener.h"
 #include "urcsimcore.h"
 
 #include <QAnyStringView>
@@ -169,31 +169,6 @@ public:
     void errorReport(const QString &text) override { shown << QStringLiteral("errorReport: ") + text; }
 };
 
-class FixedConverter : public CodeConverter
-{
-public:
-    QByteArray text;
-    int calls = 0;
-    QByteArray ConvertCode(QByteArrayView) override
-    {
-        ++calls;
-        return text;
-    }
-};
-
-class WideDisplay : public DisplayMode
-{
-public:
-    QSize screenSize() const override { return {1280, 800}; }
-    void switchTo1024x768() override {}
-};
-
-class QuietOpener : public ShellOpener
-{
-public:
-    void open(const QString &) override {}
-};
-
 // Record index of a key code on the factory remote: codes count in octal
 // (00-07, 10-17 ...).
 inline int indexOf(QAnyStringView code)
@@ -237,8 +212,8 @@ struct Desk
 {
     DeskRemote remote;
     DeskPrompts prompts;
-    WideDisplay display;
-    QuietOpener opener;
+    FakeDisplay display;
+    RecordingOpener opener;
     FixedConverter fixed;
     QTemporaryDir folder;
     Tmainkeytutor::Environment environment;

@@ -1,28 +1,10 @@
 #include "displaymode.h"
+#include "fakedisplay.h"
 #include "scriptedprompts.h"
 
 #include <QTest>
 
 namespace {
-
-// A display whose size the test sets, before and after the message.
-class FakeDisplay : public DisplayMode
-{
-public:
-    QList<QSize> sizes; // one per read; the last repeats
-    int switches = 0;
-
-    QSize screenSize() const override
-    {
-        const QSize size = sizes.at(std::min<qsizetype>(m_reads, sizes.size() - 1));
-        ++m_reads;
-        return size;
-    }
-    void switchTo1024x768() override { ++switches; }
-
-private:
-    mutable qsizetype m_reads = 0;
-};
 
 } // namespace
 

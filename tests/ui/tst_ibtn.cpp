@@ -1,4 +1,5 @@
 #include "ibtn.h"
+#include "recordingopener.h"
 #include "shellopener.h"
 
 #include <QDir>
@@ -9,13 +10,6 @@
 #include <QWidget>
 
 namespace {
-
-class RecordingOpener : public ShellOpener
-{
-public:
-    void open(const QString &path) override { requests << path; }
-    QStringList requests;
-};
 
 QPixmap filled(QColor colour)
 {

@@ -569,7 +569,7 @@ private slots:
     }
 
 private:
-    static int fixedCalls(const Desk &desk) { return desk.fixed.calls; }
+    static int fixedCalls(const Desk &desk) { return desk.fixed.calls(); }
 };
 
 QTEST_MAIN(TestLearningWindow)

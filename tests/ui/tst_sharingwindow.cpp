@@ -1,4 +1,5 @@
 #include "autobackup.h"
+#include "codecconverter.h"
 #include "codefiles.h"
 #include "converter.h"
 #include "deskfixture.h"
@@ -48,15 +49,6 @@ QString necPronto(quint32 address, quint32 command)
 }
 
 // The conversion library's own function, in-process.
-class CodecConverter : public CodeConverter
-{
-public:
-    QByteArray ConvertCode(QByteArrayView pulseBody) override
-    {
-        return QByteArray::fromStdString(ircodec::convertPulseBody(std::string_view(pulseBody.data(), pulseBody.size())));
-    }
-};
-
 int automaticBackups()
 {
     return int(QDir(autobackup::folder()).entryList(QDir::Files).size());
