@@ -57,7 +57,7 @@ private slots:
     void factoryImage()
     {
         RemoteLink link;
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         int linkFound = 0;
         const HandshakeOutcome outcome = runHandshake(link, prompts, [&] { ++linkFound; });
 
@@ -109,7 +109,7 @@ private slots:
         RemoteLink link;
         link.poke(kInfoBlockAddress + kVersionOffset, versionBytes.constData());
         link.poke(kInfoBlockAddress + kModelOffset, model.constData());
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, message.isEmpty() ? Result::Complete : Result::StartupFailed);
@@ -136,7 +136,7 @@ private slots:
         QFETCH(int, prompts);
         RemoteLink link;
         link.core.unplug();
-        ScriptedPrompts script;
+        ScriptedPrompts script{false};
         script.retryAnswers = answers;
         int retries = 0;
         script.onRetry = [&] {
@@ -193,7 +193,7 @@ private slots:
             link.versionReply = version;
         if (failingRead)
             link.failingReads.insert(failingRead);
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, result);
@@ -247,7 +247,7 @@ private slots:
             link.failingReads.insert(read);
         else
             link.garbled.insert(read, {at, text});
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, Result::Stopped);
@@ -282,7 +282,7 @@ private slots:
         QFETCH(QString, stored);
         RemoteLink link;
         pokeRecord(link, 4, record.constData());
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
         QCOMPARE(outcome.tables.keyStatusList.at(4), QStringLiteral("04|") + state);
         QCOMPARE(line(describeTables(outcome.tables), "StoredCodeIds"), stored);
@@ -353,7 +353,7 @@ private slots:
         link.pokeWord(kDescriptorAddress + kDescCustomBlockCount, 1000);
         link.poke(kKeyCodeListAddress, "4D");
         link.poke(kKeyCodeListAddress + 71, "868788898A8B8C");
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, Result::Complete);
@@ -374,7 +374,7 @@ private slots:
         link.poke(slotArea, "ABCDEF108103");
         link.poke(slotArea + 6, "2200007F7F05");
         link.poke(slotArea + 12, "220001FFFF05");
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, Result::Complete);
@@ -399,7 +399,7 @@ private slots:
         RemoteLink link;
         link.pokeWord(kKnownCodesAddress, count);
         link.poke(kKnownCodesAddress + 2 + 158 * 6, "7E0001");
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
         QCOMPARE(outcome.result, Result::Complete);
         QCOMPARE(outcome.tables.knownCodeIds.size(), ids);
@@ -425,7 +425,7 @@ private slots:
         RemoteLink link;
         link.pokeWord(kDescriptorAddress + kDescKeyRecordCount, records);
         pokeRecord(link, 72, "C0008022F00D");
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
         QCOMPARE(outcome.result, Result::Complete);
         QCOMPARE(outcome.tables.keyStatusList.size(), entries);
@@ -440,7 +440,7 @@ private slots:
         link.poke(kDescriptorAddress + kDescDirectorySlotCount, "FF");
         link.pokeWord(kDescriptorAddress + kDescCustomBlockCount, 16000);
         link.poke(kAllocationAddress + 2000 + 254 * 6, "22AAAA7FBE01"); // block 15999
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, Result::Complete);
@@ -459,7 +459,7 @@ private slots:
         link.core.poke(0xF100, QByteArrayView(image).sliced(kKeyTableAddress, kKeyCount * kKeyRecordSize));
         link.pokeWord(kHeaderAddress + kHeaderDescriptorOffset, 0xF000);
         link.pokeWord(kHeaderAddress + kHeaderAddressOffsetOffset, 0xFFFF);
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, Result::Stopped);
@@ -485,7 +485,7 @@ private slots:
         link.poke(slotArea + 30, "220BBB038002");
         link.poke(slotArea + 36, "33333350000F"); // not in use
         link.poke(slotArea + 42, "220CCC4F8001");
-        ScriptedPrompts prompts;
+        ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
         QCOMPARE(outcome.result, Result::Complete);
 

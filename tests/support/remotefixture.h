@@ -1,13 +1,13 @@
 #pragma once
 
 // The virtual remote behind a link that logs every call and can fail or
-// garble chosen ones, and prompts answered from a script. Shared by the
-// memory map, storage and clearing tests.
+// garble chosen ones; prompts answered from a script come with it. Shared by
+// the memory map, storage and clearing tests.
 
 #include "devicelink.h"
 #include "hextext.h"
 #include "memorylayout.h"
-#include "prompts.h"
+#include "scriptedprompts.h"
 #include "urcsimcore.h"
 
 #include <QHash>
@@ -87,38 +87,4 @@ public:
         core.poke(address, QByteArrayView(bytes, 2));
     }
     QByteArray peek(quint32 address, int bytes) const { return core.memory().mid(address, bytes).toHex().toUpper(); }
-};
-
-class ScriptedPrompts : public Prompts
-{
-public:
-    QStringList shown;              // "kind: text", in order
-    QList<bool> retryAnswers;       // answers to the link prompt, in order; Cancel when none is left
-    std::function<void()> onRetry;  // runs when the user chose Retry
-
-    void information(const QString &text) override { shown << QStringLiteral("information: ") + text; }
-    bool question(const QString &text, Icon) override
-    {
-        shown << QStringLiteral("question: ") + text;
-        return false;
-    }
-    bool retryLink(const QString &text) override
-    {
-        shown << QStringLiteral("retryLink: ") + text;
-        const bool retry = !retryAnswers.isEmpty() && retryAnswers.takeFirst();
-        if (retry && onRetry)
-            onRetry();
-        return retry;
-    }
-    bool hintRetryCancel(const QString &text) override
-    {
-        shown << QStringLiteral("hintRetryCancel: ") + text;
-        return false;
-    }
-    bool hintOkCancel(const QString &text) override
-    {
-        shown << QStringLiteral("hintOkCancel: ") + text;
-        return false;
-    }
-    void errorReport(const QString &text) override { shown << QStringLiteral("errorReport: ") + text; }
 };

@@ -11,7 +11,7 @@
 
 inline std::optional<DeviceTables> handshakeTables(RemoteLink &link)
 {
-    ScriptedPrompts prompts;
+    ScriptedPrompts prompts{false};
     HandshakeOutcome outcome = runHandshake(link, prompts);
     if (outcome.result != HandshakeOutcome::Result::Complete)
         return std::nullopt;
