@@ -226,7 +226,7 @@ void Tmainkeytutor::buildLayout()
     controls.delstudykey = delstudykey;
     controls.delallstudykey = delallstudykey;
     controls.ykqbox = ykqbox;
-    m_look = std::make_unique<LookRules>(controls, Panels);
+    m_look = std::make_unique<LookRules>(controls, m_panels);
 
     rememberDesign();
     fitToScreen();
@@ -334,18 +334,17 @@ void Tmainkeytutor::FormCreate()
 {
     setApplicationTitle(kApplicationTitle);
     setWindowTitle(applicationTitle());
-    LearnMode = false;
-    DeleteMode = false;
-    Closing = false;
-    StartupFailed = false;
-    CaptureControl = 1;
-    PendingKeys.clear();
+    m_mode = Mode::Idle;
+    m_closing = false;
+    m_startupFailed = false;
+    CaptureControl = TCollectCode::kMayRun;
+    m_pendingKey.clear();
 
     HandshakeOutcome outcome = runHandshake(m_link, prompts(), [] {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
     });
-    StartupFailed = outcome.result == HandshakeOutcome::Result::StartupFailed;
-    Tables = std::move(outcome.tables);
+    m_startupFailed = outcome.result == HandshakeOutcome::Result::StartupFailed;
+    m_tables = std::move(outcome.tables);
     if (!outcome.gjbbCaption.isEmpty())
         lab_gjbb->setText(outcome.gjbbCaption);
     if (!outcome.ykqtypeCaption.isEmpty())
@@ -363,13 +362,13 @@ void Tmainkeytutor::showEvent(QShowEvent *event)
 
 void Tmainkeytutor::FormShow()
 {
-    if (StartupFailed) {
+    if (m_startupFailed) {
         requestClose();
         return;
     }
 
     if (!m_linkMonitor) {
-        m_linkMonitor = std::make_unique<linkstate>(m_link, prompts(), this, Tables.deviceIdentity);
+        m_linkMonitor = std::make_unique<linkstate>(m_link, prompts(), this, m_tables.deviceIdentity);
         connect(m_linkMonitor.get(), &linkstate::usbStateChanged, lab_usbstate, &QLabel::setText);
         connect(m_linkMonitor.get(), &linkstate::keypadLockChanged, this,
                 [this](bool locked) {
@@ -380,10 +379,10 @@ void Tmainkeytutor::FormShow()
         m_linkMonitor->start();
     }
 
-    if (!LoadPictureSets(KeyPictures, Panels, m_environment.packFolders, m_environment.movieFile,
+    if (!LoadPictureSets(m_keyPictures, m_panels, m_environment.packFolders, m_environment.movieFile,
                          devicePixelRatio())) {
         prompts().information(QStringLiteral("load picture failly"));
-        StartupFailed = true;
+        m_startupFailed = true;
         requestClose();
         return;
     }
@@ -405,8 +404,8 @@ void Tmainkeytutor::FormShow()
     const bool anyLearned = AnyLearnedKey();
     m_look->showHint(LookRules::Hint::Idle);
     m_look->showDeleteButtons(anyLearned);
-    if (!anyLearned)
-        DeleteMode = false;
+    if (!anyLearned && DeleteMode())
+        setMode(Mode::Idle);
     m_look->showMode(LookRules::Mode::Idle, anyLearned);
     lab_softver->setText(kSoftwareVersion);
 }
@@ -417,7 +416,7 @@ void Tmainkeytutor::FormShow()
 void Tmainkeytutor::showKeyLayoutPictures()
 {
     for (IBtn *key : std::as_const(m_keys))
-        key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
+        key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
 }
 
 void Tmainkeytutor::RefreshKeyPictures()
@@ -428,12 +427,12 @@ void Tmainkeytutor::RefreshKeyPictures()
     for (const IBtn *button : buttons)
         codes << button->code();
 
-    for (const KeyPictureChange &change : keystatus::RefreshKeyPictures(Tables.keyStatusList, codes)) {
+    for (const KeyPictureChange &change : keystatus::RefreshKeyPictures(m_tables.keyStatusList, codes)) {
         IBtn *button = buttons.at(change.button);
         if (change.disableFirst)
             button->setIsEnable(false);
         const KeySet set = change.look == KeyPictureChange::Look::Learned ? KeySet::Learned : KeySet::Assigned;
-        button->setPicture(KeyPictures.picture(set, button->code()));
+        button->setPicture(m_keyPictures.picture(set, button->code()));
     }
     describeKeys();
 }
@@ -441,7 +440,7 @@ void Tmainkeytutor::RefreshKeyPictures()
 void Tmainkeytutor::describeKeys()
 {
     for (IBtn *key : std::as_const(m_keys)) {
-        const std::optional<KeyState> state = keystatus::KeyStateOf(Tables.keyStatusList, key->code());
+        const std::optional<KeyState> state = keystatus::KeyStateOf(m_tables.keyStatusList, key->code());
         QString description = QStringLiteral("no code");
         if (state == KeyState::Learned)
             description = QStringLiteral("learned code");
@@ -486,7 +485,7 @@ bool Tmainkeytutor::eventFilter(QObject *watched, QEvent *event)
 
 bool Tmainkeytutor::AnyLearnedKey() const
 {
-    return keystatus::AnyLearnedKey(Tables.keyStatusList);
+    return keystatus::AnyLearnedKey(m_tables.keyStatusList);
 }
 
 void Tmainkeytutor::closeEvent(QCloseEvent *event)
@@ -502,12 +501,12 @@ void Tmainkeytutor::closeEvent(QCloseEvent *event)
 bool Tmainkeytutor::FormCloseQuery()
 {
     const bool connected = m_link.link_state();
-    if (connected && LearnMode) {
+    if (connected && LearnMode()) {
         prompts().information(QStringLiteral(
             "It is learning now! Please stop learning first if you want to quit operational system！"));
         return false;
     }
-    Closing = true;
+    m_closing = true;
     if (m_linkMonitor && m_linkMonitor->isRunning())
         m_linkMonitor->requestStop();
     return true;
@@ -517,25 +516,33 @@ void Tmainkeytutor::FormClose()
 {
     m_look->stopMovie();
     joinWorkers();
-    if (StartupFailed)
+    if (m_startupFailed)
         return;
-    KeyPictures.clear();
-    Panels.clear();
-    Tables = DeviceTables();
-    PendingKeys.clear();
+    m_keyPictures.clear();
+    m_panels.clear();
+    m_tables = DeviceTables();
+    m_pendingKey.clear();
     if (!m_environment.movieFile.isEmpty() && QFile::exists(m_environment.movieFile))
         QFile::remove(m_environment.movieFile);
 }
 
 void Tmainkeytutor::joinWorkers()
 {
-    CaptureControl = 2;
+    CaptureControl = TCollectCode::kStopRequested;
     if (m_captureThread)
         m_captureThread->wait();
     if (m_linkMonitor) {
         m_linkMonitor->requestStop();
         m_linkMonitor->wait();
     }
+}
+
+void Tmainkeytutor::setMode(Mode mode)
+{
+    if (m_mode == mode)
+        return;
+    m_mode = mode;
+    emit modeChanged(mode);
 }
 
 void Tmainkeytutor::requestClose()
@@ -546,11 +553,11 @@ void Tmainkeytutor::requestClose()
 
 void Tmainkeytutor::LinkMonitorEnded()
 {
-    if (!Closing)
+    if (!m_closing)
         close();
     // Closing is refused while learning, and no monitor is left to unlock
     // the keypad: learning can still be stopped, so that EXIT can follow.
-    if (!Closing && LearnMode)
+    if (!m_closing && LearnMode())
         beginstudyibtn->setEnabled(true);
 }
 
@@ -591,9 +598,9 @@ void Tmainkeytutor::IBtn79Click()
 
 void Tmainkeytutor::updateibtnClick()
 {
-    if (LearnMode)
+    if (LearnMode())
         prompts().information(QStringLiteral("It is learning now! Please quit learning mode before updating！"));
-    else if (DeleteMode)
+    else if (DeleteMode())
         prompts().information(QStringLiteral("It is deleting now! Please quit deleting mode before updating"));
     else
         prompts().information(QStringLiteral("Your software do not need to update"));

@@ -70,21 +70,23 @@ public:
 
     static constexpr QSize kClientSize{1028, 737};
 
-    // State (read by tests and the handlers of learning and deleting).
-    bool LearnMode = false;
-    bool DeleteMode = false;
-    bool Closing = false;
-    bool StartupFailed = false;
-    // The key waiting for a capture; at most one, not owned.
-    QList<QPointer<IBtn>> PendingKeys;
-    // 1 = a capture may run, 2 = stop requested.
-    std::atomic<int> CaptureControl{1};
-    QByteArray RawCapture;
+    // Learning mode and deleting mode exclude each other: one value.
+    enum class Mode { Idle, Learning, Deleting };
+    Mode mode() const { return m_mode; }
+    bool LearnMode() const { return m_mode == Mode::Learning; }
+    bool DeleteMode() const { return m_mode == Mode::Deleting; }
+    bool Closing() const { return m_closing; }
+    bool StartupFailed() const { return m_startupFailed; }
+    // The key waiting for a capture (PendingKeys), or nullptr.
+    IBtn *pendingKey() const;
+    // TCollectCode::kMayRun or TCollectCode::kStopRequested.
+    int captureControl() const { return CaptureControl.load(); }
+    const QByteArray &rawCapture() const { return RawCapture; }
     // KeyStatusList, DeviceMap, MemorySelector, DeviceIdentity and the stored
     // code tables.
-    DeviceTables Tables;
-    KeyPictureSets KeyPictures;
-    PanelPictures Panels;
+    const DeviceTables &tables() const { return m_tables; }
+    const KeyPictureSets &keyPictures() const { return m_keyPictures; }
+    const PanelPictures &panels() const { return m_panels; }
 
     // The 70 keys in code order.
     const QList<IBtn *> &keys() const { return m_keys; }
@@ -139,6 +141,10 @@ public:
     // link down.
     QString remoteReadBlockedReason();
 
+signals:
+    // Learning or deleting mode went on or off.
+    void modeChanged(Tmainkeytutor::Mode mode);
+
 public slots:
     // Reads the remote again in the open details and overview windows.
     void refreshInspection();
@@ -191,6 +197,8 @@ private:
     // device call.
     void joinWorkers();
 
+    void setMode(Mode mode);
+
     // Learning and deleting (mainkeytutor_learning.cpp, mainkeytutor_deleting.cpp).
     void learningKeyClick(IBtn *key);
     void deletingKeyClick(IBtn *key);
@@ -214,6 +222,17 @@ private:
     Prompts *m_prompts = nullptr;
     DisplayMode *m_display = nullptr;
     bool m_shown = false;
+
+    Mode m_mode = Mode::Idle;
+    bool m_closing = false;
+    bool m_startupFailed = false;
+    QPointer<IBtn> m_pendingKey; // not owned
+    // Shared with the capture thread.
+    std::atomic<int> CaptureControl{TCollectCode::kMayRun};
+    QByteArray RawCapture;
+    DeviceTables m_tables;
+    KeyPictureSets m_keyPictures;
+    PanelPictures m_panels;
 
     // Thread slots.
     std::unique_ptr<linkstate> m_linkMonitor;

@@ -26,12 +26,12 @@ const QString kSureAll = QStringLiteral("Sure to clear all the learned codes of 
 
 void Tmainkeytutor::delstudykeyClick()
 {
-    if (LearnMode) {
+    if (LearnMode()) {
         prompts().information(kLearningNow);
         return;
     }
-    DeleteMode = !DeleteMode;
-    if (DeleteMode) {
+    setMode(DeleteMode() ? Mode::Idle : Mode::Deleting);
+    if (DeleteMode()) {
         m_look->showMode(LookRules::Mode::Deleting, AnyLearnedKey());
         runstate_lab->setText(kChooseKey);
         m_look->showDeletingButton(true);
@@ -44,21 +44,20 @@ void Tmainkeytutor::delstudykeyClick()
 
 void Tmainkeytutor::deletingKeyClick(IBtn *key)
 {
-    if (!PendingKeys.isEmpty())
-        PendingKeys.removeFirst();
-    if (keystatus::KeyStateOf(Tables.keyStatusList, key->code()) != KeyState::Learned) {
+    m_pendingKey.clear();
+    if (keystatus::KeyStateOf(m_tables.keyStatusList, key->code()) != KeyState::Learned) {
         prompts().information(clearing::notLearnedMessage());
         return;
     }
     runstate_lab->clear();
     if (!prompts().question(kSureOne, Prompts::Icon::Question))
         return;
-    autobackup::beforeChange(m_link, Tables);
+    autobackup::beforeChange(m_link, m_tables);
 
-    const Clearing::Result result = Clearing(m_link, Tables).clearKey(key->code());
+    const Clearing::Result result = Clearing(m_link, m_tables).clearKey(key->code());
     if (result == Clearing::Result::Cleared) {
         key->setIsEnable(true);
-        key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
+        key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
         describeKeys();
     }
     prompts().information(Clearing::message(result));
@@ -66,18 +65,18 @@ void Tmainkeytutor::deletingKeyClick(IBtn *key)
 
     if (!AnyLearnedKey()) {
         m_look->showDeleteButtons(false);
-        DeleteMode = false;
+        setMode(Mode::Idle);
         m_look->showMode(LookRules::Mode::Idle, false);
     }
 }
 
 void Tmainkeytutor::delallstudykeyClick()
 {
-    if (LearnMode) {
+    if (LearnMode()) {
         prompts().information(kLearningNowAll);
         return;
     }
-    if (DeleteMode) {
+    if (DeleteMode()) {
         prompts().information(kDeletingModeOn);
         return;
     }
@@ -87,18 +86,18 @@ void Tmainkeytutor::delallstudykeyClick()
     }
     if (!prompts().question(kSureAll, Prompts::Icon::Information))
         return;
-    autobackup::beforeChange(m_link, Tables);
+    autobackup::beforeChange(m_link, m_tables);
 
     // The codes of the records whose clearing write went through; clearing
     // changes an entry's state, never its code.
     QStringList clearedCodes;
-    const Clearing::AllResult result = Clearing(m_link, Tables).clearAllLearned();
+    const Clearing::AllResult result = Clearing(m_link, m_tables).clearAllLearned();
     for (int index : result.cleared)
-        clearedCodes << keystatus::codeOf(Tables.keyStatusList.at(index)).toString();
+        clearedCodes << keystatus::codeOf(m_tables.keyStatusList.at(index)).toString();
     for (IBtn *key : std::as_const(m_keys)) {
         if (clearedCodes.contains(key->code())) {
             key->setIsEnable(true);
-            key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
+            key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
         }
     }
     describeKeys();

@@ -33,7 +33,7 @@ IBtn *keyButtonOf(QWidget *widget)
 
 RemoteSource Tmainkeytutor::remoteSource()
 {
-    return RemoteSource{&m_link, [this]() -> const DeviceTables & { return Tables; },
+    return RemoteSource{&m_link, [this]() -> const DeviceTables & { return m_tables; },
                         [this] { return remoteReadBlockedReason(); }};
 }
 
@@ -41,16 +41,16 @@ QString Tmainkeytutor::remoteReadBlockedReason()
 {
     if (!m_link.link_state())
         return keyreading::notConnectedMessage();
-    if (m_captureThread || !PendingKeys.isEmpty())
+    if (m_captureThread || m_pendingKey)
         return QStringLiteral("Not read while a key waits for a signal: the remote is read again once it is learned.");
     return {};
 }
 
 QString Tmainkeytutor::remoteActionsBlockedReason()
 {
-    if (LearnMode)
+    if (LearnMode())
         return QStringLiteral("Not while learning is on: click Stop learning first.");
-    if (DeleteMode)
+    if (DeleteMode())
         return QStringLiteral("Not while deleting is on: leave deleting first.");
     if (!m_link.link_state())
         return keyreading::notConnectedMessage();
@@ -125,7 +125,7 @@ void Tmainkeytutor::openKeyDetails(IBtn *key)
 {
     if (!key)
         return;
-    const auto index = keystatus::KeyEntryIndex(Tables.keyStatusList, key->code());
+    const auto index = keystatus::KeyEntryIndex(m_tables.keyStatusList, key->code());
     if (!m_keyDetails) {
         m_keyDetails = new KeyDetailsWindow(remoteSource(), this);
         auto *load = new QPushButton(QStringLiteral("Load from file…"), m_keyDetails);
@@ -146,7 +146,7 @@ void Tmainkeytutor::openKeyDetails(IBtn *key)
 
 void Tmainkeytutor::openKeyDetailsAt(int recordIndex)
 {
-    const QString code = keystatus::codeOf(Tables.keyStatusList.value(recordIndex)).toString();
+    const QString code = keystatus::codeOf(m_tables.keyStatusList.value(recordIndex)).toString();
     openKeyDetails(keyByCode(code));
 }
 

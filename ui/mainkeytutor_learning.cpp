@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QScopeGuard>
 
+#include <utility>
+
 namespace {
 
 const QString kDeletingNow =
@@ -33,10 +35,15 @@ void Tmainkeytutor::HandleKeyClick(IBtn *key)
 {
     if (!key)
         return;
-    if (DeleteMode)
+    if (DeleteMode())
         deletingKeyClick(key);
     else
         learningKeyClick(key);
+}
+
+IBtn *Tmainkeytutor::pendingKey() const
+{
+    return m_pendingKey.data();
 }
 
 void Tmainkeytutor::setStatus(const QString &text)
@@ -56,13 +63,13 @@ CodeConverter &Tmainkeytutor::converter()
 
 void Tmainkeytutor::beginstudyibtnClick()
 {
-    if (DeleteMode) {
+    if (DeleteMode()) {
         prompts().information(kDeletingNow);
         return;
     }
-    LearnMode = !LearnMode;
+    setMode(LearnMode() ? Mode::Idle : Mode::Learning);
 
-    if (LearnMode) {
+    if (LearnMode()) {
         m_look->showStartButton(true);
         m_look->showHint(LookRules::Hint::Waiting);
         runstate_lab->setText(kChooseKey);
@@ -75,12 +82,10 @@ void Tmainkeytutor::beginstudyibtnClick()
     m_look->showHint(LookRules::Hint::Idle);
     runstate_lab->clear();
     m_look->showMode(LookRules::Mode::Idle, AnyLearnedKey());
-    if (!PendingKeys.isEmpty()) {
-        if (IBtn *pending = PendingKeys.takeFirst()) {
-            pending->setPicture(KeyPictures.picture(KeySet::Empty, pending->code()));
-            if (keystatus::KeyStateOf(Tables.keyStatusList, pending->code()) == KeyState::Learned)
-                pending->setIsEnable(false);
-        }
+    if (IBtn *pending = std::exchange(m_pendingKey, nullptr)) {
+        pending->setPicture(m_keyPictures.picture(KeySet::Empty, pending->code()));
+        if (keystatus::KeyStateOf(m_tables.keyStatusList, pending->code()) == KeyState::Learned)
+            pending->setIsEnable(false);
     }
     RefreshKeyPictures();
     m_look->showStartButton(false);
@@ -88,26 +93,25 @@ void Tmainkeytutor::beginstudyibtnClick()
 
 void Tmainkeytutor::learningKeyClick(IBtn *key)
 {
-    if (!PendingKeys.isEmpty()) {
-        const IBtn *pending = PendingKeys.first();
-        prompts().information((pending ? pending->path() : QString()) + QStringLiteral("button") + kBusy);
+    if (m_pendingKey) {
+        prompts().information(m_pendingKey->path() + QStringLiteral("button") + kBusy);
         return;
     }
-    if (!LearnMode) {
+    if (!LearnMode()) {
         prompts().information(kStartFirst);
         return;
     }
-    if (keystatus::KeyStateOf(Tables.keyStatusList, key->code()) == KeyState::Learned) {
+    if (keystatus::KeyStateOf(m_tables.keyStatusList, key->code()) == KeyState::Learned) {
         if (!prompts().question(key->path() + kLearnAgain, Prompts::Icon::Information))
             return;
         key->setIsEnable(true);
         key->repaint();
     }
 
-    key->setPicture(KeyPictures.picture(KeySet::Learning, key->code()));
+    key->setPicture(m_keyPictures.picture(KeySet::Learning, key->code()));
     runstate_lab->setText(kPressOriginal);
     m_look->showHint(LookRules::Hint::Capturing, m_environment.movieFile);
-    PendingKeys.append(key);
+    m_pendingKey = key;
     // A stopped capture not yet handled is not replaced: its end is
     // handled for this key.
     if (!m_captureThread)
@@ -134,21 +138,19 @@ void Tmainkeytutor::CaptureFinished()
     // However it ends, the open windows read the remote again.
     const auto refresh = qScopeGuard([this] { refreshInspection(); });
 
-    IBtn *key = PendingKeys.isEmpty() ? nullptr : PendingKeys.first().data();
+    IBtn *key = m_pendingKey.data();
     if (RawCapture.isEmpty()) {
-        if (!PendingKeys.isEmpty())
+        if (key)
             GiveUpPendingKey();
         return;
     }
     // A capture that came in after learning mode was left has no key to go
     // to: it is dropped and nothing is written.
-    if (!key) {
-        PendingKeys.clear();
+    if (!key)
         return;
-    }
 
     setStatus(key->path() + kStoring);
-    CodeStorage storage(m_link, Tables);
+    CodeStorage storage(m_link, m_tables);
     const CaptureLearning learning = learnFromCapture(RawCapture, key->code(), converter(), storage);
     RawCapture = learning.trimmed;
     const LearnOutcome &outcome = learning.outcome;
@@ -159,12 +161,12 @@ void Tmainkeytutor::CaptureFinished()
         return;
     }
 
-    key->setPicture(KeyPictures.picture(KeySet::Learned, key->code()));
+    key->setPicture(m_keyPictures.picture(KeySet::Learned, key->code()));
     describeKeys();
     prompts().information(kReceived);
     m_look->showHint(LookRules::Hint::Idle);
     setStatus(kStored + key->path());
-    PendingKeys.removeAll(key);
+    m_pendingKey.clear();
     m_look->showDeleteButtons(true);
 }
 
@@ -172,9 +174,7 @@ void Tmainkeytutor::GiveUpPendingKey()
 {
     m_look->showHint(LookRules::Hint::Waiting);
     setStatus(kLearnAgainStatus);
-    if (!PendingKeys.isEmpty()) {
-        if (IBtn *key = PendingKeys.takeFirst())
-            key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
-    }
+    if (IBtn *key = std::exchange(m_pendingKey, nullptr))
+        key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
     RefreshKeyPictures();
 }

@@ -59,9 +59,9 @@ QStringList describeAll(const QList<codetransfer::KeyChange> &changes)
 
 QString Tmainkeytutor::sharingBlockedReason()
 {
-    if (LearnMode)
+    if (LearnMode())
         return QStringLiteral("Not while learning is on: click Stop learning first.");
-    if (DeleteMode)
+    if (DeleteMode())
         return QStringLiteral("Not while deleting is on: leave deleting first.");
     if (!m_link.link_state())
         return QStringLiteral("The remote is not connected.");
@@ -94,7 +94,7 @@ void Tmainkeytutor::backUpRemote()
         return;
     const QString path = withSuffix(chosen, QStringLiteral("hlv718"));
     QString error;
-    const auto backup = backupfile::fromRemote(m_link, Tables, &error);
+    const auto backup = backupfile::fromRemote(m_link, m_tables, &error);
     if (!backup || !backupfile::save(*backup, path, &error)) {
         sharingDialogs().outcome(kBackUpTitle, QStringLiteral("The backup was not written: %1").arg(error), {});
         return;
@@ -112,8 +112,8 @@ void Tmainkeytutor::restoreRemote()
         return;
     QString error;
     const auto backup = backupfile::load(path, &error);
-    const auto current = backup ? backupfile::fromRemote(m_link, Tables, &error) : std::nullopt;
-    const auto plan = current ? codetransfer::planRestore(*backup, *current, Tables, std::nullopt, &error) : std::nullopt;
+    const auto current = backup ? backupfile::fromRemote(m_link, m_tables, &error) : std::nullopt;
+    const auto plan = current ? codetransfer::planRestore(*backup, *current, m_tables, std::nullopt, &error) : std::nullopt;
     if (!plan) {
         sharingDialogs().outcome(kRestoreTitle, QStringLiteral("Nothing was restored: %1").arg(error), {});
         return;
@@ -137,7 +137,7 @@ void Tmainkeytutor::exportCodes()
     if (!sharingAllowed(kExportTitle))
         return;
     QString error;
-    const auto keys = learnedkeys::read(m_link, Tables, &error);
+    const auto keys = learnedkeys::read(m_link, m_tables, &error);
     const auto items = keys ? codetransfer::exportSignals(*keys, &error) : std::nullopt;
     if (!items) {
         sharingDialogs().outcome(kExportTitle, QStringLiteral("Nothing was exported: %1").arg(error), {});
@@ -173,7 +173,7 @@ void Tmainkeytutor::importCodes()
         return;
     QString error;
     const auto file = codefiles::load(path, &error);
-    const auto plan = file ? codetransfer::planImportAll(file->items, Tables, converter(), &error) : std::nullopt;
+    const auto plan = file ? codetransfer::planImportAll(file->items, m_tables, converter(), &error) : std::nullopt;
     if (!plan) {
         sharingDialogs().outcome(kImportTitle, QStringLiteral("Nothing was imported: %1").arg(error), {});
         return;
@@ -198,7 +198,7 @@ void Tmainkeytutor::loadKeyFromFile(int recordIndex)
 {
     if (!sharingAllowed(kLoadTitle))
         return;
-    const QString keyCode = keystatus::codeOf(Tables.keyStatusList.value(recordIndex)).toString();
+    const QString keyCode = keystatus::codeOf(m_tables.keyStatusList.value(recordIndex)).toString();
     const QString path = sharingDialogs().openFile(kLoadTitle, kCodeFilesFilter);
     if (path.isEmpty())
         return;
@@ -214,7 +214,7 @@ void Tmainkeytutor::loadKeyFromFile(int recordIndex)
     const int signal = names.size() == 1 ? 0 : sharingDialogs().chooseSignal(kLoadTitle, names);
     if (signal < 0 || signal >= names.size())
         return;
-    const auto plan = codetransfer::planImportSignal(file->items, signal, keyCode, Tables, converter(), &error);
+    const auto plan = codetransfer::planImportSignal(file->items, signal, keyCode, m_tables, converter(), &error);
     if (!plan) {
         sharingDialogs().outcome(kLoadTitle, QStringLiteral("Nothing was loaded: %1").arg(error), {});
         return;
@@ -228,8 +228,8 @@ void Tmainkeytutor::loadKeyFromFile(int recordIndex)
 void Tmainkeytutor::applyKeyChanges(const QString &title, const QList<codetransfer::KeyChange> &changes,
                                     const QStringList &notes)
 {
-    autobackup::beforeChange(m_link, Tables);
-    const auto results = codetransfer::apply(changes, m_link, Tables);
+    autobackup::beforeChange(m_link, m_tables);
+    const auto results = codetransfer::apply(changes, m_link, m_tables);
     QStringList details;
     int failed = 0;
     for (const codetransfer::ChangeResult &r : results) {
@@ -248,9 +248,9 @@ void Tmainkeytutor::applyKeyChanges(const QString &title, const QList<codetransf
 void Tmainkeytutor::repaintKeysFromTables()
 {
     for (IBtn *key : std::as_const(m_keys)) {
-        if (keystatus::KeyStateOf(Tables.keyStatusList, key->code()) == KeyState::Empty) {
+        if (keystatus::KeyStateOf(m_tables.keyStatusList, key->code()) == KeyState::Empty) {
             key->setIsEnable(true);
-            key->setPicture(KeyPictures.picture(KeySet::Empty, key->code()));
+            key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
         }
     }
     RefreshKeyPictures();

@@ -83,6 +83,16 @@ struct Desk
         return window->findChild<T *>(QLatin1String(name));
     }
 
+    // Clicks the start button and then the delete button, as asked; a
+    // click that the mode refuses leaves its message.
+    void enterModes(bool learning, bool deleting)
+    {
+        if (learning)
+            window->beginstudyibtnClick();
+        if (deleting)
+            window->delstudykeyClick();
+    }
+
     UrcSimCore remote;
     ScriptedPrompts prompts;
     FakeDisplay display;
@@ -187,7 +197,7 @@ private slots:
         }
         Window &window = desk.open();
         QTRY_VERIFY(!window.isVisible());
-        QVERIFY(window.StartupFailed);
+        QVERIFY(window.StartupFailed());
         QCOMPARE(desk.prompts.shown, shown);
         QCOMPARE(window.linkMonitor() != nullptr, monitorStarted);
         if (window.linkMonitor())
@@ -229,7 +239,7 @@ private slots:
         QTRY_VERIFY(sameImage(desk.control<QLabel>(any ? "Image4" : "Image8")->pixmap(),
                               QPixmap(any ? DesignArt::kImage4 : DesignArt::kImage8)));
         QVERIFY(desk.control("Imagehint")->isVisible());
-        QVERIFY(sameImage(desk.control<QLabel>("Imagehint")->pixmap(), window.Panels.value("gifquilto")));
+        QVERIFY(sameImage(desk.control<QLabel>("Imagehint")->pixmap(), window.panels().value("gifquilto")));
         QVERIFY(!desk.control("donghuaflash2")->isVisible());
         QVERIFY(desk.control("ykqbox")->isVisible());
 
@@ -237,27 +247,27 @@ private slots:
         auto *delAll = desk.control<IBtn>("delallstudykey");
         QCOMPARE(del->isEnabled(), any);
         QCOMPARE(delAll->isEnabled(), any);
-        QVERIFY(sameImage(del->picture(), window.Panels.value(any ? "delete" : "deletehui")));
-        QVERIFY(sameImage(delAll->picture(), window.Panels.value(any ? "clear" : "clearhui")));
+        QVERIFY(sameImage(del->picture(), window.panels().value(any ? "delete" : "deletehui")));
+        QVERIFY(sameImage(delAll->picture(), window.panels().value(any ? "clear" : "clearhui")));
         QVERIFY(desk.control<IBtn>("beginstudyibtn")->isEnabled());
-        QVERIFY(!window.DeleteMode);
+        QVERIFY(!window.DeleteMode());
 
         // Every key from the remote's state: Learned and Assigned keys show
         // their set's picture, Empty keys keep their design picture (their
         // plain look, the EmptyKeyPictures one).
         int assigned = 0;
         for (IBtn *key : window.keys()) {
-            const auto state = keystatus::KeyStateOf(window.Tables.keyStatusList, key->code());
+            const auto state = keystatus::KeyStateOf(window.tables().keyStatusList, key->code());
             QVERIFY2(state, qPrintable(key->code()));
             if (*state == KeyState::Learned) {
-                QVERIFY(sameImage(key->picture(), window.KeyPictures.picture(KeySet::Learned, key->code())));
+                QVERIFY(sameImage(key->picture(), window.keyPictures().picture(KeySet::Learned, key->code())));
                 QVERIFY(!key->isEnable());
             } else if (*state == KeyState::Assigned) {
-                QVERIFY(sameImage(key->picture(), window.KeyPictures.picture(KeySet::Assigned, key->code())));
+                QVERIFY(sameImage(key->picture(), window.keyPictures().picture(KeySet::Assigned, key->code())));
                 ++assigned;
             } else {
-                QVERIFY(!sameImage(key->picture(), window.KeyPictures.picture(KeySet::Assigned, key->code())));
-                QVERIFY(sameImage(key->picture(), window.KeyPictures.picture(KeySet::Empty, key->code())));
+                QVERIFY(!sameImage(key->picture(), window.keyPictures().picture(KeySet::Assigned, key->code())));
+                QVERIFY(sameImage(key->picture(), window.keyPictures().picture(KeySet::Empty, key->code())));
                 QVERIFY(key->isEnable());
             }
         }
@@ -358,9 +368,9 @@ private slots:
         QVERIFY(still->isVisible());
         QVERIFY(!player->isVisible());
         QVERIFY(!player->movie());
-        QVERIFY(sameImage(still->pixmap(), window.Panels.value("jpgjingtai")));
+        QVERIFY(sameImage(still->pixmap(), window.panels().value("jpgjingtai")));
         window.look().showHint(LookRules::Hint::Idle);
-        QVERIFY(sameImage(still->pixmap(), window.Panels.value("gifquilto")));
+        QVERIFY(sameImage(still->pixmap(), window.panels().value("gifquilto")));
     }
 
     void closeRules_data()
@@ -384,14 +394,13 @@ private slots:
         Window &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(QFile::exists(desk.environment.movieFile));
-        window.LearnMode = learning;
-        window.DeleteMode = deleting;
+        desk.enterModes(learning, deleting);
         if (!plugged)
             desk.remote.unplug();
 
         desk.control<IBtn>("IBtn79")->clicked();
         QCOMPARE(window.isVisible(), !accepted);
-        QCOMPARE(window.Closing, accepted);
+        QCOMPARE(window.Closing(), accepted);
         QCOMPARE(desk.prompts.shown.contains(kLearningClose), !accepted);
         QCOMPARE(window.linkMonitor()->isFinished(), accepted);
         QCOMPARE(QFile::exists(desk.environment.movieFile), !accepted);
@@ -402,6 +411,7 @@ private slots:
         QTest::addColumn<bool>("learning");
         QTest::addColumn<bool>("deleting");
         QTest::addColumn<QString>("message");
+        // Deleting cannot go on while learning is on.
         QTest::newRow("learning wins") << true << true
                                        << "It is learning now! Please quit learning mode before updating！";
         QTest::newRow("deleting") << false << true << "It is deleting now! Please quit deleting mode before updating";
@@ -414,12 +424,12 @@ private slots:
         QFETCH(QString, message);
         Desk desk;
         Window &window = desk.open();
-        window.LearnMode = learning;
-        window.DeleteMode = deleting;
+        desk.enterModes(learning, deleting);
+        desk.prompts.shown.clear();
         desk.control<IBtn>("updateibtn")->clicked();
         QCOMPARE(desk.prompts.shown, QStringList{QStringLiteral("information: ") + message});
-        QCOMPARE(window.LearnMode, learning);
-        QCOMPARE(window.DeleteMode, deleting);
+        QCOMPARE(window.LearnMode(), learning);
+        QCOMPARE(window.DeleteMode(), deleting && !learning);
     }
 
     // Link lost: keypad hidden and buttons disabled before the HINT box; the
@@ -478,7 +488,7 @@ private slots:
         Desk desk;
         Window &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.LearnMode = learning;
+        desk.enterModes(learning, false);
         desk.prompts.onAsk = [&](const QString &kind, const QString &) {
             if (how == QLatin1String("swap")) {
                 desk.remote.swap();
@@ -492,7 +502,7 @@ private slots:
         QTRY_COMPARE(desk.prompts.shown, shown);
         // The monitor's end reaches the window through a queued call.
         QTRY_COMPARE(window.isVisible(), !closed);
-        QCOMPARE(window.Closing, closed);
+        QCOMPARE(window.Closing(), closed);
     }
 
     // A swap takes the remote off the link before the other one arrives, so
@@ -504,7 +514,7 @@ private slots:
         Window &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(desk.control("beginstudyibtn"), Qt::LeftButton);
-        QVERIFY(window.LearnMode);
+        QVERIFY(window.LearnMode());
         desk.prompts.onAsk = [](const QString &, const QString &) { return true; }; // Retry, then OK
         desk.remote.swap();
         QTRY_VERIFY_WITH_TIMEOUT(window.linkMonitor()->isFinished(), 20000);
@@ -517,7 +527,7 @@ private slots:
         QVERIFY(!desk.control("delallstudykey")->isEnabled());
 
         QTest::mouseClick(desk.control("beginstudyibtn"), Qt::LeftButton); // Stop learning
-        QVERIFY(!window.LearnMode);
+        QVERIFY(!window.LearnMode());
         QTest::mouseClick(desk.control("IBtn79"), Qt::LeftButton); // EXIT
         QTRY_VERIFY(!window.isVisible());
     }

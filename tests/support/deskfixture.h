@@ -231,7 +231,8 @@ struct Desk
     {
         remote.release();
         if (window) {
-            window->LearnMode = false;
+            if (window->LearnMode())
+                window->beginstudyibtnClick();
             window->close();
             window.reset();
         }
@@ -286,7 +287,7 @@ struct Desk
     }
 
     // The window's tables, and what a fresh start would read of the remote.
-    QString tables() const { return describeTables(window->Tables); }
+    QString tables() const { return describeTables(window->tables()); }
     QString freshTables()
     {
         QString error;
@@ -301,10 +302,10 @@ struct Desk
     }
     bool keyShows(const char *code, KeySet set) const
     {
-        return shows(key(code), window->KeyPictures.picture(set, QString::fromLatin1(code)));
+        return shows(key(code), window->keyPictures().picture(set, QString::fromLatin1(code)));
     }
     bool panelShows(const char *name, const char *panel) const
     {
-        return shows(control(name), window->Panels.value(QLatin1String(panel)));
+        return shows(control(name), window->panels().value(QLatin1String(panel)));
     }
 };

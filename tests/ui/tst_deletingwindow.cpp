@@ -39,7 +39,7 @@ private slots:
         auto *del = desk.control<IBtn>("delstudykey");
 
         Desk::click(del);
-        QVERIFY(window.DeleteMode);
+        QVERIFY(window.DeleteMode());
         QVERIFY(desk.control("Image7")->isVisible());
         for (const char *hidden : {"Image4", "Image5", "Image8"})
             QVERIFY2(!desk.control(hidden)->isVisible(), hidden);
@@ -47,7 +47,7 @@ private slots:
         QVERIFY(desk.panelShows("delstudykey", "stopdelete"));
 
         Desk::click(del);
-        QVERIFY(!window.DeleteMode);
+        QVERIFY(!window.DeleteMode());
         QVERIFY(desk.control("Image4")->isVisible());
         for (const char *hidden : {"Image5", "Image7", "Image8"})
             QVERIFY2(!desk.control(hidden)->isVisible(), hidden);
@@ -95,8 +95,8 @@ private slots:
         Desk::click(target);
 
         QCOMPARE(desk.prompts.shown, QStringList{QStringLiteral("information: ") + message});
-        QCOMPARE(window.LearnMode, mode == u"learning");
-        QCOMPARE(window.DeleteMode, mode == u"deleting");
+        QCOMPARE(window.LearnMode(), mode == u"learning");
+        QCOMPARE(window.DeleteMode(), mode == u"deleting");
         QCOMPARE(desk.status(), status);
         QCOMPARE(desk.remote.writes(), QStringList());
     }
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(desk.prompts.shown, shown);
         QCOMPARE(desk.remote.writes(), writes);
         QVERIFY(desk.keyShows(c, look));
-        QCOMPARE(keystatus::KeyStateOf(window.Tables.keyStatusList, code),
+        QCOMPARE(keystatus::KeyStateOf(window.tables().keyStatusList, code),
                  look == KeySet::Empty ? KeyState::Empty
                                        : (look == KeySet::Learned ? KeyState::Learned : KeyState::Assigned));
         // Assistive tools hear the key's state.
@@ -165,7 +165,7 @@ private slots:
                  look == KeySet::Empty ? QStringLiteral("no code")
                                        : (look == KeySet::Learned ? QStringLiteral("learned code")
                                                                   : QStringLiteral("code from the maker")));
-        QCOMPARE(window.DeleteMode, deleting);
+        QCOMPARE(window.DeleteMode(), deleting);
         // The question took the hint text away; a refusal leaves it.
         QCOMPARE(desk.status(), shown.first().startsWith(u"question") ? QString() : kChoose);
         if (deleting) {
@@ -229,7 +229,7 @@ private slots:
         for (const QString &c : learned) {
             const bool kept = stillLearned.contains(c);
             QVERIFY2(desk.keyShows(c.toLatin1(), kept ? KeySet::Learned : KeySet::Empty), qPrintable(c));
-            QCOMPARE(keystatus::KeyStateOf(window.Tables.keyStatusList, c), kept ? KeyState::Learned : KeyState::Empty);
+            QCOMPARE(keystatus::KeyStateOf(window.tables().keyStatusList, c), kept ? KeyState::Learned : KeyState::Empty);
             QCOMPARE(desk.key(c.toLatin1())->accessibleDescription(),
                      kept ? QStringLiteral("learned code") : QStringLiteral("no code"));
         }

@@ -85,7 +85,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
         desk.clickStart();
-        QVERIFY(window.LearnMode);
+        QVERIFY(window.LearnMode());
         QVERIFY(desk.control("Image5")->isVisible());
         // First shown now, and painted with its design picture.
         QTRY_COMPARE(desk.control<QLabel>("Image5")->pixmap().toImage(), QImage(DesignArt::kImage5));
@@ -96,7 +96,7 @@ private slots:
         QVERIFY(!desk.control<IBtn>("beginstudyibtn")->isEnable());
 
         desk.clickStart();
-        QVERIFY(!window.LearnMode);
+        QVERIFY(!window.LearnMode());
         QVERIFY(desk.control("Image4")->isVisible());
         for (const char *hidden : {"Image5", "Image7", "Image8", "donghuaflash2"})
             QVERIFY2(!desk.control(hidden)->isVisible(), hidden);
@@ -130,9 +130,9 @@ private slots:
             Desk::click(desk.key("05"));
         }
         QCOMPARE(desk.prompts.shown, QStringList{QStringLiteral("information: ") + message});
-        QVERIFY(!window.LearnMode);
+        QVERIFY(!window.LearnMode());
         QVERIFY(!window.captureThread());
-        QVERIFY(window.PendingKeys.isEmpty());
+        QVERIFY(!window.pendingKey());
     }
 
     // A key of each state learns a code the remote knows: only its record
@@ -167,7 +167,7 @@ private slots:
         QCOMPARE(desk.prompts.shown, asked);
         if (!yes) {
             QVERIFY(!window.captureThread());
-            QVERIFY(window.PendingKeys.isEmpty());
+            QVERIFY(!window.pendingKey());
             QCOMPARE(key->picture().toImage(), before);
             QCOMPARE(desk.status(), QStringLiteral("click one button needs to learn left."));
             return;
@@ -178,8 +178,7 @@ private slots:
         QCOMPARE(desk.status(), QStringLiteral("press a button to be learnt on original RC"));
         QVERIFY(desk.control("donghuaflash2")->isVisible());
         QVERIFY(!desk.control("Imagehint")->isVisible());
-        QCOMPARE(window.PendingKeys.size(), 1);
-        QCOMPARE(window.PendingKeys.first().data(), key);
+        QCOMPARE(window.pendingKey(), key);
         QVERIFY(window.captureThread());
 
         QString statusWhileStoring;
@@ -200,9 +199,9 @@ private slots:
         QVERIFY(desk.control("delallstudykey")->isEnabled());
         QVERIFY(desk.panelShows("delstudykey", "delete"));
         QVERIFY(desk.panelShows("delallstudykey", "clear"));
-        QVERIFY(window.PendingKeys.isEmpty());
-        QVERIFY(window.LearnMode);
-        QCOMPARE(keystatus::KeyStateOf(window.Tables.keyStatusList, code), KeyState::Learned);
+        QVERIFY(!window.pendingKey());
+        QVERIFY(window.LearnMode());
+        QCOMPARE(keystatus::KeyStateOf(window.tables().keyStatusList, code), KeyState::Learned);
         QCOMPARE(key->accessibleDescription(), QStringLiteral("learned code"));
         QCOMPARE(desk.tables(), desk.freshTables());
     }
@@ -247,7 +246,7 @@ private slots:
                                             "stop learning operation!")});
         QCOMPARE(desk.key("07")->picture().toImage(), second);
         QCOMPARE(window.captureThread(), thread);
-        QCOMPARE(window.PendingKeys.size(), 1);
+        QCOMPARE(window.pendingKey(), desk.key("05"));
 
         QVERIFY(desk.send(38000, necSignal()));
         QVERIFY(desk.captureHandled());
@@ -269,9 +268,9 @@ private slots:
         QVERIFY(window.captureThread());
 
         desk.clickStart();
-        QVERIFY(!window.LearnMode);
-        QCOMPARE(window.CaptureControl.load(), 2);
-        QVERIFY(window.PendingKeys.isEmpty());
+        QVERIFY(!window.LearnMode());
+        QCOMPARE(window.captureControl(), TCollectCode::kStopRequested);
+        QVERIFY(!window.pendingKey());
         QVERIFY(desk.keyShows("06", KeySet::Learned));
         QVERIFY(!desk.key("06")->isEnable());
         QVERIFY(desk.control("Image4")->isVisible());
@@ -308,7 +307,7 @@ private slots:
         QVERIFY(desk.captureHandled());
 
         QCOMPARE(window.captureThread(), nullptr);
-        QVERIFY(window.PendingKeys.isEmpty());
+        QVERIFY(!window.pendingKey());
         QVERIFY(desk.keyShows(code.toLatin1(), look));
         QCOMPARE(desk.status(), kAgain);
         QVERIFY(desk.panelShows("Imagehint", "jpgjingtai"));
@@ -316,12 +315,12 @@ private slots:
         QVERIFY(!desk.control("donghuaflash2")->isVisible());
         QCOMPARE(desk.prompts.shown, QStringList());
         QCOMPARE(desk.remote.writes(), QStringList());
-        QVERIFY(window.LearnMode);
+        QVERIFY(window.LearnMode());
 
         // Learning goes on: the next click starts a new capture.
         Desk::click(desk.key("07"));
         QVERIFY(window.captureThread());
-        QCOMPARE(window.CaptureControl.load(), 1);
+        QCOMPARE(window.captureControl(), TCollectCode::kMayRun);
     }
 
     // A capture that was stopped but still runs when a key is clicked
@@ -364,7 +363,7 @@ private slots:
             desk.clickStart();
             Desk::click(desk.key("07"));
             QCOMPARE(window.captureThread(), thread);
-            QCOMPARE(window.CaptureControl.load(), 2);
+            QCOMPARE(window.captureControl(), TCollectCode::kStopRequested);
             QVERIFY(desk.keyShows("07", KeySet::Learning));
         }
 
@@ -373,7 +372,7 @@ private slots:
         QCOMPARE(desk.remote.writes(), writes);
         QCOMPARE(desk.prompts.shown, shown);
         QCOMPARE(desk.status(), status);
-        QVERIFY(window.PendingKeys.isEmpty());
+        QVERIFY(!window.pendingKey());
         QVERIFY(desk.keyShows("05", KeySet::Empty));
         if (clickAgain)
             QVERIFY(desk.keyShows("07", captured ? KeySet::Learned : KeySet::Empty));
@@ -431,7 +430,7 @@ private slots:
         QCOMPARE(writes.at(1), allocationWrite("C000", "22ABCD008002"));
         QCOMPARE(writes.at(2), hex4(recordAddress(5)) + QStringLiteral(" C0008022ABCD010203"));
         QCOMPARE(writes.at(3), hex4(recordAddress(7)) + QStringLiteral(" C0008022ABCD010203"));
-        QCOMPARE(window.Tables.storedCodeIds(), (QList<QByteArray>{"22ABCD", "22ABCD"}));
+        QCOMPARE(window.tables().storedCodeIds(), (QList<QByteArray>{"22ABCD", "22ABCD"}));
         QCOMPARE(desk.tables(), desk.freshTables());
     }
 
@@ -486,7 +485,7 @@ private slots:
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QString before = desk.tables();
-        const auto stateBefore = keystatus::KeyStateOf(window.Tables.keyStatusList, code);
+        const auto stateBefore = keystatus::KeyStateOf(window.tables().keyStatusList, code);
         desk.clickStart();
         Desk::click(desk.key(c));
         QVERIFY(desk.send(38000, necSignal()));
@@ -496,13 +495,13 @@ private slots:
         // Data written before a failed bitmap write lies in blocks still free.
         QCOMPARE(desk.remote.writes().filter(QRegularExpression(QStringLiteral("^(1C00|%1) ").arg(hex4(recordAddress(indexOf(c)))))),
                  QStringList());
-        QCOMPARE(keystatus::KeyStateOf(window.Tables.keyStatusList, code), stateBefore);
+        QCOMPARE(keystatus::KeyStateOf(window.tables().keyStatusList, code), stateBefore);
         QVERIFY(desk.keyShows(c, look));
         QCOMPARE(desk.status(), kAgain);
         QVERIFY(desk.panelShows("Imagehint", "jpgjingtai"));
         QVERIFY(!desk.control("donghuaflash2")->isVisible());
-        QVERIFY(window.PendingKeys.isEmpty());
-        QVERIFY(window.LearnMode);
+        QVERIFY(!window.pendingKey());
+        QVERIFY(window.LearnMode());
         QCOMPARE(desk.tables(), before);
         QCOMPARE(desk.tables(), desk.freshTables());
     }
@@ -538,11 +537,11 @@ private slots:
         const QByteArray acRecord = desk.remote.peek(recordAddress(indexOf("75")), 22);
         QVERIFY2(acRecord.startsWith("C00080"), acRecord.constData());
         const QByteArray converted = library.ConvertCode(
-            *PulseTextBody(EncodePulses(window.RawCapture)));
+            *PulseTextBody(EncodePulses(window.rawCapture())));
         const auto code = splitConvertedText(converted);
         QVERIFY(code);
         QVERIFY(acRecord.startsWith("C00080" + code->id + code->fieldA + code->fieldB));
-        QCOMPARE(window.Tables.customDirectory.left(6), code->id);
+        QCOMPARE(window.tables().customDirectory.left(6), code->id);
         QCOMPARE(desk.remote.peek(kCustomAreaAddress, int(code->data.size() / 2)), code->data);
         QCOMPARE(desk.tables(), desk.freshTables());
 
