@@ -11,9 +11,10 @@ namespace {
 const QString kCloseSoftware = QStringLiteral("Do you close software?");
 } // namespace
 
-// The pause, the stop request and the answer of a prompt meet here. Shared
-// with the queued prompt call, which may still be waiting in the
-// user-interface thread's queue after the monitor has ended.
+// The pause, the stop request (the monitor's one stop flag) and the answer
+// of a prompt meet here. Shared with the queued prompt call, which may still
+// be waiting in the user-interface thread's queue after the monitor has
+// ended.
 struct linkstate::Exchange
 {
     QMutex mutex;
@@ -42,10 +43,15 @@ linkstate::~linkstate()
 
 void linkstate::requestStop()
 {
-    m_stop.store(true);
     QMutexLocker lock(&m_exchange->mutex);
     m_exchange->stop = true;
     m_exchange->wake.wakeAll();
+}
+
+bool linkstate::stopRequested() const
+{
+    QMutexLocker lock(&m_exchange->mutex);
+    return m_exchange->stop;
 }
 
 void linkstate::run()
@@ -56,7 +62,7 @@ void linkstate::run()
 linkstate::EndReason linkstate::monitor()
 {
     bool reconnect = false;
-    while (!m_stop.load()) {
+    while (!stopRequested()) {
         bool lost = false;
         if (m_link.link_state()) {
             emit usbStateChanged(QStringLiteral(" Connected"));

@@ -49,7 +49,7 @@ public:
     // Ask the monitor to end; safe from any thread, any number of times,
     // also after it has ended.
     void requestStop();
-    bool stopRequested() const { return m_stop.load(); }
+    bool stopRequested() const;
 
     // Why the monitor ended; valid once finished() was emitted.
     EndReason endReason() const { return m_endReason.load(); }
@@ -79,6 +79,5 @@ private:
     QPointer<QObject> m_promptContext;
     const QByteArray m_identity;
     std::shared_ptr<Exchange> m_exchange;
-    std::atomic<bool> m_stop{false};
     std::atomic<EndReason> m_endReason{EndReason::None};
 };

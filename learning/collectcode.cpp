@@ -33,7 +33,7 @@ TCollectCode::End TCollectCode::Execute()
     if (!m_link.SetCodeCarrierWave())
         return End::NotReady;
     for (;;) {
-        if (m_control.load() >= kStopRequested)
+        if (m_control.load() == kStopRequested)
             return End::Stopped;
         if (deadline.hasExpired())
             return End::TimedOut;

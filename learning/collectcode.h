@@ -13,9 +13,8 @@ class DeviceLink;
 // requested, the time is up or the remote is gone. It touches no widget;
 // its owner reads the capture once the thread has finished.
 //
-// The stop flag is the owner's: 1 = the capture may go on, 2 or more = stop.
-// It is read before every device call, so the thread ends within one call
-// once asked.
+// The stop flag is the owner's, kMayRun or kStopRequested. It is read
+// before every device call, so the thread ends within one call once asked.
 class TCollectCode : public QThread
 {
     Q_OBJECT
