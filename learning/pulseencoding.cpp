@@ -60,7 +60,41 @@ void leaveFailure(QByteArrayView input, const QString &failureFile)
     f.write("\n");
 }
 
-// The walk over one trimmed capture. nullopt = no complete signal.
+// A mark of `units` samples in microseconds, as the receiver stretched it.
+qint64 markDuration(qint64 units)
+{
+    return units / kSamplesPerUnit - kReceiverExcess;
+}
+
+qint64 spaceDuration(qint64 units)
+{
+    return units / kSamplesPerUnit + kReceiverExcess;
+}
+
+// A gap between frames: `overflowWords` full "7FFF" words and `rest`
+// samples, in milliseconds.
+qint64 frameGapMs(qsizetype overflowWords, qint64 rest)
+{
+    const qint64 units = qint64(overflowWords) * kOverflowUnits + rest;
+    return spaceDuration(units) / 1000;
+}
+
+// The rate value and tag of the pulse text from the two trailer words;
+// "0000" when the carrier measurement is all zero.
+std::optional<QByteArray> ratePrefix(QByteArrayView first, QByteArrayView second)
+{
+    const auto b = hextext::byteAt(first, 0);
+    const auto c = hextext::byteAt(first, 1);
+    const auto d = hextext::byteAt(second, 0);
+    if (!b || !c || !d)
+        return std::nullopt;
+    const quint32 sum = *b + *c + *d;
+    return sum == 0 ? QByteArray("0000") : hextext::upper(kRateScale / sum, 2) + "12";
+}
+
+// The walk over one trimmed capture: the durations and gaps of its frames
+// into the body, then the frame count and the rate from the trailer in
+// front of it. nullopt = no complete signal.
 std::optional<QByteArray> encode(QByteArrayView text)
 {
     const qsizetype len = text.size();
@@ -102,7 +136,7 @@ std::optional<QByteArray> encode(QByteArrayView text)
                 continue;
             }
             if (!ended) {
-                appendHex4(body, qint64(kOverflowUnits) / kSamplesPerUnit - kReceiverExcess);
+                appendHex4(body, markDuration(kOverflowUnits));
                 p += kWordChars;
                 continue;
             }
@@ -120,14 +154,10 @@ std::optional<QByteArray> encode(QByteArrayView text)
         }
 
         if (ended && overflow.size() == 2) {
-            const auto b = hextext::byteAt(overflow.at(0), 0);
-            const auto c = hextext::byteAt(overflow.at(0), 1);
-            const auto d = hextext::byteAt(overflow.at(1), 0);
-            if (!b || !c || !d)
+            const std::optional<QByteArray> prefix = ratePrefix(overflow.at(0), overflow.at(1));
+            if (!prefix)
                 return std::nullopt;
-            const quint32 sum = *b + *c + *d;
-            QByteArray prefix = sum == 0 ? QByteArray("0000") : hextext::upper(kRateScale / sum, 2) + "12";
-            return QByteArray::number(frames) + prefix + body;
+            return QByteArray::number(frames) + *prefix + body;
         }
 
         const bool afterOverflow = previous == kOverflow;
@@ -157,10 +187,8 @@ std::optional<QByteArray> encode(QByteArrayView text)
             // A run shorter than the end run: a gap between frames. A run
             // closed by a mark instead of a space still is one; its rest is 0.
             const qint64 rest = HasTopBit(*v) ? 0 : *v;
-            const qint64 units = qint64(overflow.size()) * kOverflowUnits + rest;
-            const qint64 g = (units / kSamplesPerUnit + kReceiverExcess) / 1000;
             body += kGapOpen;
-            appendHex4(body, g);
+            appendHex4(body, frameGapMs(overflow.size(), rest));
             body += kGapClose;
             ++frames;
             overflow.clear();
@@ -173,12 +201,10 @@ std::optional<QByteArray> encode(QByteArrayView text)
             // The mark opens the next frame in the slot it arrived in.
         }
 
-        if (HasTopBit(*v)) {
-            const qint64 units = ClearTopBit(*v) + (longMark ? kOverflowUnits : 0);
-            appendHex4(body, units / kSamplesPerUnit - kReceiverExcess);
-        } else {
-            appendHex4(body, qint64(*v) / kSamplesPerUnit + kReceiverExcess);
-        }
+        if (HasTopBit(*v))
+            appendHex4(body, markDuration(ClearTopBit(*v) + (longMark ? kOverflowUnits : 0)));
+        else
+            appendHex4(body, spaceDuration(*v));
         previous = w;
         p += kWordChars;
         longMark = false;
