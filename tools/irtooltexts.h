@@ -156,4 +156,86 @@ inline QString twiceSummary(int twice, int same, double sharePercent)
     return QStringLiteral(" twice %1 same-twice %2 same-twice-share %3%").arg(twice).arg(same).arg(sharePercent, 0, 'f', 2);
 }
 
+// irtool remote: --help
+inline QString remoteSummary()
+{
+    return QStringLiteral("The remote on $HLV718_SOCKET: its keys, backups, and codes to and from .ir, "
+                          "lircd.conf and Pronto files. Writing commands are refused while keytutor "
+                          "holds the remote; exit 1 when anything failed.");
+}
+inline QString keysSummary()
+{
+    return QStringLiteral("One line per key: KEYCODE, PATH, STATE and WHAT (nec:0x04:0x08, raw:N or -).");
+}
+inline QString backupSummary() { return QStringLiteral("Write the learned keys into a backup file (.hlv718)."); }
+inline QString restoreSummary()
+{
+    return QStringLiteral("Make the learned keys those of a backup (only the keys named, with --keys); a backup of "
+                          "another model or memory map is refused.");
+}
+inline QString exportSummary() { return QStringLiteral("Write the learned keys' signals, named after the keys."); }
+inline QString importSummary()
+{
+    return QStringLiteral("Learn signals of an .ir, lircd.conf or Pronto file into keys; with --all each goes to "
+                          "the key its name matches.");
+}
+inline QString keysOption() { return QStringLiteral("Only these keys (key codes)."); }
+inline QString formatOption()
+{
+    return QStringLiteral("ir, lirc or pronto; by the file's suffix when not given (.conf lirc, .txt pronto, else ir).");
+}
+inline QString signalOption() { return QStringLiteral("The signal's name in the file."); }
+inline QString keyOption() { return QStringLiteral("The key's code."); }
+inline QString allOption() { return QStringLiteral("Every signal into the key its name matches."); }
+
+// irtool remote: its messages
+inline QString remoteHeld(const QString &socket)
+{
+    return QStringLiteral("another program (keytutor) is using the remote on %1; close it first, "
+                          "then run this command again")
+        .arg(socket);
+}
+inline QString noRemote(const QString &why) { return QStringLiteral("no remote: %1").arg(why); }
+inline QString noRemoteAnswers(const QString &socket) { return QStringLiteral("no remote answers on %1").arg(socket); }
+inline QString memoryUnreadable(const QString &why)
+{
+    return QStringLiteral("the remote's memory could not be read: %1").arg(why);
+}
+inline QString stateLearned() { return QStringLiteral("learned"); }
+inline QString stateAssigned() { return QStringLiteral("assigned"); }
+inline QString stateEmpty() { return QStringLiteral("empty"); }
+inline QString noSuchKey(const QString &key) { return QStringLiteral("the remote has no key %1").arg(key); }
+inline QString keysNeedCodes() { return QStringLiteral("--keys needs key codes, for example --keys 05,06"); }
+inline QString changeDone() { return QStringLiteral(": done"); }
+inline QString changeFailed(const QString &why) { return QStringLiteral(": FAILED: ") + why; }
+inline QString backupWritten(qsizetype keys, const QString &path)
+{
+    return QStringLiteral("backup: %1 learned keys written to %2").arg(keys).arg(path);
+}
+inline QString allDone(bool ok) { return ok ? QStringLiteral("all done") : QStringLiteral("some failed"); }
+inline QString restored(qsizetype keys, bool ok)
+{
+    return QStringLiteral("restore: %1 keys to change, %2").arg(keys).arg(allDone(ok));
+}
+inline QString formatNames() { return QStringLiteral("--format is ir, lirc or pronto"); }
+inline QString keyHoldsNoLearnedCode(const QString &key)
+{
+    return QStringLiteral("key %1 holds no learned code").arg(key);
+}
+inline QString nothingToExport() { return QStringLiteral("the remote holds no learned code to export"); }
+inline QString exported(qsizetype keys, const QString &path, const QString &format)
+{
+    return QStringLiteral("export: %1 keys written to %2 (%3)").arg(keys).arg(path, format);
+}
+inline QString importChoice() { return QStringLiteral("import takes --all, or --signal NAME with --key KEYCODE"); }
+inline QString notImported(const QString &name) { return QStringLiteral("not imported: %1").arg(name); }
+inline QString imported(qsizetype keys, bool ok, qsizetype unmatched)
+{
+    return QStringLiteral("import: %1 keys to change, %2, %3 names matched no key")
+        .arg(keys)
+        .arg(allDone(ok))
+        .arg(unmatched);
+}
+inline QString oneFileNeeded() { return QStringLiteral("one file is needed"); }
+
 } // namespace irtooltext

@@ -1,5 +1,7 @@
 #include "imagelock.h"
 
+#include "urcsimtexts.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -25,9 +27,8 @@ bool ImageLock::acquire(const QString &imagePath, QString *error, bool *heldElse
     const QString path = lockPath(imagePath);
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        *error = QStringLiteral("cannot lock the memory image %1: %2: %3")
-                     .arg(QDir::toNativeSeparators(imagePath), QDir::toNativeSeparators(path),
-                          QString::fromLocal8Bit(std::strerror(errno)));
+        *error = urcsimtext::cannotOpenLock(QDir::toNativeSeparators(imagePath), QDir::toNativeSeparators(path),
+                                            QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -38,12 +39,9 @@ bool ImageLock::acquire(const QString &imagePath, QString *error, bool *heldElse
         if (heldElsewhere)
             *heldElsewhere = why == EWOULDBLOCK;
         const QString holder = n > 0 ? QString::fromUtf8(owner, n).trimmed() : QString();
-        *error = why == EWOULDBLOCK
-                     ? QStringLiteral("the memory image %1 is in use by another running remote%2")
-                           .arg(QDir::toNativeSeparators(imagePath),
-                                holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder))
-                     : QStringLiteral("cannot lock the memory image %1: %2")
-                           .arg(QDir::toNativeSeparators(imagePath), QString::fromLocal8Bit(std::strerror(why)));
+        *error = why == EWOULDBLOCK ? urcsimtext::imageInUse(QDir::toNativeSeparators(imagePath), holder)
+                                    : urcsimtext::cannotLock(QDir::toNativeSeparators(imagePath),
+                                                             QString::fromLocal8Bit(std::strerror(why)));
         return false;
     }
     m_fd = fd;

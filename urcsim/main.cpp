@@ -28,7 +28,7 @@ bool canShowWindows()
 
 int fail(const QString &message)
 {
-    cli::printErr(QStringLiteral("urc-sim: ") + message);
+    cli::printErr(urcsimtext::programPrefix() + message);
     return 1;
 }
 
@@ -37,8 +37,7 @@ const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::soc
                                        QStringLiteral("PATH"));
 const QCommandLineOption kMemoryOption(QStringLiteral("memory"), urcsimtext::memoryOption(),
                                        QStringLiteral("FILE"));
-const QCommandLineOption kReadOnlyOption(QStringLiteral("read-only"),
-                                         QStringLiteral("Keep nothing: read the memory image, refuse every write."));
+const QCommandLineOption kReadOnlyOption(QStringLiteral("read-only"), urcsimtext::readOnlyOption());
 const QCommandLineOption kSeedOption(QStringLiteral("seed"), urcsimtext::seedOption(), QStringLiteral("N"),
                                      QStringLiteral("1"));
 
@@ -66,31 +65,26 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
     }
 
     const bool readOnly = call.isSet(kReadOnlyOption);
-    auto unkept = [](const QString &why) {
-        return QStringLiteral("the memory image cannot be kept: %1 (--read-only runs without keeping it)").arg(why);
-    };
     QString error;
     // One remote per image, or two would overwrite each other's keys. A
     // remote that keeps nothing needs no lock where it cannot make one.
     ImageLock lock;
     bool heldElsewhere = false;
     if (!lock.acquire(imagePath, &error, &heldElsewhere) && (heldElsewhere || !readOnly))
-        return fail(heldElsewhere ? error : unkept(error));
+        return fail(heldElsewhere ? error : urcsimtext::imageUnkept(error));
 
     UrcSimCore core(seed);
     core.setReadOnly(readOnly);
     bool cannotSave = false;
     if (!core.openImage(imagePath, &error, &cannotSave))
-        return fail(cannotSave ? unkept(error) : error);
+        return fail(cannotSave ? urcsimtext::imageUnkept(error) : error);
 
     // Served from a thread of its own: the front panel's dialogs do not
     // hold up the link.
     LinkServerThread server(core);
     if (!server.listen(call.value(kSocketOption), &error))
         return fail(error);
-    lock.describeOwner(QStringLiteral("process %1, which already listens on %2")
-                           .arg(QCoreApplication::applicationPid())
-                           .arg(server.socketPath()));
+    lock.describeOwner(urcsimtext::lockOwner(QCoreApplication::applicationPid(), server.socketPath()));
     quitOnTerminationSignals();
 
     // With a display the remote shows its front panel; closing it ends the

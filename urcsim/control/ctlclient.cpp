@@ -20,7 +20,7 @@ const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::ctl
 // A line on stderr after the program's name.
 void report(const QString &message)
 {
-    cli::printErr(QStringLiteral("urc-sim ctl: ") + message);
+    cli::printErr(urcsimtext::ctlPrefix() + message);
 }
 
 int send(const cli::Invocation &call, const QStringList &command)

@@ -1,5 +1,6 @@
 #include "linkrequest.h"
 
+#include "urcsimtexts.h"
 #include "wireprotocol.h"
 
 #include <algorithm>
@@ -46,20 +47,20 @@ std::optional<int> decimal(QByteArrayView word)
 std::variant<LinkRequest, QByteArray> parseLinkRequest(QByteArrayView line)
 {
     if (std::size_t(line.size()) > wire::kMaxRequestBytes)
-        return QByteArrayLiteral("request longer than a request may be");
+        return urcsimtext::requestTooLong();
     const QList<QByteArray> words = line.toByteArray().split(' ');
     for (const QByteArray &w : words) {
         if (!wire::isWord(std::string_view(w.constData(), std::size_t(w.size()))))
-            return QByteArrayLiteral("malformed request: words are visible ASCII separated by single spaces");
+            return urcsimtext::requestNotWords();
     }
     const QByteArrayView name = words.first();
     const auto grammar = std::find_if(kGrammar.begin(), kGrammar.end(), [name](const Grammar &g) {
         return name == QByteArrayView(g.name.data(), qsizetype(g.name.size()));
     });
     if (grammar == kGrammar.end())
-        return QByteArrayLiteral("malformed request: unknown operation");
+        return urcsimtext::unknownOperation();
     if (grammar->words ? words.size() != grammar->words : words.size() < 2)
-        return QByteArrayLiteral("malformed request: wrong number of words for ") + name.toByteArray();
+        return urcsimtext::wrongWordCount(name.toByteArray());
 
     LinkRequest r;
     r.op = grammar->op;
@@ -70,7 +71,7 @@ std::variant<LinkRequest, QByteArray> parseLinkRequest(QByteArrayView line)
     case LinkRequest::Op::Collect: {
         const auto size = decimal(words[1]);
         if (!size)
-            return QByteArrayLiteral("malformed request: the buffer size is not a decimal number");
+            return urcsimtext::bufferSizeNotDecimal();
         r.size = std::min(*size, int(wire::kMaxReplyBytes));
         break;
     }
@@ -80,7 +81,7 @@ std::variant<LinkRequest, QByteArray> parseLinkRequest(QByteArrayView line)
     if (r.op == LinkRequest::Op::Read) {
         const auto count = decimal(words[2]);
         if (!count)
-            return QByteArrayLiteral("malformed request: the block count is not a decimal number");
+            return urcsimtext::blockCountNotDecimal();
         r.count = *count;
         r.high = words[3];
         r.low = words[4];

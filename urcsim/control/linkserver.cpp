@@ -148,7 +148,7 @@ void LinkServer::serve(QLocalSocket *socket)
         }
         if (!line) {
             if (client.framer.overLong())
-                drop(socket, client, QByteArrayLiteral("request longer than a request may be"));
+                drop(socket, client, urcsimtext::requestTooLong());
             return;
         }
         auto request = parseLinkRequest(*line);

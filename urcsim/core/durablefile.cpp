@@ -1,5 +1,7 @@
 #include "durablefile.h"
 
+#include "urcsimtexts.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -59,7 +61,7 @@ bool writeFileDurably(const QString &path, QByteArrayView bytes, QString *error)
 
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC); // mode 0600
     if (fd < 0)
-        return fail("cannot create a new file");
+        return fail(urcsimtext::cannotCreateNewFile());
     bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int saved = errno;
     written = ::close(fd) == 0 && written;
@@ -67,9 +69,9 @@ bool writeFileDurably(const QString &path, QByteArrayView bytes, QString *error)
         saved = written ? errno : saved;
         ::unlink(temporary.constData());
         errno = saved;
-        return fail(written ? "cannot replace the file" : "cannot write the new file");
+        return fail(written ? urcsimtext::cannotReplaceFile() : urcsimtext::cannotWriteNewFile());
     }
     if (!syncFolder(folder))
-        return fail("cannot sync the folder");
+        return fail(urcsimtext::cannotSyncFolder());
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "hextext.h"
 #include "memorylayout.h"
+#include "urcsimtexts.h"
 
 using namespace memorylayout;
 
@@ -26,7 +27,7 @@ QByteArray bytesAt(const QByteArray &memory, quint32 address, int count)
 Emission renderRecord(const QByteArray &memory, int index, int holdMs, bool toggle)
 {
     if (index < 0 || index >= kKeyCount)
-        return failure(QStringLiteral("no key record %1").arg(index));
+        return failure(urcsimtext::noKeyRecord(index));
     keysignal::StoredKey key;
     key.index = index;
     key.record = bytesAt(memory, kKeyTableAddress + quint32(index * kKeyRecordSize), kKeyRecordSize);
@@ -48,7 +49,7 @@ Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs, bool to
         if (quint8(list[1 + i]) == keyCode)
             return renderRecord(memory, i, holdMs, toggle);
     }
-    return failure(QStringLiteral("the remote has no key %1").arg(QString::fromLatin1(hextext::upper(keyCode, 2))));
+    return failure(urcsimtext::noSuchKey(QString::fromLatin1(hextext::upper(keyCode, 2))));
 }
 
 } // namespace emission

@@ -37,13 +37,6 @@ Refusal refuse(const QByteArray &why)
     return {};
 }
 
-const QByteArray kUnplugged = QByteArrayLiteral("the remote is unplugged");
-
-QByteArray tooSmall(int bufferSize, qsizetype needed)
-{
-    return "a buffer of " + QByteArray::number(bufferSize) + " bytes cannot hold the reply of "
-           + QByteArray::number(needed) + " bytes";
-}
 
 // An address byte: exactly two hex digits.
 std::optional<quint32> addressByte(QByteArrayView digits)
@@ -95,9 +88,9 @@ std::optional<QByteArray> UrcSimCore::ReadVersion(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
     if (!pluggedLocked())
-        return refuse(kUnplugged);
+        return refuse(urcsimtext::linkUnplugged());
     if (bufferSize < kVersionText.size())
-        return refuse(tooSmall(bufferSize, kVersionText.size()));
+        return refuse(urcsimtext::bufferTooSmall(bufferSize, kVersionText.size()));
     return reply(kVersionText, bufferSize);
 }
 
@@ -106,20 +99,20 @@ std::optional<QByteArray> UrcSimCore::readdatav20(int bufferSize, int count, QBy
 {
     const auto from = address(high, low);
     if (!from)
-        return refuse("the address is not two bytes of two hex digits each");
+        return refuse(urcsimtext::addressNotTwoBytes());
     if (mode != QByteArrayView("08"))
-        return refuse("the mode is not 08");
+        return refuse(urcsimtext::modeNot08());
     if (count <= 0)
-        return refuse("the block count is not positive");
+        return refuse(urcsimtext::blockCountNotPositive());
     const qint64 bytes = qint64(count) * kBlockSize;
     if (*from + bytes > kMemorySize)
-        return refuse("the blocks run past the end of memory");
+        return refuse(urcsimtext::blocksPastMemory());
     if (2 * bytes > bufferSize)
-        return refuse(tooSmall(bufferSize, 2 * bytes));
+        return refuse(urcsimtext::bufferTooSmall(bufferSize, 2 * bytes));
 
     QMutexLocker lock(&m_mutex);
     if (!pluggedLocked())
-        return refuse(kUnplugged);
+        return refuse(urcsimtext::linkUnplugged());
     return reply(active().memory.mid(*from, bytes).toHex().toUpper(), bufferSize);
 }
 
@@ -129,20 +122,20 @@ bool UrcSimCore::writedatav20(QByteArrayView selector, QByteArrayView high, QByt
     const auto at = address(high, low);
     const auto sel = addressByte(selector);
     if (!at)
-        return refuse("the address is not two bytes of two hex digits each");
+        return refuse(urcsimtext::addressNotTwoBytes());
     if (!sel)
-        return refuse("the memory selector is not two hex digits");
+        return refuse(urcsimtext::selectorNotHex());
     if (data.isEmpty() || !hextext::isHexPairs(data))
-        return refuse("the data is not hex bytes");
+        return refuse(urcsimtext::dataNotHex());
     const QByteArray bytes = QByteArray::fromHex(data.toByteArray());
     if (*at + bytes.size() > quint32(kMemorySize))
-        return refuse("the data runs past the end of memory");
+        return refuse(urcsimtext::dataPastMemory());
 
     if (!plugged())
-        return refuse(kUnplugged);
+        return refuse(urcsimtext::linkUnplugged());
     return changeMemory([&](Remote &remote) -> bool {
         if (*sel != quint8(remote.memory.at(kHeaderAddress + kHeaderSelectorOffset)))
-            return refuse("the memory selector is not the one of this remote");
+            return refuse(urcsimtext::otherSelector());
         remote.memory.replace(*at, bytes.size(), bytes);
         return true;
     });
@@ -158,7 +151,7 @@ bool UrcSimCore::changeMemory(const std::function<bool(Remote &remote)> &change)
     {
         QMutexLocker lock(&m_mutex);
         if (m_readOnly)
-            return refuse("the remote's memory is read-only (urc-sim --read-only)");
+            return refuse(urcsimtext::memoryReadOnly());
         desk = !m_swapped;
         changed = active();
         path = m_imagePath;
@@ -169,7 +162,7 @@ bool UrcSimCore::changeMemory(const std::function<bool(Remote &remote)> &change)
     // lives in memory only.
     QString error;
     if (desk && !path.isEmpty() && !keep(path, changed.memory, &error))
-        return refuse("the memory image cannot be saved: " + error.toUtf8());
+        return refuse(urcsimtext::imageNotSaved(error));
     QMutexLocker lock(&m_mutex);
     m_remotes[desk ? 0 : 1] = changed;
     return true;
@@ -179,9 +172,9 @@ std::optional<QByteArray> UrcSimCore::RBasicInfo(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
     if (!pluggedLocked())
-        return refuse(kUnplugged);
+        return refuse(urcsimtext::linkUnplugged());
     if (bufferSize < 2 * kInfoBlockSize)
-        return refuse(tooSmall(bufferSize, 2 * kInfoBlockSize));
+        return refuse(urcsimtext::bufferTooSmall(bufferSize, 2 * kInfoBlockSize));
     return reply(active().memory.mid(kInfoBlockAddress, kInfoBlockSize).toHex().toUpper(), bufferSize);
 }
 
@@ -189,7 +182,7 @@ bool UrcSimCore::SetCodeCarrierWave()
 {
     QMutexLocker lock(&m_mutex);
     if (!pluggedLocked())
-        return refuse(kUnplugged);
+        return refuse(urcsimtext::linkUnplugged());
     m_capture.clear();
     m_waiting = true;
     m_hostAsked.start();
@@ -218,11 +211,11 @@ std::optional<QByteArray> UrcSimCore::takeCaptureLocked(int bufferSize)
     m_hostAsked.start();
     // A buffer too small for the capture fails and leaves it for the next call.
     if (!pluggedLocked())
-        return refuse(kUnplugged);
+        return refuse(urcsimtext::linkUnplugged());
     if (m_capture.isEmpty())
-        return refuse("no signal has been captured yet");
+        return refuse(urcsimtext::nothingCaptured());
     if (bufferSize < m_capture.size())
-        return refuse(tooSmall(bufferSize, m_capture.size()));
+        return refuse(urcsimtext::bufferTooSmall(bufferSize, m_capture.size()));
     QByteArray capture = reply(m_capture, bufferSize);
     m_capture.clear();
     return capture;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 // Every text urc-sim shows: what --help says, the messages of the program
 // and of urc-sim ctl, the answers of the control commands, the reasons an
-// image or a socket is refused, and the front panel's labels.
+// image, a socket or a request of the device link is refused, and the front
+// panel's labels.
 namespace urcsimtext {
 
 // --help
@@ -74,6 +76,8 @@ inline QString unsendableWord(const QString &word)
     return QStringLiteral("'%1' cannot be sent: words hold no spaces or control characters").arg(word);
 }
 inline QString noRemoteAnswers(const QString &path) { return QStringLiteral("no remote answers on %1").arg(path); }
+inline QString programPrefix() { return QStringLiteral("urc-sim: "); }
+inline QString ctlPrefix() { return QStringLiteral("urc-sim ctl: "); }
 inline QString listening(const QString &path) { return QStringLiteral("urc-sim listening on %1").arg(path); }
 
 // What the control commands answer when they succeed
@@ -129,6 +133,33 @@ inline QString notAnImage(const QString &why)
 {
     return QStringLiteral("not a memory image of the remote (%1)").arg(why);
 }
+inline QString imageUnkept(const QString &why)
+{
+    return QStringLiteral("the memory image cannot be kept: %1 (--read-only runs without keeping it)").arg(why);
+}
+inline QString cannotOpenLock(const QString &image, const QString &lock, const QString &why)
+{
+    return QStringLiteral("cannot lock the memory image %1: %2: %3").arg(image, lock, why);
+}
+inline QString imageInUse(const QString &image, const QString &holder)
+{
+    return QStringLiteral("the memory image %1 is in use by another running remote%2")
+        .arg(image, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
+}
+inline QString cannotLock(const QString &image, const QString &why)
+{
+    return QStringLiteral("cannot lock the memory image %1: %2").arg(image, why);
+}
+// What the lock file says of the remote that holds it.
+inline QString lockOwner(qint64 pid, const QString &socketPath)
+{
+    return QStringLiteral("process %1, which already listens on %2").arg(pid).arg(socketPath);
+}
+// The steps of keeping a file, in the reason a save failed
+inline const char *cannotCreateNewFile() { return "cannot create a new file"; }
+inline const char *cannotWriteNewFile() { return "cannot write the new file"; }
+inline const char *cannotReplaceFile() { return "cannot replace the file"; }
+inline const char *cannotSyncFolder() { return "cannot sync the folder"; }
 inline QString cannotCreateFolder() { return QStringLiteral("cannot create the folder"); }
 inline QString imageSize(qsizetype size, int expected)
 {
@@ -151,6 +182,51 @@ inline QString knownCodeCount(int entries)
 }
 inline QString allocationAreaMisfit() { return QStringLiteral("the allocation area does not fit"); }
 inline QString customAreaPastMemory() { return QStringLiteral("the custom code area runs past the memory"); }
+
+// Why the remote refuses an operation of the device link (one ASCII line
+// after NO on the wire)
+inline QByteArray linkUnplugged() { return QByteArrayLiteral("the remote is unplugged"); }
+inline QByteArray bufferTooSmall(int bufferSize, qsizetype needed)
+{
+    return "a buffer of " + QByteArray::number(bufferSize) + " bytes cannot hold the reply of "
+           + QByteArray::number(needed) + " bytes";
+}
+inline QByteArray addressNotTwoBytes() { return QByteArrayLiteral("the address is not two bytes of two hex digits each"); }
+inline QByteArray modeNot08() { return QByteArrayLiteral("the mode is not 08"); }
+inline QByteArray blockCountNotPositive() { return QByteArrayLiteral("the block count is not positive"); }
+inline QByteArray blocksPastMemory() { return QByteArrayLiteral("the blocks run past the end of memory"); }
+inline QByteArray selectorNotHex() { return QByteArrayLiteral("the memory selector is not two hex digits"); }
+inline QByteArray dataNotHex() { return QByteArrayLiteral("the data is not hex bytes"); }
+inline QByteArray dataPastMemory() { return QByteArrayLiteral("the data runs past the end of memory"); }
+inline QByteArray otherSelector() { return QByteArrayLiteral("the memory selector is not the one of this remote"); }
+inline QByteArray memoryReadOnly() { return QByteArrayLiteral("the remote's memory is read-only (urc-sim --read-only)"); }
+inline QByteArray imageNotSaved(const QString &why)
+{
+    return "the memory image cannot be saved: " + why.toUtf8();
+}
+inline QByteArray nothingCaptured() { return QByteArrayLiteral("no signal has been captured yet"); }
+inline QByteArray requestTooLong() { return QByteArrayLiteral("request longer than a request may be"); }
+inline QByteArray requestNotWords()
+{
+    return QByteArrayLiteral("malformed request: words are visible ASCII separated by single spaces");
+}
+inline QByteArray unknownOperation() { return QByteArrayLiteral("malformed request: unknown operation"); }
+inline QByteArray wrongWordCount(const QByteArray &operation)
+{
+    return QByteArrayLiteral("malformed request: wrong number of words for ") + operation;
+}
+inline QByteArray bufferSizeNotDecimal()
+{
+    return QByteArrayLiteral("malformed request: the buffer size is not a decimal number");
+}
+inline QByteArray blockCountNotDecimal()
+{
+    return QByteArrayLiteral("malformed request: the block count is not a decimal number");
+}
+
+// Why a key sends nothing
+inline QString noKeyRecord(int index) { return QStringLiteral("no key record %1").arg(index); }
+inline QString noSuchKey(const QString &keyCode) { return QStringLiteral("the remote has no key %1").arg(keyCode); }
 
 // The front panel
 inline QString panelTitle() { return QStringLiteral("urc-sim: HLV-718 front panel"); }
@@ -202,5 +278,26 @@ inline QString signalSummary(const QString &carrier, double ms, std::size_t dura
 {
     return QStringLiteral("%1, %2 ms, %3 durations").arg(carrier).arg(ms, 0, 'f', 1).arg(durations);
 }
+inline QString otherRemotesTab() { return QStringLiteral("&Other remotes"); }
+inline QString ownKeysTab() { return QStringLiteral("&HLV-718 keys"); }
+inline QString ownKeysHint()
+{
+    return QStringLiteral("Press a key: the remote sends what it holds. Grey keys hold no code.");
+}
+inline QString ownKeyToolTip(const QString &path, const QString &code)
+{
+    return QStringLiteral("%1 (key code %2)").arg(path, code);
+}
+inline QString ownKeySignal(const QString &path, const QString &what, const QString &summary)
+{
+    return QStringLiteral("HLV-718, %1: %2; %3").arg(path, what, summary);
+}
+inline QString ownKeySent(const QString &path) { return QStringLiteral("The remote sent %1.").arg(path); }
+inline QString ownKeySentNothing(const QString &path, const QString &why)
+{
+    return QStringLiteral("%1 sent nothing: %2").arg(path, why);
+}
+// What an own key holds when no protocol is recognised in it.
+inline QString rawCode() { return QStringLiteral("raw"); }
 
 } // namespace urcsimtext

@@ -124,8 +124,8 @@ FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
     load->setToolTip(urcsimtext::loadToolTip());
     connect(load, &QPushButton::clicked, this, &FrontPanel::chooseFile);
     sourcesLayout->addWidget(load);
-    m_tabs->addTab(sources, QStringLiteral("&Other remotes"));
-    m_tabs->addTab(buildOwnKeypad(), QStringLiteral("&HLV-718 keys"));
+    m_tabs->addTab(sources, urcsimtext::otherRemotesTab());
+    m_tabs->addTab(buildOwnKeypad(), urcsimtext::ownKeysTab());
     layout->addWidget(m_tabs, 1);
 
     m_lastSignal = new QLabel(urcsimtext::noSignalYet(), this);
@@ -174,7 +174,7 @@ QWidget *FrontPanel::buildOwnKeypad()
     page->setObjectName(QStringLiteral("ownKeys"));
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
-    auto *hint = new QLabel(QStringLiteral("Press a key: the remote sends what it holds. Grey keys hold no code."), page);
+    auto *hint = new QLabel(urcsimtext::ownKeysHint(), page);
     hint->setWordWrap(true);
     layout->addWidget(hint);
     auto *grid = new QGridLayout;
@@ -188,7 +188,7 @@ QWidget *FrontPanel::buildOwnKeypad()
         button->setObjectName(QStringLiteral("ownKey") + key.code);
         button->setProperty("keyCode", key.code);
         button->setFont(small);
-        button->setToolTip(QStringLiteral("%1 (key code %2)").arg(key.path, key.code));
+        button->setToolTip(urcsimtext::ownKeyToolTip(key.path, key.code));
         button->setStyleSheet(ownKeyStyle(key.path));
         button->setMinimumWidth(0);
         button->setFixedHeight(kOwnKeyHeight);
@@ -215,12 +215,11 @@ void FrontPanel::ownKeyReleased(const QString &code, const QString &path)
     const ownkeys::Press press = ownkeys::press(m_core, code, holdMs);
     if (press.sent) {
         m_plot->setSignal(press.signal.durations);
-        m_lastSignal->setText(QStringLiteral("HLV-718, %1: %2; %3")
-                                  .arg(path, press.what,
-                                       timingplot::summary(press.signal.carrierHz, press.signal.durations)));
-        m_status->setText(QStringLiteral("The remote sent %1.").arg(path));
+        m_lastSignal->setText(urcsimtext::ownKeySignal(
+            path, press.what, timingplot::summary(press.signal.carrierHz, press.signal.durations)));
+        m_status->setText(urcsimtext::ownKeySent(path));
     } else {
-        m_status->setText(QStringLiteral("%1 sent nothing: %2").arg(path, press.message));
+        m_status->setText(urcsimtext::ownKeySentNothing(path, press.message));
     }
     emit ownKeySent(code, press.sent);
 }

@@ -8,6 +8,7 @@
 #include "protocol.h"
 #include "remotemap.h"
 #include "signaltext.h"
+#include "urcsimtexts.h"
 
 namespace ownkeys {
 
@@ -37,7 +38,7 @@ QSet<QString> keysWithCode(const QByteArray &memory)
 QString decodedText(const ircodec::Durations &durations)
 {
     const auto code = ircodec::decodeProtocol(durations);
-    return code ? codenotation::protocolText(*code) : QStringLiteral("raw");
+    return code ? codenotation::protocolText(*code) : urcsimtext::rawCode();
 }
 
 Press press(UrcSimCore &core, const QString &keyCode, int holdMs)
