@@ -3,44 +3,11 @@
 #include "devicelink.h"
 #include "hextext.h"
 #include "keystatuslist.h"
-
-namespace clearing {
-
-QString notLearnedMessage()
-{
-    return QStringLiteral("This button is never done for learning before!");
-}
-
-QString deletedMessage()
-{
-    return QStringLiteral("Deleting is finished!");
-}
-
-QString deleteFailedMessage()
-{
-    return QStringLiteral("Deleting is failure!");
-}
-
-QString clearedMessage()
-{
-    return QStringLiteral("Clearing is finished!");
-}
-
-QString clearFailedMessage()
-{
-    return QStringLiteral("Clearing is failure! Some learned codes could not be deleted, please check USB Connection!");
-}
-
-QString nothingToClearMessage()
-{
-    return QStringLiteral("No code can be deleted！");
-}
-
-} // namespace clearing
+#include "keytutortexts.h"
 
 QString Clearing::AllResult::message() const
 {
-    return allSucceeded() ? clearing::clearedMessage() : clearing::clearFailedMessage();
+    return allSucceeded() ? keytutortext::cleared() : keytutortext::clearFailed();
 }
 
 Clearing::Clearing(DeviceLink &link, DeviceTables &tables)
@@ -53,13 +20,13 @@ QString Clearing::message(Result result)
 {
     switch (result) {
     case Result::Cleared:
-        return clearing::deletedMessage();
+        return keytutortext::deleted();
     case Result::NotLearned:
-        return clearing::notLearnedMessage();
+        return keytutortext::notLearned();
     case Result::WriteFailed:
         break;
     }
-    return clearing::deleteFailedMessage();
+    return keytutortext::deleteFailed();
 }
 
 Clearing::Result Clearing::clearKey(QStringView keyCode)

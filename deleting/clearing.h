@@ -11,17 +11,6 @@ class DeviceLink;
 // Clearing learned keys: the byte 00 written over the flags of the key's
 // record at KeyTableAddress + 22 x i. A key becomes Empty only when its
 // write succeeded; a key whose write failed stays Learned.
-namespace clearing {
-
-QString notLearnedMessage();   // "This button is never done for learning before!"
-QString deletedMessage();      // "Deleting is finished!"
-QString deleteFailedMessage(); // "Deleting is failure!"
-QString clearedMessage();      // "Clearing is finished!"
-QString clearFailedMessage();  // some keys could not be cleared
-QString nothingToClearMessage(); // "No code can be deleted！"
-
-} // namespace clearing
-
 class Clearing
 {
 public:

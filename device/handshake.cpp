@@ -2,29 +2,8 @@
 
 #include "devicelink.h"
 #include "hextext.h"
+#include "keytutortexts.h"
 #include "prompts.h"
-
-namespace handshake {
-
-QString noUrcMessage()
-{
-    return QStringLiteral("No URC is found, please check USB Connection!");
-}
-
-QString unsupportedVersionMessage()
-{
-    return QStringLiteral("This version of learning software does not support learning operation of this "
-                          "kind of RC. Please download the latest version of learning software from %1!")
-        .arg(QLatin1StringView(kDownloadAddress));
-}
-
-QString oldFirmwareMessage()
-{
-    return QStringLiteral("Low version of RC firmware program! Please download the latest version from %1!")
-        .arg(QLatin1StringView(kDownloadAddress));
-}
-
-} // namespace handshake
 
 namespace {
 
@@ -53,7 +32,7 @@ HandshakeOutcome &stop(HandshakeOutcome &outcome, Prompts &prompts, const QStrin
 HandshakeOutcome &lost(HandshakeOutcome &outcome, Prompts &prompts)
 {
     outcome.result = Result::Stopped;
-    prompts.information(handshake::noUrcMessage());
+    prompts.information(keytutortext::noUrc());
     return outcome;
 }
 
@@ -65,7 +44,7 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
     HandshakeOutcome outcome;
 
     while (!link.link_state()) {
-        if (!prompts.retryLink(noUrcMessage())) {
+        if (!prompts.retryLink(keytutortext::noUrc())) {
             outcome.result = Result::StartupFailed;
             return outcome;
         }
@@ -75,7 +54,7 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
 
     const QByteArray version = link.ReadVersion(memorymap::kVersionBuffer).value_or(QByteArray());
     if (version.left(4).compare(kLibraryVersion, Qt::CaseInsensitive) != 0)
-        return fail(outcome, prompts, unsupportedVersionMessage());
+        return fail(outcome, prompts, keytutortext::unsupportedVersion());
 
     const QByteArray info = memorymap::readStretch(link, memorymap::kInfoBlockAddress, memorymap::kInfoBlockBlocks,
                                                    memorymap::kInfoBlockBuffer);
@@ -87,23 +66,23 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
 
     const QByteArray model = info.mid(kModelFirstChar, 4);
     if (model == kOldFirmwareModel)
-        return fail(outcome, prompts, oldFirmwareMessage());
+        return fail(outcome, prompts, keytutortext::oldFirmware());
     if (model != kAcceptedModel)
-        return fail(outcome, prompts, unsupportedVersionMessage());
+        return fail(outcome, prompts, keytutortext::unsupportedVersion());
     const auto major = hextext::byteAt(info, kVersionByte1);
     if (!major)
         return stop(outcome, prompts, hextext::notHexMessage(info.mid(2 * kVersionByte1, 2)));
     if (*major > 1)
-        return fail(outcome, prompts, unsupportedVersionMessage());
+        return fail(outcome, prompts, keytutortext::unsupportedVersion());
     if (*major < 1)
-        return fail(outcome, prompts, oldFirmwareMessage());
+        return fail(outcome, prompts, keytutortext::oldFirmware());
     const auto minor = hextext::byteAt(info, kVersionByte2);
     if (!minor)
         return stop(outcome, prompts, hextext::notHexMessage(info.mid(2 * kVersionByte2, 2)));
     if (*minor > 2)
-        return fail(outcome, prompts, unsupportedVersionMessage());
+        return fail(outcome, prompts, keytutortext::unsupportedVersion());
     if (*minor < 2)
-        return fail(outcome, prompts, oldFirmwareMessage());
+        return fail(outcome, prompts, keytutortext::oldFirmware());
     outcome.ykqtypeCaption = QString::fromLatin1(kModelName);
     outcome.tables.modelCode = model;
     outcome.tables.firmwareVersion = info.mid(2 * kVersionByte1, 4);

@@ -38,18 +38,11 @@ struct HandshakeOutcome
 
 namespace handshake {
 
-// Where the version messages send the user for a newer program or firmware.
-inline constexpr char kDownloadAddress[] = "https://keytutor.org/download";
-
 inline constexpr char kModelName[] = "HLV-718";
 inline constexpr char kSystemVersionCaption[] = " 2.0";
 inline constexpr char kLibraryVersion[] = "1020";
 inline constexpr char kAcceptedModel[] = "1004";
 inline constexpr char kOldFirmwareModel[] = "8888";
-
-QString noUrcMessage();
-QString unsupportedVersionMessage();
-QString oldFirmwareMessage();
 
 } // namespace handshake
 

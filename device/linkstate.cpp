@@ -1,15 +1,11 @@
 #include "linkstate.h"
 
 #include "devicelink.h"
-#include "handshake.h"
+#include "keytutortexts.h"
 #include "prompts.h"
 
 #include <QDeadlineTimer>
 #include <QMetaObject>
-
-namespace {
-const QString kCloseSoftware = QStringLiteral("Do you close software?");
-} // namespace
 
 // The pause, the stop request (the monitor's one stop flag) and the answer
 // of a prompt meet here. Shared with the queued prompt call, which may still
@@ -65,7 +61,7 @@ linkstate::EndReason linkstate::monitor()
     while (!stopRequested()) {
         bool lost = false;
         if (m_link.link_state()) {
-            emit usbStateChanged(QStringLiteral(" Connected"));
+            emit usbStateChanged(keytutortext::usbConnected());
             if (reconnect) {
                 const QByteArray info = m_link.RBasicInfo(kBasicInfoSize).value_or(QByteArray());
                 if (info.left(kIdentityLength) != m_identity)
@@ -73,7 +69,7 @@ linkstate::EndReason linkstate::monitor()
             }
         } else {
             lost = true;
-            emit usbStateChanged(QStringLiteral(" Disconnected"));
+            emit usbStateChanged(keytutortext::usbDisconnected());
         }
 
         if (!pause())
@@ -142,8 +138,8 @@ std::optional<bool> linkstate::ask(bool retryCancel)
                 if (exchange->stop || exchange->question != serial)
                     return; // the monitor has given up waiting
             }
-            const bool answer = retryCancel ? prompts->hintRetryCancel(handshake::noUrcMessage())
-                                            : prompts->hintOkCancel(kCloseSoftware);
+            const bool answer = retryCancel ? prompts->hintRetryCancel(keytutortext::noUrc())
+                                            : prompts->hintOkCancel(keytutortext::closeSoftware());
             QMutexLocker lock(&exchange->mutex);
             if (exchange->question == serial) {
                 exchange->answer = answer;

@@ -3,6 +3,7 @@
 #include "devicelink.h"
 #include "handshake.h"
 #include "hextext.h"
+#include "keytutortexts.h"
 
 #include <algorithm>
 
@@ -171,8 +172,7 @@ QByteArray readStretch(DeviceLink &link, quint32 address, int blocks, int buffer
 
 QString addressBeyondRangeMessage(quint32 address)
 {
-    return QStringLiteral("The memory map of the URC is invalid: address %1 lies beyond FFFF.")
-        .arg(QString::fromLatin1(hextext::upper(address, 4)));
+    return keytutortext::mapAddressBeyondRange(QString::fromLatin1(hextext::upper(address, 4)));
 }
 
 QString fillFromHeader(DeviceTables &tables, QByteArrayView header)
@@ -320,7 +320,7 @@ std::optional<DeviceTables> readTables(DeviceLink &link, QString *error)
     const QByteArray info = readStretch(link, kInfoBlockAddress, kInfoBlockBlocks, kInfoBlockBuffer);
     const QByteArray header = readStretch(link, kHeaderAddress, kHeaderBlocks, kHeaderBuffer);
     if (info.size() < kMinReplyLength || header.size() < kMinReplyLength)
-        failure = handshake::noUrcMessage();
+        failure = keytutortext::noUrc();
     else
         failure = fillFromHeader(tables, header);
     if (failure.isEmpty())

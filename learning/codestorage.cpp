@@ -3,6 +3,7 @@
 #include "devicelink.h"
 #include "hextext.h"
 #include "keystatuslist.h"
+#include "keytutortexts.h"
 
 #include <algorithm>
 
@@ -36,21 +37,6 @@ bool isStorableData(QByteArrayView data)
 }
 
 } // namespace
-
-QString learnFailedMessage()
-{
-    return QStringLiteral("RC code is learned failly!");
-}
-
-QString memoryFullMessage()
-{
-    return QStringLiteral("The memory of the URC for learned codes is full! Please delete learned codes first.");
-}
-
-QString writeFailedMessage()
-{
-    return QStringLiteral("RC code is learned failly! The URC did not take the code, please check USB Connection!");
-}
 
 std::optional<int> firstFit(QByteArrayView allocationMap, int blockCount, int need)
 {
@@ -127,11 +113,11 @@ QString LearnOutcome::message() const
         return {};
     case Status::MemoryFull:
     case Status::DirectoryFull:
-        return memoryFullMessage();
+        return keytutortext::memoryFull();
     case Status::WriteFailed:
-        return writeFailedMessage();
+        return keytutortext::writeFailed();
     default:
-        return learnFailedMessage();
+        return keytutortext::learnFailed();
     }
 }
 

@@ -81,10 +81,6 @@ struct LearnOutcome
 
 namespace codestorage {
 
-QString learnFailedMessage();  // "RC code is learned failly!"
-QString memoryFullMessage();
-QString writeFailedMessage();
-
 constexpr int kMaxCodeBlocks = 255;
 
 // First fit: the first block b with b + need <= blockCount whose blocks

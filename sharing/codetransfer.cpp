@@ -4,6 +4,7 @@
 #include "codeconverter.h"
 #include "codetext.h"
 #include "keystatuslist.h"
+#include "keytutortexts.h"
 #include "labelcheck.h"
 #include "namematch.h"
 #include "pulsebody.h"
@@ -202,7 +203,7 @@ QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, Dev
             if (kind == KeyChange::Kind::Clear) {
                 r.ok = clearing.clearRecord(change.index);
                 if (!r.ok)
-                    r.message = clearing::deleteFailedMessage();
+                    r.message = keytutortext::deleteFailed();
             } else {
                 const LearnOutcome outcome = storage.learnAt(change.index, change.code);
                 r.ok = outcome.succeeded();

@@ -182,7 +182,8 @@ inline QString importSummary()
 inline QString keysOption() { return QStringLiteral("Only these keys (key codes)."); }
 inline QString formatOption()
 {
-    return QStringLiteral("ir, lirc or pronto; by the file's suffix when not given (.conf lirc, .txt pronto, else ir).");
+    return QStringLiteral("ir, lirc or pronto; by the file's suffix when not given "
+                          "(.conf lirc, .txt pronto, else ir).");
 }
 inline QString signalOption() { return QStringLiteral("The signal's name in the file."); }
 inline QString keyOption() { return QStringLiteral("The key's code."); }
@@ -197,10 +198,6 @@ inline QString remoteHeld(const QString &socket)
 }
 inline QString noRemote(const QString &why) { return QStringLiteral("no remote: %1").arg(why); }
 inline QString noRemoteAnswers(const QString &socket) { return QStringLiteral("no remote answers on %1").arg(socket); }
-inline QString memoryUnreadable(const QString &why)
-{
-    return QStringLiteral("the remote's memory could not be read: %1").arg(why);
-}
 inline QString stateLearned() { return QStringLiteral("learned"); }
 inline QString stateAssigned() { return QStringLiteral("assigned"); }
 inline QString stateEmpty() { return QStringLiteral("empty"); }

@@ -1,5 +1,6 @@
 #include "displaymode.h"
 
+#include "keytutortexts.h"
 #include "prompts.h"
 
 #include <QGuiApplication>
@@ -147,19 +148,12 @@ std::unique_ptr<DisplayMode> createDisplayMode()
     return std::make_unique<ScreenOnlyDisplay>();
 }
 
-QString screenResolutionMessage(QSize size)
-{
-    return QStringLiteral("Current differentiate rate of your display is") + QString::number(size.width())
-        + QLatin1Char('*') + QString::number(size.height()) + QStringLiteral("\r\n")
-        + QStringLiteral("To run this software, please change it to  1024*768");
-}
-
 void checkScreenResolution(DisplayMode &display, Prompts &prompts)
 {
     const QSize size = display.screenSize();
     if (size.width() >= kMinWidth)
         return;
-    prompts.information(screenResolutionMessage(size));
+    prompts.information(keytutortext::screenResolution(size));
     if (display.screenSize().width() < kMinWidth)
         display.switchTo1024x768();
 }

@@ -30,7 +30,6 @@ std::unique_ptr<DisplayMode> createDisplayMode();
 // The screen check of the window's show step: on a screen narrower than
 // 1024 pixels, tell the user, then switch the display if it is still narrow.
 void checkScreenResolution(DisplayMode &display, Prompts &prompts);
-QString screenResolutionMessage(QSize size);
 
 // A mode an output offers.
 struct OfferedMode

@@ -1,5 +1,6 @@
 #include "ibtn.h"
 
+#include "keytutortexts.h"
 #include "shellopener.h"
 
 #include <QAccessible>
@@ -172,7 +173,7 @@ void IBtn::openPath()
     if (extensionOf(m_path) == QLatin1String(".exe")) {
         const QString folder = folderOf(m_path);
         if (!folder.isEmpty() && !QDir::setCurrent(folder)) {
-            errorReport()(QStringLiteral("Cannot change the current folder to %1").arg(folder));
+            errorReport()(keytutortext::cannotChangeFolder(folder));
             return;
         }
     }

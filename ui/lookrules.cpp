@@ -1,6 +1,7 @@
 #include "lookrules.h"
 
 #include "ibtn.h"
+#include "keytutortexts.h"
 
 #include <QFile>
 #include <QLabel>
@@ -89,15 +90,14 @@ void LookRules::stopMovie()
 void LookRules::showStartButton(bool learning)
 {
     m_controls.beginstudyibtn->setIsEnable(!learning);
-    m_controls.beginstudyibtn->setAccessibleName(learning ? QStringLiteral("Stop learning")
-                                                          : QStringLiteral("Start to learn"));
+    m_controls.beginstudyibtn->setAccessibleName(keytutortext::startButtonName(learning));
 }
 
 void LookRules::showDeleteButtons(bool anyLearned)
 {
     const Controls &c = m_controls;
     c.delstudykey->setPicture(panel(anyLearned ? "delete" : "deletehui"));
-    c.delstudykey->setAccessibleName(QStringLiteral("Delete"));
+    c.delstudykey->setAccessibleName(keytutortext::deleteButtonName(false));
     c.delallstudykey->setPicture(panel(anyLearned ? "clear" : "clearhui"));
     c.delstudykey->setEnabled(anyLearned);
     c.delallstudykey->setEnabled(anyLearned);
@@ -106,7 +106,7 @@ void LookRules::showDeleteButtons(bool anyLearned)
 void LookRules::showDeletingButton(bool deleting)
 {
     m_controls.delstudykey->setPicture(panel(deleting ? "stopdelete" : "delete"));
-    m_controls.delstudykey->setAccessibleName(deleting ? QStringLiteral("Stop deleting") : QStringLiteral("Delete"));
+    m_controls.delstudykey->setAccessibleName(keytutortext::deleteButtonName(deleting));
 }
 
 void LookRules::lockKeypad(bool locked)

@@ -8,6 +8,7 @@
 #include "handshake.h"
 #include "ibtn.h"
 #include "keypadlayout.h"
+#include "keytutortexts.h"
 #include "keystatuslist.h"
 #include "messageprompts.h"
 #include "nearestplace.h"
@@ -31,10 +32,6 @@
 namespace {
 
 const QColor kBackground(53, 124, 168);
-// The window's title (its task-bar entry) is the application title; window
-// tools find it by its role, its object name.
-const QString kApplicationTitle = QStringLiteral("HLV-718");
-const QString kSoftwareVersion = QStringLiteral("V 2.2");
 
 // "MS Sans Serif" 8 pt where it exists, DejaVu Sans otherwise.
 QFont windowFont()
@@ -183,17 +180,17 @@ void Tmainkeytutor::buildLayout()
 
     beginstudyibtn = commandButton(this, "beginstudyibtn", {432, 636, 137, 37}, DesignArt::kStartButton);
     beginstudyibtn->setDisablePic(designPicture(DesignArt::kStartButtonDisablePic, devicePixelRatio()));
-    beginstudyibtn->setAccessibleName(QStringLiteral("Start to learn"));
+    beginstudyibtn->setAccessibleName(keytutortext::startButtonName(false));
     delstudykey = commandButton(this, "delstudykey", {609, 636, 137, 37});
     delallstudykey = commandButton(this, "delallstudykey", {787, 636, 137, 37});
     IBtn79 = commandButton(this, "IBtn79", {969, 5, 50, 43}, DesignArt::kExitButton);
-    IBtn79->setToolTip(QStringLiteral("EXIT"));
-    IBtn79->setAccessibleName(QStringLiteral("EXIT"));
+    IBtn79->setToolTip(keytutortext::exitButtonName());
+    IBtn79->setAccessibleName(keytutortext::exitButtonName());
     updateibtn = commandButton(this, "updateibtn", {969, 49, 50, 44}, DesignArt::kUpdateButton);
-    updateibtn->setToolTip(QStringLiteral("UPDATE"));
-    updateibtn->setAccessibleName(QStringLiteral("UPDATE"));
-    delstudykey->setAccessibleName(QStringLiteral("Delete"));
-    delallstudykey->setAccessibleName(QStringLiteral("Delete all"));
+    updateibtn->setToolTip(keytutortext::updateButtonName());
+    updateibtn->setAccessibleName(keytutortext::updateButtonName());
+    delstudykey->setAccessibleName(keytutortext::deleteButtonName(false));
+    delallstudykey->setAccessibleName(keytutortext::deleteAllButtonName());
 
     ykqbox = placed<QScrollArea>(this, "ykqbox", {146, 0, 197, 731});
     // The keys take the focus, not the box around them.
@@ -332,7 +329,9 @@ IBtn *Tmainkeytutor::keyByCode(const QString &code) const
 // outcome decides whether the window may open.
 void Tmainkeytutor::FormCreate()
 {
-    setApplicationTitle(kApplicationTitle);
+    // The window's title (its task-bar entry) is the application title;
+    // window tools find it by its role, its object name.
+    setApplicationTitle(keytutortext::applicationTitle());
     setWindowTitle(applicationTitle());
     m_mode = Mode::Idle;
     m_closing = false;
@@ -381,7 +380,7 @@ void Tmainkeytutor::FormShow()
 
     if (!LoadPictureSets(m_keyPictures, m_panels, m_environment.packFolders, m_environment.movieFile,
                          devicePixelRatio())) {
-        prompts().information(QStringLiteral("load picture failly"));
+        prompts().information(keytutortext::loadPictureFailed());
         m_startupFailed = true;
         requestClose();
         return;
@@ -407,7 +406,7 @@ void Tmainkeytutor::FormShow()
     if (!anyLearned && DeleteMode())
         setMode(Mode::Idle);
     m_look->showMode(LookRules::Mode::Idle, anyLearned);
-    lab_softver->setText(kSoftwareVersion);
+    lab_softver->setText(keytutortext::softwareVersion());
 }
 
 // A key's own picture in the window design is its plain look, the same
@@ -441,11 +440,11 @@ void Tmainkeytutor::describeKeys()
 {
     for (IBtn *key : std::as_const(m_keys)) {
         const std::optional<KeyState> state = keystatus::KeyStateOf(m_tables.keyStatusList, key->code());
-        QString description = QStringLiteral("no code");
+        QString description = keytutortext::keyEmpty();
         if (state == KeyState::Learned)
-            description = QStringLiteral("learned code");
+            description = keytutortext::keyLearned();
         else if (state == KeyState::Assigned)
-            description = QStringLiteral("code from the maker");
+            description = keytutortext::keyAssigned();
         if (key->accessibleDescription() != description)
             key->setAccessibleDescription(description);
     }
@@ -502,8 +501,7 @@ bool Tmainkeytutor::FormCloseQuery()
 {
     const bool connected = m_link.link_state();
     if (connected && LearnMode()) {
-        prompts().information(QStringLiteral(
-            "It is learning now! Please stop learning first if you want to quit operational system！"));
+        prompts().information(keytutortext::learningClose());
         return false;
     }
     m_closing = true;
@@ -599,11 +597,11 @@ void Tmainkeytutor::IBtn79Click()
 void Tmainkeytutor::updateibtnClick()
 {
     if (LearnMode())
-        prompts().information(QStringLiteral("It is learning now! Please quit learning mode before updating！"));
+        prompts().information(keytutortext::learningUpdate());
     else if (DeleteMode())
-        prompts().information(QStringLiteral("It is deleting now! Please quit deleting mode before updating"));
+        prompts().information(keytutortext::deletingUpdate());
     else
-        prompts().information(QStringLiteral("Your software do not need to update"));
+        prompts().information(keytutortext::noUpdate());
 }
 
 void Tmainkeytutor::beginstudyibtnMouseMove()

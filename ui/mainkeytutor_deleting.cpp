@@ -7,33 +7,21 @@
 #include "clearing.h"
 #include "ibtn.h"
 #include "keystatuslist.h"
+#include "keytutortexts.h"
 #include "prompts.h"
 
 #include <QLabel>
 
-namespace {
-
-const QString kLearningNow = QStringLiteral("It is learning now! Please click on Stop learning for other operations!");
-const QString kLearningNowAll =
-    QStringLiteral("It is learning now! Please click on Stop Learning for other operations!");
-const QString kDeletingModeOn =
-    QStringLiteral("It is on deleting mode! Please click on Stop Deleting first for other operations!");
-const QString kChooseKey = QStringLiteral("Please click a button needs to delete on the URC panel left");
-const QString kSureOne = QStringLiteral("Sure to delete the learned code of this button?");
-const QString kSureAll = QStringLiteral("Sure to clear all the learned codes of the buttons?");
-
-} // namespace
-
 void Tmainkeytutor::delstudykeyClick()
 {
     if (LearnMode()) {
-        prompts().information(kLearningNow);
+        prompts().information(keytutortext::learningNowDelete());
         return;
     }
     setMode(DeleteMode() ? Mode::Idle : Mode::Deleting);
     if (DeleteMode()) {
         m_look->showMode(LookRules::Mode::Deleting, AnyLearnedKey());
-        runstate_lab->setText(kChooseKey);
+        runstate_lab->setText(keytutortext::chooseKeyToDelete());
         m_look->showDeletingButton(true);
     } else {
         runstate_lab->clear();
@@ -46,11 +34,11 @@ void Tmainkeytutor::deletingKeyClick(IBtn *key)
 {
     m_pendingKey.clear();
     if (keystatus::KeyStateOf(m_tables.keyStatusList, key->code()) != KeyState::Learned) {
-        prompts().information(clearing::notLearnedMessage());
+        prompts().information(keytutortext::notLearned());
         return;
     }
     runstate_lab->clear();
-    if (!prompts().question(kSureOne, Prompts::Icon::Question))
+    if (!prompts().question(keytutortext::sureDeleteOne(), Prompts::Icon::Question))
         return;
     autobackup::beforeChange(m_link, m_tables);
 
@@ -73,18 +61,18 @@ void Tmainkeytutor::deletingKeyClick(IBtn *key)
 void Tmainkeytutor::delallstudykeyClick()
 {
     if (LearnMode()) {
-        prompts().information(kLearningNowAll);
+        prompts().information(keytutortext::learningNowDeleteAll());
         return;
     }
     if (DeleteMode()) {
-        prompts().information(kDeletingModeOn);
+        prompts().information(keytutortext::deletingModeOn());
         return;
     }
     if (!AnyLearnedKey()) {
-        prompts().information(clearing::nothingToClearMessage());
+        prompts().information(keytutortext::nothingToClear());
         return;
     }
-    if (!prompts().question(kSureAll, Prompts::Icon::Information))
+    if (!prompts().question(keytutortext::sureDeleteAll(), Prompts::Icon::Information))
         return;
     autobackup::beforeChange(m_link, m_tables);
 
@@ -103,7 +91,7 @@ void Tmainkeytutor::delallstudykeyClick()
     describeKeys();
 
     if (result.allSucceeded()) {
-        runstate_lab->setText(clearing::clearedMessage());
+        runstate_lab->setText(keytutortext::cleared());
         prompts().information(result.message());
         runstate_lab->repaint();
     } else {

@@ -11,6 +11,7 @@
 #include "keypadlayout.h"
 #include "keyreading.h"
 #include "keystatuslist.h"
+#include "keytutortexts.h"
 #include "remoteoverviewwindow.h"
 
 #include <QContextMenuEvent>
@@ -42,16 +43,16 @@ QString Tmainkeytutor::remoteReadBlockedReason()
     if (!m_link.link_state())
         return keyreading::notConnectedMessage();
     if (m_captureThread || m_pendingKey)
-        return QStringLiteral("Not read while a key waits for a signal: the remote is read again once it is learned.");
+        return keytutortext::notWhileCapturing();
     return {};
 }
 
 QString Tmainkeytutor::remoteActionsBlockedReason()
 {
     if (LearnMode())
-        return QStringLiteral("Not while learning is on: click Stop learning first.");
+        return keytutortext::notWhileLearning();
     if (DeleteMode())
-        return QStringLiteral("Not while deleting is on: leave deleting first.");
+        return keytutortext::notWhileDeleting();
     if (!m_link.link_state())
         return keyreading::notConnectedMessage();
     return {};

@@ -8,28 +8,13 @@
 #include "codestorage.h"
 #include "ibtn.h"
 #include "keystatuslist.h"
+#include "keytutortexts.h"
 #include "prompts.h"
 
 #include <QLabel>
 #include <QScopeGuard>
 
 #include <utility>
-
-namespace {
-
-const QString kDeletingNow =
-    QStringLiteral("It is deleting now! Please stop deleting first if you want to stop to learn！");
-const QString kStartFirst = QStringLiteral("Please click on Start to learn first!");
-const QString kBusy = QStringLiteral("is learning now! Click on Stop learning to stop learning operation!");
-const QString kLearnAgain = QStringLiteral("button has learnt, do you need to learn again?");
-const QString kChooseKey = QStringLiteral("click one button needs to learn left.");
-const QString kPressOriginal = QStringLiteral("press a button to be learnt on original RC");
-const QString kStoring = QStringLiteral("is learning now！");
-const QString kReceived = QStringLiteral("RC code is received!");
-const QString kStored = QStringLiteral("RC code has been stored in Button");
-const QString kLearnAgainStatus = QStringLiteral("choose one button needs to learn again!");
-
-} // namespace
 
 void Tmainkeytutor::HandleKeyClick(IBtn *key)
 {
@@ -64,7 +49,7 @@ CodeConverter &Tmainkeytutor::converter()
 void Tmainkeytutor::beginstudyibtnClick()
 {
     if (DeleteMode()) {
-        prompts().information(kDeletingNow);
+        prompts().information(keytutortext::deletingNowStartLearning());
         return;
     }
     setMode(LearnMode() ? Mode::Idle : Mode::Learning);
@@ -72,7 +57,7 @@ void Tmainkeytutor::beginstudyibtnClick()
     if (LearnMode()) {
         m_look->showStartButton(true);
         m_look->showHint(LookRules::Hint::Waiting);
-        runstate_lab->setText(kChooseKey);
+        runstate_lab->setText(keytutortext::chooseKeyToLearn());
         m_look->showMode(LookRules::Mode::Learning, AnyLearnedKey());
         return;
     }
@@ -94,22 +79,22 @@ void Tmainkeytutor::beginstudyibtnClick()
 void Tmainkeytutor::learningKeyClick(IBtn *key)
 {
     if (m_pendingKey) {
-        prompts().information(m_pendingKey->path() + QStringLiteral("button") + kBusy);
+        prompts().information(m_pendingKey->path() + keytutortext::keyBusy());
         return;
     }
     if (!LearnMode()) {
-        prompts().information(kStartFirst);
+        prompts().information(keytutortext::startFirst());
         return;
     }
     if (keystatus::KeyStateOf(m_tables.keyStatusList, key->code()) == KeyState::Learned) {
-        if (!prompts().question(key->path() + kLearnAgain, Prompts::Icon::Information))
+        if (!prompts().question(key->path() + keytutortext::learnAgain(), Prompts::Icon::Information))
             return;
         key->setIsEnable(true);
         key->repaint();
     }
 
     key->setPicture(m_keyPictures.picture(KeySet::Learning, key->code()));
-    runstate_lab->setText(kPressOriginal);
+    runstate_lab->setText(keytutortext::pressOriginal());
     m_look->showHint(LookRules::Hint::Capturing, m_environment.movieFile);
     m_pendingKey = key;
     // A stopped capture not yet handled is not replaced: its end is
@@ -149,7 +134,7 @@ void Tmainkeytutor::CaptureFinished()
     if (!key)
         return;
 
-    setStatus(key->path() + kStoring);
+    setStatus(key->path() + keytutortext::storing());
     CodeStorage storage(m_link, m_tables);
     const CaptureLearning learning = learnFromCapture(RawCapture, key->code(), converter(), storage);
     RawCapture = learning.trimmed;
@@ -163,9 +148,9 @@ void Tmainkeytutor::CaptureFinished()
 
     key->setPicture(m_keyPictures.picture(KeySet::Learned, key->code()));
     describeKeys();
-    prompts().information(kReceived);
+    prompts().information(keytutortext::received());
     m_look->showHint(LookRules::Hint::Idle);
-    setStatus(kStored + key->path());
+    setStatus(keytutortext::stored() + key->path());
     m_pendingKey.clear();
     m_look->showDeleteButtons(true);
 }
@@ -173,7 +158,7 @@ void Tmainkeytutor::CaptureFinished()
 void Tmainkeytutor::GiveUpPendingKey()
 {
     m_look->showHint(LookRules::Hint::Waiting);
-    setStatus(kLearnAgainStatus);
+    setStatus(keytutortext::chooseKeyAgain());
     if (IBtn *key = std::exchange(m_pendingKey, nullptr))
         key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
     RefreshKeyPictures();

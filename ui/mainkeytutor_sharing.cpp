@@ -14,6 +14,7 @@
 #include "devicelink.h"
 #include "ibtn.h"
 #include "keystatuslist.h"
+#include "keytutortexts.h"
 #include "learnedkeys.h"
 #include "sharingdialogs.h"
 
@@ -60,9 +61,9 @@ QStringList describeAll(const QList<codetransfer::KeyChange> &changes)
 QString Tmainkeytutor::sharingBlockedReason()
 {
     if (LearnMode())
-        return QStringLiteral("Not while learning is on: click Stop learning first.");
+        return keytutortext::notWhileLearning();
     if (DeleteMode())
-        return QStringLiteral("Not while deleting is on: leave deleting first.");
+        return keytutortext::notWhileDeleting();
     if (!m_link.link_state())
         return QStringLiteral("The remote is not connected.");
     return {};

@@ -1,10 +1,10 @@
 #include "messageprompts.h"
 
+#include "keytutortexts.h"
+
 #include <QMessageBox>
 
 namespace {
-
-const QString kHint = QStringLiteral("HINT");
 
 QString &storedTitle()
 {
@@ -68,14 +68,14 @@ bool MessagePrompts::retryLink(const QString &text)
 
 bool MessagePrompts::hintRetryCancel(const QString &text)
 {
-    return ask(owner(), QMessageBox::NoIcon, kHint, text, QMessageBox::Retry | QMessageBox::Cancel,
+    return ask(owner(), QMessageBox::NoIcon, keytutortext::hintTitle(), text, QMessageBox::Retry | QMessageBox::Cancel,
                QMessageBox::Retry, QMessageBox::Cancel)
         == QMessageBox::Retry;
 }
 
 bool MessagePrompts::hintOkCancel(const QString &text)
 {
-    return ask(owner(), QMessageBox::NoIcon, kHint, text, QMessageBox::Ok | QMessageBox::Cancel,
+    return ask(owner(), QMessageBox::NoIcon, keytutortext::hintTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
                QMessageBox::Ok, QMessageBox::Cancel)
         == QMessageBox::Ok;
 }

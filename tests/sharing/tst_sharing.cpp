@@ -7,6 +7,7 @@
 #include "controlcommands.h"
 #include "converter.h"
 #include "emission.h"
+#include "keytutortexts.h"
 #include "learnedkeys.h"
 #include "memorylayout.h"
 #include "namematch.h"
@@ -239,7 +240,7 @@ private slots:
         const auto results = codetransfer::apply(*plan, desk.link, desk.tables);
         QCOMPARE(desk.failures(results), QStringList{QStringLiteral("06 TV/VOL+ <- raw, %1 bytes: %2")
                                                        .arg(backup.keys[1].data.size() / 2)
-                                                       .arg(codestorage::memoryFullMessage())});
+                                                       .arg(keytutortext::memoryFull())});
         QCOMPARE(freshTables(desk.link), describeTables(desk.tables));
         const QList<LearnedKey> after = desk.backup().keys;
         QCOMPARE(after.size(), 1);
@@ -495,7 +496,7 @@ private slots:
         const auto plan = codetransfer::planImportAll({raw, nec}, desk.tables, converter, &error);
         QVERIFY2(plan, qPrintable(error));
         const auto results = codetransfer::apply(plan->changes, desk.link, desk.tables);
-        QCOMPARE(desk.failures(results), QStringList{QStringLiteral("06 TV/VOL+ <- TV/VOL+: %1").arg(codestorage::writeFailedMessage())});
+        QCOMPARE(desk.failures(results), QStringList{QStringLiteral("06 TV/VOL+ <- TV/VOL+: %1").arg(keytutortext::writeFailed())});
         QCOMPARE(freshTables(desk.link), describeTables(desk.tables));
         QCOMPARE(desk.backup().keys.size(), 1);
     }

@@ -191,7 +191,10 @@ inline QByteArray bufferTooSmall(int bufferSize, qsizetype needed)
     return "a buffer of " + QByteArray::number(bufferSize) + " bytes cannot hold the reply of "
            + QByteArray::number(needed) + " bytes";
 }
-inline QByteArray addressNotTwoBytes() { return QByteArrayLiteral("the address is not two bytes of two hex digits each"); }
+inline QByteArray addressNotTwoBytes()
+{
+    return QByteArrayLiteral("the address is not two bytes of two hex digits each");
+}
 inline QByteArray modeNot08() { return QByteArrayLiteral("the mode is not 08"); }
 inline QByteArray blockCountNotPositive() { return QByteArrayLiteral("the block count is not positive"); }
 inline QByteArray blocksPastMemory() { return QByteArrayLiteral("the blocks run past the end of memory"); }
@@ -199,7 +202,10 @@ inline QByteArray selectorNotHex() { return QByteArrayLiteral("the memory select
 inline QByteArray dataNotHex() { return QByteArrayLiteral("the data is not hex bytes"); }
 inline QByteArray dataPastMemory() { return QByteArrayLiteral("the data runs past the end of memory"); }
 inline QByteArray otherSelector() { return QByteArrayLiteral("the memory selector is not the one of this remote"); }
-inline QByteArray memoryReadOnly() { return QByteArrayLiteral("the remote's memory is read-only (urc-sim --read-only)"); }
+inline QByteArray memoryReadOnly()
+{
+    return QByteArrayLiteral("the remote's memory is read-only (urc-sim --read-only)");
+}
 inline QByteArray imageNotSaved(const QString &why)
 {
     return "the memory image cannot be saved: " + why.toUtf8();
