@@ -3,6 +3,7 @@
 #include "codenotation.h"
 #include "codetext.h"
 #include "keysignal.h"
+#include "keytutortexts.h"
 
 namespace keydetails {
 
@@ -10,13 +11,13 @@ QString stateName(KeyState state)
 {
     switch (state) {
     case KeyState::Learned:
-        return QStringLiteral("Learned");
+        return keytutortext::stateLearned();
     case KeyState::Assigned:
-        return QStringLiteral("Assigned");
+        return keytutortext::stateAssigned();
     case KeyState::Empty:
         break;
     }
-    return QStringLiteral("Empty");
+    return keytutortext::stateEmpty();
 }
 
 std::optional<ircodec::Signal> render(const KeyContents &contents)
@@ -36,18 +37,18 @@ QString codeText(const KeyContents &contents, const std::optional<ircodec::Signa
 {
     const KeyRecord &record = contents.record;
     if (!record.holdsCode())
-        return QStringLiteral("no code");
+        return keytutortext::noCode();
     if (record.codeIsStored()) {
         if (!contents.storedCode)
-            return QStringLiteral("stored code missing from the remote's directory");
+            return keytutortext::storedCodeMissing();
         if (!signal)
-            return QStringLiteral("stored code the remote cannot send");
+            return keytutortext::storedCodeUnsendable();
         return codenotation::rawText(*signal, contents.storedCode->blocks);
     }
     const auto parsed = ircodec::parseKeyRecord(record.hex.toStdString());
     const auto code = parsed ? ircodec::protocolCode(parsed->id, parsed->a, parsed->b) : std::nullopt;
     if (!code)
-        return QStringLiteral("a code the remote cannot send");
+        return keytutortext::codeUnsendable();
     return codenotation::protocolText(*code);
 }
 
@@ -61,9 +62,9 @@ KeyDetails describe(const QString &name, const KeyContents &contents)
     details.signal = render(contents);
     details.what = codeText(contents, details.signal);
     if (!contents.record.holdsCode())
-        details.problem = QStringLiteral("The key holds no code: it sends nothing.");
+        details.problem = keytutortext::keySendsNothing();
     else if (!details.signal)
-        details.problem = QStringLiteral("The remote cannot send this key's code.");
+        details.problem = keytutortext::keyCodeUnsendable();
     return details;
 }
 
@@ -80,11 +81,11 @@ KeyDetails unread(const QString &name, const QString &keyCode, const QString &re
 
 QStringList KeyDetails::lines() const
 {
-    QStringList out{QStringLiteral("Key: ") + name, QStringLiteral("Key code: ") + keyCode};
+    QStringList out{keytutortext::keyLine(name), keytutortext::keyCodeLine(keyCode)};
     if (!state.isEmpty()) {
-        out << QStringLiteral("State: ") + state;
-        out << QStringLiteral("Code: ") + (codeId.isEmpty() ? QStringLiteral("none") : codeId);
-        out << QStringLiteral("What it is: ") + what;
+        out << keytutortext::stateLine(state);
+        out << keytutortext::codeLine(codeId);
+        out << keytutortext::whatLine(what);
     }
     if (!problem.isEmpty())
         out << problem;

@@ -2,6 +2,7 @@
 
 #include "devicelink.h"
 #include "hextext.h"
+#include "keytutortexts.h"
 #include "keysignal.h"
 
 namespace keyreading {
@@ -14,8 +15,8 @@ constexpr int kRecordDigits = 2 * memorymap::kKeyRecordBytes;
 QString failedRead(DeviceLink &link, quint32 address)
 {
     if (!link.link_state())
-        return notConnectedMessage();
-    return QStringLiteral("The remote did not answer a read at %1.").arg(QString::fromLatin1(hextext::upper(address, 4)));
+        return keytutortext::remoteNotConnected();
+    return keytutortext::readUnanswered(QString::fromLatin1(hextext::upper(address, 4)));
 }
 
 // The directory entry of a record's stored code among the in-use slots of
@@ -46,18 +47,13 @@ std::optional<QByteArray> readDirectory(DeviceLink &link, const DeviceTables &ta
     fresh.deviceMap = tables.deviceMap;
     const QString failure = memorymap::readAllocationArea(link, fresh);
     if (!failure.isEmpty() || !fresh.allocationAreaRead) {
-        *error = link.link_state() ? failure : notConnectedMessage();
+        *error = link.link_state() ? failure : keytutortext::remoteNotConnected();
         return std::nullopt;
     }
     return fresh.customDirectory;
 }
 
 } // namespace
-
-QString notConnectedMessage()
-{
-    return QStringLiteral("The remote is not connected: nothing can be read.");
-}
 
 QList<StoredCode> directoryEntries(QByteArrayView customDirectory)
 {
@@ -109,10 +105,10 @@ std::optional<KeyContents> readKey(DeviceLink &link, const DeviceTables &tables,
         return std::nullopt;
     };
     if (!link.link_state())
-        return fail(notConnectedMessage());
+        return fail(keytutortext::remoteNotConnected());
     const DeviceMap &map = tables.deviceMap;
     if (index < 0 || quint32(index) >= map.keyRecordCount || index >= tables.keyStatusList.size())
-        return fail(QStringLiteral("The remote has no record for this key."));
+        return fail(keytutortext::noRecordForKey());
 
     const quint32 address = map.keyTableAddress + quint32(index * memorymap::kKeyRecordBytes);
     const auto hex = readBytes(link, address, memorymap::kKeyRecordBytes);
@@ -144,11 +140,11 @@ std::optional<RemoteContents> readRemote(DeviceLink &link, QString *error)
         return std::nullopt;
     };
     if (!link.link_state())
-        return fail(notConnectedMessage());
+        return fail(keytutortext::remoteNotConnected());
     QString why;
     auto tables = memorymap::readTables(link, &why);
     if (!tables || !tables->allocationAreaRead)
-        return fail(link.link_state() ? why : notConnectedMessage());
+        return fail(link.link_state() ? why : keytutortext::remoteNotConnected());
 
     RemoteContents remote;
     remote.tables = std::move(*tables);

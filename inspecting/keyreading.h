@@ -65,8 +65,6 @@ struct RemoteContents
 
 namespace keyreading {
 
-QString notConnectedMessage();
-
 // The directory text of DeviceTables (12 digits per in-use slot) as entries.
 QList<StoredCode> directoryEntries(QByteArrayView customDirectory);
 

@@ -1,5 +1,7 @@
 #include "plotview.h"
 
+#include "keytutortexts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -85,12 +87,7 @@ std::optional<PlotView::Hit> PlotView::hitAt(double us) const
 
 QString PlotView::hitText(const Hit &hit, int count)
 {
-    return QStringLiteral("%1 %2 µs at %3 ms (duration %4 of %5)")
-        .arg(hit.mark ? QStringLiteral("mark") : QStringLiteral("space"))
-        .arg(hit.us)
-        .arg(hit.startUs / 1000.0, 0, 'f', 3)
-        .arg(hit.index + 1)
-        .arg(count);
+    return keytutortext::durationAt(hit.mark, hit.us, hit.startUs / 1000.0, hit.index + 1, count);
 }
 
 double PlotView::tickStepMs(int widthPx, int minPx) const

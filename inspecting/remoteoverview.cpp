@@ -5,6 +5,7 @@
 #include "converter.h"
 #include "hextext.h"
 #include "keydetails.h"
+#include "keytutortexts.h"
 
 #include <QSet>
 
@@ -25,35 +26,30 @@ QStringList gaugeLines(const MemoryGauge &g)
 {
     constexpr int kBlock = memorymap::kBlockBytes;
     return {
-        QStringLiteral("Custom code area: %1 of %2 blocks used (%3 of %4 bytes), %5 free (%6 bytes)")
-            .arg(g.blocksUsed)
-            .arg(g.blockCount)
-            .arg(g.blocksUsed * kBlock)
-            .arg(g.blockCount * kBlock)
-            .arg(g.blocksFree())
-            .arg(g.blocksFree() * kBlock),
-        QStringLiteral("Directory: %1 of %2 slots used, %3 free").arg(g.slotsUsed).arg(g.slotCount).arg(g.slotsFree()),
-        QStringLiteral("Codes the remote knows by itself: %1").arg(g.knownCodes),
+        keytutortext::customAreaGauge(g.blocksUsed, g.blockCount, g.blocksUsed * kBlock, g.blockCount * kBlock,
+                                      g.blocksFree(), g.blocksFree() * kBlock),
+        keytutortext::directoryGauge(g.slotsUsed, g.slotCount, g.slotsFree()),
+        keytutortext::knownCodesLine(g.knownCodes),
     };
 }
 
 QStringList identityLines(const DeviceTables &tables)
 {
     if (tables.deviceIdentity.isEmpty())
-        return {QStringLiteral("Identity: not read at start-up")};
+        return {keytutortext::identityUnread()};
     const QByteArray identity = QByteArray::fromHex(tables.deviceIdentity);
     QString readable;
     for (char c : identity) {
         if (c >= ' ' && c <= '~')
             readable += QLatin1Char(c);
     }
-    QStringList lines{QStringLiteral("Identity: %1 (%2)").arg(readable, QString::fromLatin1(tables.deviceIdentity))};
+    QStringList lines{keytutortext::identityLine(readable, QString::fromLatin1(tables.deviceIdentity))};
     if (!tables.modelCode.isEmpty())
-        lines << QStringLiteral("Model code: %1").arg(QString::fromLatin1(tables.modelCode));
+        lines << keytutortext::modelCodeLine(QString::fromLatin1(tables.modelCode));
     if (!tables.firmwareVersion.isEmpty())
-        lines << QStringLiteral("Firmware version: %1").arg(QString::fromLatin1(tables.firmwareVersion));
+        lines << keytutortext::firmwareLine(QString::fromLatin1(tables.firmwareVersion));
     if (!tables.libraryVersion.isEmpty())
-        lines << QStringLiteral("Device library version: %1").arg(QString::fromLatin1(tables.libraryVersion));
+        lines << keytutortext::libraryLine(QString::fromLatin1(tables.libraryVersion));
     return lines;
 }
 
@@ -91,7 +87,7 @@ QList<UnusedCode> unusedCodes(const RemoteContents &remote)
                                                 remote.data.value(code.id).toStdString());
         out.append({QString::fromLatin1(code.id), code.firstBlock, code.blocks,
                     signal ? codenotation::rawText(*signal, code.blocks)
-                           : QStringLiteral("stored code the remote cannot send")});
+                           : keytutortext::storedCodeUnsendable()});
     }
     return out;
 }

@@ -1,6 +1,7 @@
 #include "keydetailswindow.h"
 
 #include "keysignal.h"
+#include "keytutortexts.h"
 #include "signalplotwidget.h"
 
 #include <QApplication>
@@ -38,11 +39,11 @@ KeyDetailsWindow::KeyDetailsWindow(RemoteSource source, QWidget *parent)
     connect(m_plot, &SignalPlotWidget::pointedAt, m_pointer, &QLabel::setText);
 
     m_actions = new QHBoxLayout;
-    m_copy = new QPushButton(QStringLiteral("Copy as text"), this);
+    m_copy = new QPushButton(keytutortext::copyAsText(), this);
     m_copy->setObjectName(QStringLiteral("copyAsText"));
-    m_copy->setToolTip(QStringLiteral("The carrier in Hz and the durations in µs, mark first"));
+    m_copy->setToolTip(keytutortext::copyAsTextToolTip());
     connect(m_copy, &QPushButton::clicked, this, &KeyDetailsWindow::copyAsText);
-    auto *close = new QPushButton(QStringLiteral("Close"), this);
+    auto *close = new QPushButton(keytutortext::closeButton(), this);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     m_actions->addWidget(m_copy);
     m_actions->addStretch(1);
@@ -61,7 +62,7 @@ void KeyDetailsWindow::showKey(int index, const QString &name, const QString &ke
     m_index = index;
     m_name = name;
     m_keyCode = keyCode;
-    setWindowTitle(QStringLiteral("Key details: %1").arg(name));
+    setWindowTitle(keytutortext::keyDetailsTitle(name));
     refresh();
 }
 

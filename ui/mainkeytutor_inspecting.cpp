@@ -22,8 +22,6 @@
 
 namespace {
 
-const QString kOverviewItem = QStringLiteral("Remote overview…");
-
 // The key button a widget belongs to, or nullptr.
 IBtn *keyButtonOf(QWidget *widget)
 {
@@ -41,7 +39,7 @@ RemoteSource Tmainkeytutor::remoteSource()
 QString Tmainkeytutor::remoteReadBlockedReason()
 {
     if (!m_link.link_state())
-        return keyreading::notConnectedMessage();
+        return keytutortext::remoteNotConnected();
     if (m_captureThread || m_pendingKey)
         return keytutortext::notWhileCapturing();
     return {};
@@ -54,7 +52,7 @@ QString Tmainkeytutor::remoteActionsBlockedReason()
     if (DeleteMode())
         return keytutortext::notWhileDeleting();
     if (!m_link.link_state())
-        return keyreading::notConnectedMessage();
+        return keytutortext::remoteNotConnected();
     return {};
 }
 
@@ -72,7 +70,7 @@ QMenu *Tmainkeytutor::createBackgroundMenu(QWidget *parent)
     };
     // The overview stays the first item; further items on the remote go
     // below it, greyed by the same rule.
-    item(kOverviewItem, &Tmainkeytutor::openRemoteOverview)->setObjectName(QStringLiteral("remoteOverviewItem"));
+    item(keytutortext::overviewItem(), &Tmainkeytutor::openRemoteOverview)->setObjectName(QStringLiteral("remoteOverviewItem"));
     menu->addSeparator();
     // Keeping and sharing codes; what they change shows at once in the open
     // details and overview windows.
@@ -82,13 +80,13 @@ QMenu *Tmainkeytutor::createBackgroundMenu(QWidget *parent)
             refreshInspection();
         };
     };
-    item(QStringLiteral("Back up…"), andRefresh(&Tmainkeytutor::backUpRemote))
+    item(keytutortext::backUpItem(), andRefresh(&Tmainkeytutor::backUpRemote))
         ->setObjectName(QStringLiteral("backUpItem"));
-    item(QStringLiteral("Restore…"), andRefresh(&Tmainkeytutor::restoreRemote))
+    item(keytutortext::restoreItem(), andRefresh(&Tmainkeytutor::restoreRemote))
         ->setObjectName(QStringLiteral("restoreItem"));
-    item(QStringLiteral("Export…"), andRefresh(&Tmainkeytutor::exportCodes))
+    item(keytutortext::exportItem(), andRefresh(&Tmainkeytutor::exportCodes))
         ->setObjectName(QStringLiteral("exportItem"));
-    item(QStringLiteral("Import…"), andRefresh(&Tmainkeytutor::importCodes))
+    item(keytutortext::importItem(), andRefresh(&Tmainkeytutor::importCodes))
         ->setObjectName(QStringLiteral("importItem"));
     return menu;
 }
@@ -129,7 +127,7 @@ void Tmainkeytutor::openKeyDetails(IBtn *key)
     const auto index = keystatus::KeyEntryIndex(m_tables.keyStatusList, key->code());
     if (!m_keyDetails) {
         m_keyDetails = new KeyDetailsWindow(remoteSource(), this);
-        auto *load = new QPushButton(QStringLiteral("Load from file…"), m_keyDetails);
+        auto *load = new QPushButton(keytutortext::loadFromFileItem(), m_keyDetails);
         load->setObjectName(QStringLiteral("loadFromFileButton"));
         m_keyDetails->actions()->addWidget(load);
         connect(load, &QPushButton::clicked, this, [this] {

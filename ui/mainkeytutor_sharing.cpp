@@ -23,14 +23,6 @@
 
 namespace {
 
-const QString kBackUpTitle = QStringLiteral("Back up");
-const QString kRestoreTitle = QStringLiteral("Restore");
-const QString kExportTitle = QStringLiteral("Export");
-const QString kImportTitle = QStringLiteral("Import");
-const QString kLoadTitle = QStringLiteral("Load from file");
-const QString kBackupFilter = QStringLiteral("HLV-718 backups (*.hlv718)");
-const QString kCodeFilesFilter = QStringLiteral("Files of codes (*.ir *.conf *.lircd *.txt);;All files (*)");
-
 struct ExportChoice
 {
     codefiles::Format format;
@@ -38,9 +30,9 @@ struct ExportChoice
     QString suffix;
 };
 const ExportChoice kExportChoices[] = {
-    {codefiles::Format::Ir, QStringLiteral(".ir signal files (*.ir)"), QStringLiteral("ir")},
-    {codefiles::Format::Lirc, QStringLiteral("lircd.conf with raw codes (*.conf)"), QStringLiteral("conf")},
-    {codefiles::Format::Pronto, QStringLiteral("Pronto hex, one key a line (*.txt)"), QStringLiteral("txt")},
+    {codefiles::Format::Ir, keytutortext::irFilter(), QStringLiteral("ir")},
+    {codefiles::Format::Lirc, keytutortext::lircFilter(), QStringLiteral("conf")},
+    {codefiles::Format::Pronto, keytutortext::prontoFilter(), QStringLiteral("txt")},
 };
 
 QString withSuffix(const QString &path, const QString &suffix)
@@ -65,7 +57,7 @@ QString Tmainkeytutor::sharingBlockedReason()
     if (DeleteMode())
         return keytutortext::notWhileDeleting();
     if (!m_link.link_state())
-        return QStringLiteral("The remote is not connected.");
+        return keytutortext::remoteDisconnected();
     return {};
 }
 
@@ -88,27 +80,27 @@ bool Tmainkeytutor::sharingAllowed(const QString &title)
 
 void Tmainkeytutor::backUpRemote()
 {
-    if (!sharingAllowed(kBackUpTitle))
+    if (!sharingAllowed(keytutortext::backUpTitle()))
         return;
-    const QString chosen = sharingDialogs().saveFile(kBackUpTitle, kBackupFilter, nullptr);
+    const QString chosen =
+        sharingDialogs().saveFile(keytutortext::backUpTitle(), keytutortext::backupFilter(), nullptr);
     if (chosen.isEmpty())
         return;
     const QString path = withSuffix(chosen, QStringLiteral("hlv718"));
     QString error;
     const auto backup = backupfile::fromRemote(m_link, m_tables, &error);
     if (!backup || !backupfile::save(*backup, path, &error)) {
-        sharingDialogs().outcome(kBackUpTitle, QStringLiteral("The backup was not written: %1").arg(error), {});
+        sharingDialogs().outcome(keytutortext::backUpTitle(), keytutortext::backupNotWritten(error), {});
         return;
     }
-    sharingDialogs().outcome(kBackUpTitle,
-                             QStringLiteral("%1 learned keys were backed up to %2.").arg(backup->keys.size()).arg(path), {});
+    sharingDialogs().outcome(keytutortext::backUpTitle(), keytutortext::backedUp(backup->keys.size(), path), {});
 }
 
 void Tmainkeytutor::restoreRemote()
 {
-    if (!sharingAllowed(kRestoreTitle))
+    if (!sharingAllowed(keytutortext::restoreTitle()))
         return;
-    const QString path = sharingDialogs().openFile(kRestoreTitle, kBackupFilter);
+    const QString path = sharingDialogs().openFile(keytutortext::restoreTitle(), keytutortext::backupFilter());
     if (path.isEmpty())
         return;
     QString error;
@@ -116,114 +108,110 @@ void Tmainkeytutor::restoreRemote()
     const auto current = backup ? backupfile::fromRemote(m_link, m_tables, &error) : std::nullopt;
     const auto plan = current ? codetransfer::planRestore(*backup, *current, m_tables, std::nullopt, &error) : std::nullopt;
     if (!plan) {
-        sharingDialogs().outcome(kRestoreTitle, QStringLiteral("Nothing was restored: %1").arg(error), {});
+        sharingDialogs().outcome(keytutortext::restoreTitle(), keytutortext::nothingRestored(error), {});
         return;
     }
     if (plan->isEmpty()) {
-        sharingDialogs().outcome(kRestoreTitle, QStringLiteral("The remote holds the codes of this backup already."), {});
+        sharingDialogs().outcome(keytutortext::restoreTitle(), keytutortext::backupAlreadyHeld(), {});
         return;
     }
-    if (!sharingDialogs().confirm(kRestoreTitle,
-                                  QStringLiteral("Restoring %1 changes %2 keys of the remote; learned keys the backup "
-                                                 "lacks are cleared.")
-                                      .arg(QFileInfo(path).fileName())
-                                      .arg(plan->size()),
+    if (!sharingDialogs().confirm(keytutortext::restoreTitle(),
+                                  keytutortext::restoreChanges(QFileInfo(path).fileName(), plan->size()),
                                   describeAll(*plan)))
         return;
-    applyKeyChanges(kRestoreTitle, *plan, {});
+    applyKeyChanges(keytutortext::restoreTitle(), *plan, {});
 }
 
 void Tmainkeytutor::exportCodes()
 {
-    if (!sharingAllowed(kExportTitle))
+    if (!sharingAllowed(keytutortext::exportTitle()))
         return;
     QString error;
     const auto keys = learnedkeys::read(m_link, m_tables, &error);
     const auto items = keys ? codetransfer::exportSignals(*keys, &error) : std::nullopt;
     if (!items) {
-        sharingDialogs().outcome(kExportTitle, QStringLiteral("Nothing was exported: %1").arg(error), {});
+        sharingDialogs().outcome(keytutortext::exportTitle(), keytutortext::nothingExported(error), {});
         return;
     }
     if (items->isEmpty()) {
-        sharingDialogs().outcome(kExportTitle, QStringLiteral("No key holds a learned code: there is nothing to export."), {});
+        sharingDialogs().outcome(keytutortext::exportTitle(), keytutortext::nothingToExport(), {});
         return;
     }
     QStringList filters;
     for (const ExportChoice &c : kExportChoices)
         filters << c.filter;
     QString filter = filters.first();
-    const QString chosen = sharingDialogs().saveFile(kExportTitle, filters.join(QLatin1String(";;")), &filter);
+    const QString chosen =
+        sharingDialogs().saveFile(keytutortext::exportTitle(), filters.join(QLatin1String(";;")), &filter);
     if (chosen.isEmpty())
         return;
     const ExportChoice &choice = kExportChoices[std::max<qsizetype>(0, filters.indexOf(filter))];
     const QString path = withSuffix(chosen, choice.suffix);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(codefiles::write(choice.format, *items)) < 0 || !file.commit()) {
-        sharingDialogs().outcome(kExportTitle, QStringLiteral("The file was not written: %1").arg(file.errorString()), {});
+        sharingDialogs().outcome(keytutortext::exportTitle(), keytutortext::fileNotWritten(file.errorString()), {});
         return;
     }
-    sharingDialogs().outcome(kExportTitle, QStringLiteral("%1 learned keys were exported to %2.").arg(items->size()).arg(path), {});
+    sharingDialogs().outcome(keytutortext::exportTitle(), keytutortext::exported(items->size(), path), {});
 }
 
 void Tmainkeytutor::importCodes()
 {
-    if (!sharingAllowed(kImportTitle))
+    if (!sharingAllowed(keytutortext::importTitle()))
         return;
-    const QString path = sharingDialogs().openFile(kImportTitle, kCodeFilesFilter);
+    const QString path = sharingDialogs().openFile(keytutortext::importTitle(), keytutortext::codeFilesFilter());
     if (path.isEmpty())
         return;
     QString error;
     const auto file = codefiles::load(path, &error);
     const auto plan = file ? codetransfer::planImportAll(file->items, m_tables, converter(), &error) : std::nullopt;
     if (!plan) {
-        sharingDialogs().outcome(kImportTitle, QStringLiteral("Nothing was imported: %1").arg(error), {});
+        sharingDialogs().outcome(keytutortext::importTitle(), keytutortext::nothingImported(error), {});
         return;
     }
     QStringList notImported;
     for (const QString &name : plan->unmatched)
-        notImported << QStringLiteral("not imported: %1").arg(name);
+        notImported << keytutortext::notImported(name);
     if (plan->changes.isEmpty()) {
-        sharingDialogs().outcome(kImportTitle, QStringLiteral("No signal of the file matches a key by its name."), notImported);
+        sharingDialogs().outcome(keytutortext::importTitle(), keytutortext::noSignalMatches(), notImported);
         return;
     }
-    if (!sharingDialogs().confirm(kImportTitle,
-                                  QStringLiteral("Importing %1 changes %2 keys of the remote.")
-                                      .arg(QFileInfo(path).fileName())
-                                      .arg(plan->changes.size()),
+    if (!sharingDialogs().confirm(keytutortext::importTitle(),
+                                  keytutortext::importChanges(QFileInfo(path).fileName(), plan->changes.size()),
                                   describeAll(plan->changes) + notImported))
         return;
-    applyKeyChanges(kImportTitle, plan->changes, notImported);
+    applyKeyChanges(keytutortext::importTitle(), plan->changes, notImported);
 }
 
 void Tmainkeytutor::loadKeyFromFile(int recordIndex)
 {
-    if (!sharingAllowed(kLoadTitle))
+    if (!sharingAllowed(keytutortext::loadTitle()))
         return;
     const QString keyCode = keystatus::codeOf(m_tables.keyStatusList.value(recordIndex)).toString();
-    const QString path = sharingDialogs().openFile(kLoadTitle, kCodeFilesFilter);
+    const QString path = sharingDialogs().openFile(keytutortext::loadTitle(), keytutortext::codeFilesFilter());
     if (path.isEmpty())
         return;
     QString error;
     const auto file = codefiles::load(path, &error);
     if (!file) {
-        sharingDialogs().outcome(kLoadTitle, QStringLiteral("Nothing was loaded: %1").arg(error), {});
+        sharingDialogs().outcome(keytutortext::loadTitle(), keytutortext::nothingLoaded(error), {});
         return;
     }
     QStringList names;
     for (const codefiles::NamedSignal &s : file->items)
         names << s.name;
-    const int signal = names.size() == 1 ? 0 : sharingDialogs().chooseSignal(kLoadTitle, names);
+    const int signal = names.size() == 1 ? 0 : sharingDialogs().chooseSignal(keytutortext::loadTitle(), names);
     if (signal < 0 || signal >= names.size())
         return;
     const auto plan = codetransfer::planImportSignal(file->items, signal, keyCode, m_tables, converter(), &error);
     if (!plan) {
-        sharingDialogs().outcome(kLoadTitle, QStringLiteral("Nothing was loaded: %1").arg(error), {});
+        sharingDialogs().outcome(keytutortext::loadTitle(), keytutortext::nothingLoaded(error), {});
         return;
     }
-    if (!sharingDialogs().confirm(kLoadTitle, QStringLiteral("Loading changes this key of the remote."),
+    if (!sharingDialogs().confirm(keytutortext::loadTitle(), keytutortext::loadChanges(),
                                   describeAll(plan->changes)))
         return;
-    applyKeyChanges(kLoadTitle, plan->changes, {});
+    applyKeyChanges(keytutortext::loadTitle(), plan->changes, {});
 }
 
 void Tmainkeytutor::applyKeyChanges(const QString &title, const QList<codetransfer::KeyChange> &changes,
@@ -234,15 +222,13 @@ void Tmainkeytutor::applyKeyChanges(const QString &title, const QList<codetransf
     QStringList details;
     int failed = 0;
     for (const codetransfer::ChangeResult &r : results) {
-        details << codetransfer::describe(r.change) + (r.ok ? QString() : QStringLiteral(": failed: ") + r.message);
+        details << codetransfer::describe(r.change) + (r.ok ? QString() : keytutortext::changeFailed(r.message));
         failed += !r.ok;
     }
     repaintKeysFromTables();
     sharingDialogs().outcome(title,
-                             failed ? QStringLiteral("%1 of %2 keys could not be changed; they are as they were.")
-                                          .arg(failed)
-                                          .arg(results.size())
-                                    : QStringLiteral("%1 keys were changed.").arg(results.size()),
+                             failed ? keytutortext::keysNotChanged(failed, results.size())
+                                    : keytutortext::keysChanged(results.size()),
                              details + notes);
 }
 

@@ -1,5 +1,7 @@
 #include "remoteoverviewwindow.h"
 
+#include "keytutortexts.h"
+
 #include <QHeaderView>
 #include <QLabel>
 #include <QProgressBar>
@@ -46,7 +48,7 @@ RemoteOverviewWindow::RemoteOverviewWindow(RemoteSource source, std::function<QS
     , m_nameOf(std::move(nameOf))
 {
     setObjectName(QStringLiteral("remoteOverview"));
-    setWindowTitle(QStringLiteral("Remote overview"));
+    setWindowTitle(keytutortext::overviewTitle());
     auto *layout = new QVBoxLayout(this);
     new QShortcut(QKeySequence(Qt::Key_Escape), this, this, &QWidget::close);
 
@@ -58,30 +60,27 @@ RemoteOverviewWindow::RemoteOverviewWindow(RemoteSource source, std::function<QS
     m_status->setWordWrap(true);
     m_blocks = new QProgressBar(this);
     m_blocks->setObjectName(QStringLiteral("blockGauge"));
-    m_blocks->setFormat(QStringLiteral("custom code area: %v of %m blocks used"));
+    m_blocks->setFormat(keytutortext::blockGaugeFormat());
     m_slots = new QProgressBar(this);
     m_slots->setObjectName(QStringLiteral("slotGauge"));
-    m_slots->setFormat(QStringLiteral("directory: %v of %m slots used"));
+    m_slots->setFormat(keytutortext::slotGaugeFormat());
     m_gauge = new QLabel(this);
     m_gauge->setObjectName(QStringLiteral("gauge"));
 
-    m_keys = table(this, "keyTable", {QStringLiteral("Key"), QStringLiteral("Key code"), QStringLiteral("State"),
-                                      QStringLiteral("Code"), QStringLiteral("What it is"), QStringLiteral("Bytes")});
-    m_keys->setToolTip(QStringLiteral("Double-click a key for its details. Click a heading to sort."));
+    m_keys = table(this, "keyTable", keytutortext::keyTableHeadings());
+    m_keys->setToolTip(keytutortext::keyTableToolTip());
     m_keys->horizontalHeader()->setSectionResizeMode(What, QHeaderView::Stretch);
     m_keys->sortByColumn(KeyCode, Qt::AscendingOrder); // the remote's own order first
     connect(m_keys, &QTableWidget::cellDoubleClicked, this, [this](int row) {
         if (const QTableWidgetItem *item = m_keys->item(row, Name))
             emit keyDetailsRequested(item->data(Qt::UserRole).toInt());
     });
-    m_unusedTitle = new QLabel(
-        QStringLiteral("Stored codes no key uses any more (given back when memory runs out):"), this);
-    m_unused = table(this, "unusedCodes", {QStringLiteral("Code"), QStringLiteral("First block"),
-                                           QStringLiteral("Blocks"), QStringLiteral("What it is")});
+    m_unusedTitle = new QLabel(keytutortext::unusedCodesTitle(), this);
+    m_unused = table(this, "unusedCodes", keytutortext::unusedTableHeadings());
     m_unused->horizontalHeader()->setSectionResizeMode(3, QHeaderView::Stretch);
     m_unused->setMaximumHeight(110);
 
-    auto *refreshButton = new QPushButton(QStringLiteral("Refresh"), this);
+    auto *refreshButton = new QPushButton(keytutortext::refreshButton(), this);
     connect(refreshButton, &QPushButton::clicked, this, &RemoteOverviewWindow::refresh);
 
     layout->addWidget(m_identity);

@@ -1,5 +1,7 @@
 #include "sharingdialogs.h"
 
+#include "keytutortexts.h"
+
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -22,7 +24,7 @@ QString WidgetSharingDialogs::saveFile(const QString &title, const QString &filt
 int WidgetSharingDialogs::chooseSignal(const QString &title, const QStringList &names)
 {
     bool ok = false;
-    const QString name = QInputDialog::getItem(m_parent, title, QStringLiteral("Signal:"), names, 0, false, &ok);
+    const QString name = QInputDialog::getItem(m_parent, title, keytutortext::signalChoice(), names, 0, false, &ok);
     return ok ? int(names.indexOf(name)) : -1;
 }
 

@@ -1,5 +1,7 @@
 #include "signalplotwidget.h"
 
+#include "keytutortexts.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -28,7 +30,7 @@ SignalPlotWidget::SignalPlotWidget(QWidget *parent)
     setMinimumSize(240, 90);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     setCursor(Qt::OpenHandCursor);
-    setToolTip(QStringLiteral("Wheel: zoom. Drag: move. Double-click: the whole signal."));
+    setToolTip(keytutortext::plotToolTip());
 }
 
 void SignalPlotWidget::setSignal(const ircodec::Durations &durations)
@@ -62,7 +64,7 @@ void SignalPlotWidget::paintEvent(QPaintEvent *)
     painter.setPen(kAxis);
     painter.drawLine(area.bottomLeft(), area.bottomRight());
     if (m_view.durations().empty()) {
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("No signal"));
+        painter.drawText(area, Qt::AlignCenter, keytutortext::noSignal());
         return;
     }
 

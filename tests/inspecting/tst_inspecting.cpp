@@ -6,6 +6,7 @@
 #include "keydetails.h"
 #include "keysignal.h"
 #include "keyreading.h"
+#include "keytutortexts.h"
 #include "plotview.h"
 #include "protocol.h"
 #include "remoteoverview.h"
@@ -128,11 +129,11 @@ private slots:
         remote.unplug();
         QString error;
         QVERIFY(!keyreading::readKey(remote, *tables, 0, &error));
-        QCOMPARE(error, keyreading::notConnectedMessage());
+        QCOMPARE(error, keytutortext::remoteNotConnected());
         QCOMPARE(keydetails::unread("POWER/TV", "00", error).lines(),
-                 (QStringList{"Key: POWER/TV", "Key code: 00", keyreading::notConnectedMessage()}));
+                 (QStringList{"Key: POWER/TV", "Key code: 00", keytutortext::remoteNotConnected()}));
         QVERIFY(!keyreading::readRemote(remote, &error));
-        QCOMPARE(error, keyreading::notConnectedMessage());
+        QCOMPARE(error, keytutortext::remoteNotConnected());
     }
 
     // The gauge says what `urc-sim ctl dump` says.

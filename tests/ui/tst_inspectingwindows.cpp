@@ -6,6 +6,7 @@
 #include "deskfixture.h"
 #include "keydetailswindow.h"
 #include "keyreading.h"
+#include "keytutortexts.h"
 #include "remoteoverviewwindow.h"
 
 #include <QApplication>
@@ -95,7 +96,7 @@ private slots:
         desk.remote.core.unplug();
         details->refresh();
         QCOMPARE(details->details().lines(),
-                 (QStringList{"Key: POWER/TV", "Key code: 00", keyreading::notConnectedMessage()}));
+                 (QStringList{"Key: POWER/TV", "Key code: 00", keytutortext::remoteNotConnected()}));
         QVERIFY(!details->details().signal);
         desk.remote.core.plug();
     }
@@ -190,7 +191,7 @@ private slots:
         desk.clickStart();
         desk.remote.core.unplug();
         std::unique_ptr<QMenu> unplugged(window.createBackgroundMenu(&window));
-        QCOMPARE(unplugged->actions().first()->toolTip(), keyreading::notConnectedMessage());
+        QCOMPARE(unplugged->actions().first()->toolTip(), keytutortext::remoteNotConnected());
         desk.remote.core.plug();
 
         for (const char *button : {"beginstudyibtn", "IBtn79", "updateibtn"}) {
