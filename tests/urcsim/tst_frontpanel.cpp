@@ -93,6 +93,7 @@ private slots:
     void switchesDriveAndFollowTheRemote();
     void loadedFileBecomesARemote();
     void ownKeysSendWhatTheRemoteHolds();
+    void ownKeyCaptionsReadWhole();
     void decodedText_data();
     void decodedText();
 };
@@ -358,4 +359,29 @@ void TestFrontPanel::decodedText()
 }
 
 QTEST_MAIN(TestFrontPanel)
+// Every key's caption reads whole inside its button (less its 2 px border and
+// 1 px padding) at the panel's width, the long ones ("StepBackward") smaller
+// or in two lines.
+void TestFrontPanel::ownKeyCaptionsReadWhole()
+{
+    UrcSimCore core;
+    FrontPanel panel(core);
+    panel.show();
+    panel.showOwnKeys(true);
+    QVERIFY(QTest::qWaitForWindowExposed(&panel));
+    const QList<QPushButton *> keys = panel.ownKeyButtons();
+    const QList<ownkeys::Key> own = ownkeys::keys();
+    QCOMPARE(keys.size(), own.size());
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const QPushButton *key = keys[i];
+        const QStringList lines = key->text().split('\n');
+        QCOMPARE(lines.join(QString()).remove(' '), QString(own[i].caption).remove(' '));
+        for (const QString &line : lines) {
+            QVERIFY2(key->fontMetrics().horizontalAdvance(line) <= key->width() - 4,
+                     qPrintable(QStringLiteral("%1 in %2 px").arg(line).arg(key->width())));
+        }
+        QVERIFY(lines.size() * key->fontMetrics().height() <= key->height() - 2);
+    }
+}
+
 #include "tst_frontpanel.moc"

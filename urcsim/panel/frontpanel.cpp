@@ -23,11 +23,98 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace {
 
 constexpr int kKeyColumns = 3;
 constexpr int kOwnKeyColumns = 5;
 constexpr int kOwnKeyHeight = 20;
+// The smallest caption type still legible; a caption that fits neither on one
+// line nor on two at that size is elided.
+constexpr qreal kSmallestCaptionPt = 5.5;
+// Border and padding of an own key's style, on both sides together.
+constexpr QSize kOwnKeyFrame(4, 2);
+
+// Leading words of the keypad's names written in capitals without a space
+// ("STEPFORWARD"), where no capital shows where the second word begins.
+constexpr QLatin1StringView kLeadingWords[] = {QLatin1StringView("STEP")};
+
+// The caption in two lines, split at the space or the inner capital nearest
+// its middle ("Step" / "Backward") or after a leading word; empty when it has
+// none of these.
+QString inTwoLines(const QString &caption)
+{
+    const qsizetype middle = caption.size() / 2;
+    qsizetype split = -1;
+    for (const QLatin1StringView word : kLeadingWords) {
+        if (caption.size() > word.size() && caption.startsWith(word))
+            split = word.size();
+    }
+    for (qsizetype i = 1; i < caption.size(); ++i) {
+        const bool boundary =
+            caption[i - 1] == QLatin1Char(' ') || (caption[i].isUpper() && caption[i - 1].isLower());
+        if (boundary && (split < 0 || std::abs(i - middle) < std::abs(split - middle)))
+            split = i;
+    }
+    if (split < 0)
+        return {};
+    return caption.left(split).trimmed() + QLatin1Char('\n') + caption.mid(split).trimmed();
+}
+
+bool captionFits(const QFont &font, const QString &text, const QSize &room)
+{
+    const QFontMetrics metrics(font);
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (const QString &line : lines) {
+        if (metrics.horizontalAdvance(line) > room.width())
+            return false;
+    }
+    return lines.size() * metrics.height() <= room.height();
+}
+
+// A key of the HLV-718 whose caption shrinks, and if need be takes two lines,
+// to read whole in its column of a narrow panel.
+class CaptionKey : public QPushButton
+{
+public:
+    CaptionKey(const QString &caption, const QFont &font, QWidget *parent)
+        : QPushButton(caption, parent), m_caption(caption), m_font(font)
+    {
+        setFont(m_font);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QPushButton::resizeEvent(event);
+        const QSize room = size() - kOwnKeyFrame;
+        for (const QString &text : {m_caption, inTwoLines(m_caption)}) {
+            if (text.isEmpty())
+                continue;
+            QFont font = m_font;
+            for (;;) {
+                if (captionFits(font, text, room)) {
+                    setFont(font);
+                    setText(text);
+                    return;
+                }
+                if (font.pointSizeF() <= kSmallestCaptionPt)
+                    break;
+                font.setPointSizeF(std::max(kSmallestCaptionPt, font.pointSizeF() - 0.5));
+            }
+        }
+        QFont smallest = m_font;
+        smallest.setPointSizeF(kSmallestCaptionPt);
+        setFont(smallest);
+        setText(QFontMetrics(smallest).elidedText(m_caption, Qt::ElideRight, room.width()));
+    }
+
+private:
+    QString m_caption;
+    QFont m_font;
+};
 
 // The HLV-718's key groups tinted apart, as on the remote's body.
 QString ownKeyStyle(const QString &path)
@@ -184,10 +271,9 @@ QWidget *FrontPanel::buildOwnKeypad()
     const QList<ownkeys::Key> keys = ownkeys::keys();
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const ownkeys::Key key = keys[i];
-        auto *button = new QPushButton(key.caption, page);
+        auto *button = new CaptionKey(key.caption, small, page);
         button->setObjectName(QStringLiteral("ownKey") + key.code);
         button->setProperty("keyCode", key.code);
-        button->setFont(small);
         button->setToolTip(urcsimtext::ownKeyToolTip(key.path, key.code));
         button->setStyleSheet(ownKeyStyle(key.path));
         button->setMinimumWidth(0);
