@@ -52,7 +52,7 @@ QString codeText(const KeyContents &contents, const std::optional<ircodec::Signa
     return codenotation::protocolText(*code);
 }
 
-KeyDetails describe(const QString &name, const KeyContents &contents)
+KeyDetails fromContents(const QString &name, const KeyContents &contents)
 {
     KeyDetails details;
     details.name = name;

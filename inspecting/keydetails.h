@@ -13,7 +13,7 @@
 // rendered from what was read of the remote's memory.
 struct KeyDetails
 {
-    QString name; // the key's Path
+    QString name; // the key's path name, "TV/MUTE"
     QString keyCode;
     QString state;  // "Learned", "Assigned", "Empty"; empty when nothing was read
     QString codeId; // empty when the key holds no code
@@ -30,7 +30,7 @@ namespace keydetails {
 QString stateName(KeyState state);
 
 // The details of a key read from the remote.
-KeyDetails describe(const QString &name, const KeyContents &contents);
+KeyDetails fromContents(const QString &name, const KeyContents &contents);
 
 // A key nothing could be read of: its name and code and the reason only.
 KeyDetails unread(const QString &name, const QString &keyCode, const QString &reason);

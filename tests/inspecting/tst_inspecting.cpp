@@ -48,7 +48,7 @@ KeyDetails details(UrcSimCore &remote, int index)
     QString error;
     const auto contents = tables ? keyreading::readKey(remote, *tables, index, &error) : std::nullopt;
     const QString code = tables ? keystatus::codeOf(tables->keyStatusList.value(index)).toString() : QString();
-    return contents ? keydetails::describe(nameOf(code), *contents) : keydetails::unread(nameOf(code), code, error);
+    return contents ? keydetails::fromContents(nameOf(code), *contents) : keydetails::unread(nameOf(code), code, error);
 }
 
 QString emitted(UrcSimCore &remote, const QString &keyCode)
