@@ -91,9 +91,6 @@ start_button_back() { region_is start-button $START_X $START_Y $BUTTON_W $BUTTON
 wait_until 5 "learning mode to end" start_button_back
 
 # --- what TV/MUTE holds: its details, then the remote overview ------------
-named_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-has_named_window() { [ -n "$(named_window "$1")" ]; }
-no_named_window() { [ -z "$(named_window "$1")" ]; }
 xdotool mousemove --sync $((win_x + MUTE_X + MUTE_W / 2)) $((win_y + MUTE_Y + MUTE_H / 2)) click 3
 wait_until 5 "the key details window" has_named_window '^Key details: TV/MUTE'
 wait_until 5 "the details to settle" screen_still

@@ -21,9 +21,6 @@ readonly EXIT_X=994 EXIT_Y=26
 readonly START_X=432 START_Y=636 BUTTON_W=137 BUTTON_H=37
 readonly LOAD_X=125 LOAD_Y=432 # the panel's "Load signals from a file…", in the panel
 
-named_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
-has_named_window() { [ -n "$(named_window "$1")" ]; }
-no_named_window() { [ -z "$(named_window "$1")" ]; }
 usbstate_as_at_start() { region_is usbstate-start $USBSTATE_X $USBSTATE_Y $USBSTATE_W $USBSTATE_H; }
 
 # stays_connected SECONDS: for that long keytutor shows no link prompt, its

@@ -116,6 +116,10 @@ splash_window() {
     is_splash "$w" && { echo "$w"; return; }
   done
 }
+# The first visible window whose title matches a pattern (any program's).
+named_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1; }
+has_named_window() { [ -n "$(named_window "$1")" ]; }
+no_named_window() { [ -z "$(named_window "$1")" ]; }
 # Any other window of keytutor in front: a message box.
 message_box() {
   local w
