@@ -1,6 +1,7 @@
 #include "protocol.h"
 
 #include "protocols/families.h"
+#include "replay.h"
 #include "timing.h"
 
 #include <algorithm>
@@ -128,11 +129,16 @@ std::optional<Code> recogniseProtocol(DurationSpan d)
 {
     if (d.empty())
         return std::nullopt;
-    if (auto code = firstDecode(d))
-        return code;
-    if (const auto whole = withoutCutFrame(d))
-        return firstDecode(*whole);
-    return std::nullopt;
+    auto code = firstDecode(d);
+    if (!code) {
+        if (const auto whole = withoutCutFrame(d))
+            code = firstDecode(*whole);
+    }
+    // A receiver reads more than the code's own signal gives back: a
+    // signal timed off the protocol's nominal figures is kept as it came.
+    if (code && !codeReplays(d, *code))
+        return std::nullopt;
+    return code;
 }
 
 Signal renderProtocol(const Code &code, int holdMs, bool toggle)

@@ -78,8 +78,8 @@ const ProtocolInfo *protocolByKey(std::string_view key);
 std::optional<Code> decodeProtocol(DurationSpan d);
 
 // The code the remote may keep for a signal instead of the signal itself:
-// decodeProtocol's, without reading through spikes, so that the code's own
-// signal gives back every duration of the source.
+// decodeProtocol's, without reading through spikes, and only when the
+// code's own signal gives back every duration of the source (codeReplays).
 std::optional<Code> recogniseProtocol(DurationSpan d);
 
 // The signal of a key press held for `holdMs` (0: the shortest press the

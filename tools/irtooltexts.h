@@ -116,11 +116,11 @@ inline QString notStored(const QString &why, const QString &converted)
     return QStringLiteral("not stored: %1 (%2)").arg(why, converted);
 }
 inline QString notEmitted(const QString &why) { return QStringLiteral("not emitted: %1").arg(why); }
-inline QString labelDisagrees(const QString &learned, const QString &label, const QString &value)
+inline QString labelDisagrees(const QString &heard, const QString &label, const QString &value)
 {
-    return QStringLiteral("learned %1, labelled %2 %3").arg(learned, label, value);
+    return QStringLiteral("the learned key reads as %1, labelled %2 %3").arg(heard, label, value);
 }
-inline QString aStoredCode() { return QStringLiteral("a stored code"); }
+inline QString noProtocolHeard() { return QStringLiteral("no protocol"); }
 inline QString noProtocol() { return QStringLiteral("the learned code names no protocol"); }
 inline QString nothingToCompare() { return QStringLiteral("nothing to compare"); }
 inline QString firstPress(const QString &mismatch) { return QStringLiteral("first press: %1").arg(mismatch); }

@@ -187,12 +187,17 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
     const auto learnedCode = code ? ircodec::protocolCode(code->id.toStdString(), code->fieldA.toStdString(),
                                                           code->fieldB.toStdString())
                                   : std::nullopt;
-    if (r.labelled && learnedCode)
-        r.agrees = ircodec::labelAgrees(*learnedCode, row.label.toStdString(), row.labelValue.toStdString());
-    if (r.labelled && !r.agrees)
-        r.failure = irtooltext::labelDisagrees(learnedCode ? QString::fromStdString(ircodec::codeText(*learnedCode))
-                                                           : irtooltext::aStoredCode(),
-                                               QString::fromUtf8(row.label), QString::fromUtf8(row.labelValue));
+    // What a receiver of the labelled protocol makes of the learned key:
+    // the same for a protocol code as its fields, and for a stored code
+    // what its signal carries.
+    if (r.labelled) {
+        const auto heard = ircodec::decodeProtocol(r.emitted->durations);
+        r.agrees = heard && ircodec::labelAgrees(*heard, row.label.toStdString(), row.labelValue.toStdString());
+        if (!r.agrees)
+            r.failure = irtooltext::labelDisagrees(heard ? QString::fromStdString(ircodec::codeText(*heard))
+                                                         : irtooltext::noProtocolHeard(),
+                                                   QString::fromUtf8(row.label), QString::fromUtf8(row.labelValue));
+    }
 
     const QString mismatch = matchMismatch(r, source.durationsUs, learnedCode);
     r.matched = mismatch.isEmpty();

@@ -45,7 +45,7 @@ struct RoundTripResult
     bool stored = false;     // learned as a code stored in the custom area
     bool matched = false;
     bool labelled = false;
-    bool agrees = false; // the protocol code says what the label says
+    bool agrees = false; // the learned key's signal, decoded, says what the label says
     bool capturedTwice = false; // a stored code learned again from a second capture
     bool sameTwice = false;     // ... gave the same code
     int storedBytes = 0;

@@ -242,6 +242,13 @@ private slots:
         for (std::size_t i = 2; i < shortMarks.size(); i += 2)
             shortMarks[i] = 330;
         QTest::newRow("NEC, bit marks 330 us") << shortMarks << QByteArray();
+        // Within what a receiver reads, but the code's own signal, nominally
+        // timed, would not give the capture back.
+        QTest::newRow("NEC, every duration 11 % short") << distorted(nec, 0, -11) << QByteArray();
+        const Durations rc5 = renderProtocol({ProtocolId::Rc5, 0x05, 0x01}).durations;
+        QTest::newRow("RC5, receiver skew") << distorted(rc5, 60, 0) << QByteArray("RC5 D=5 F=1");
+        QTest::newRow("RC5, marks 460 us long") << distorted(rc5, 460, 0) << QByteArray();
+        QTest::newRow("RC5, marks 100 us short") << distorted(rc5, -100, 0) << QByteArray();
         const Durations jvc = renderProtocol({ProtocolId::JvcNoLeader, 0x03, 0xC4}, 200).durations;
         QTest::newRow("JVC repeats, receiver skew") << distorted(jvc, 60, 0) << QByteArray("JVC D=3 F=196");
     }

@@ -167,10 +167,10 @@ private slots:
         QCOMPARE(r.out, QByteArray());
     }
 
-    // The sample of real captures: every one learned, the labelled ones
-    // agreeing with their labels. Every one matches its emitted signal but a
-    // typed-in NEC key 11 % off the protocol's timing: the remote sends the
-    // code as NEC defines it, and the failure is listed under its file.
+    // The sample of real captures: every one learned and matching its
+    // emitted signal, the labelled ones agreeing with their labels. A
+    // typed-in NEC key 11 % off the protocol's timing is kept as it came:
+    // the code's own signal would not give it back.
     void roundTripSample()
     {
         QTemporaryDir dir;
@@ -178,12 +178,8 @@ private slots:
         const Run r = irtool({"roundtrip", fixture(), "--emitted", emitted});
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = r.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 3);
-        QCOMPARE(lines[0], QByteArray("source Lucaslhm/Flipper-IRDB:Audio_and_Video_Receivers/Pioneer/Pioneer_XXD3089.ir: "
-                                      "1 failed"));
-        QCOMPARE(lines[1], QByteArray("FAIL r3b6df1b8e9: no match: first press: duration 3 emitted as 1692 us, "
-                                      "captured 1500 us"));
-        QVERIFY2(lines.last().startsWith("roundtrip: total 12 learned 12 recognised 8 stored 4 matched 11 "
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.last().startsWith("roundtrip: total 12 learned 12 recognised 7 stored 5 matched 12 "
                                           "labelled 7 agree 7 bytes "),
                  lines.last().constData());
 
@@ -200,7 +196,8 @@ private slots:
         QVERIFY(first[2].startsWith("9024 4512 564 "));
     }
 
-    // A row that does not go through is listed before the summary.
+    // A row that does not go through is listed under its source file
+    // before the summary.
     void failuresAreListed()
     {
         const auto nec = ircodec::renderProtocol({ircodec::ProtocolId::Nec, 0x04, 0x08});
@@ -208,16 +205,17 @@ private slots:
         const QString path = dir.filePath("rows.tsv");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("id\tfrequency_hz\tstrict_label\tstrict_label_value\ttimings_us\n"
-                "mislabelled\t38000\tRC5\tD=1 F=2 T=0\t" + numbers(nec.durations).join(' ').toLatin1() + "\n"
-                "silence\t38000\t\t\t560 300000 560\n");
+        f.write("id\tsource\tfrequency_hz\tstrict_label\tstrict_label_value\ttimings_us\n"
+                "mislabelled\tkeys.ir#1\t38000\tRC5\tD=1 F=2 T=0\t" + numbers(nec.durations).join(' ').toLatin1() + "\n"
+                "silence\tkeys.ir#2\t38000\t\t\t560 300000 560\n");
         f.close();
         const Run r = irtool({"roundtrip", path});
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = r.out.trimmed().split('\n');
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines[0], QByteArray("FAIL mislabelled: learned NEC D=4 F=8, labelled RC5 D=1 F=2 T=0"));
-        QVERIFY2(lines[1].startsWith("roundtrip: total 2 learned 2 recognised 1 stored 1 matched 2 labelled 1 agree 0 "),
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QByteArray("source keys.ir: 1 failed"));
+        QCOMPARE(lines[1], QByteArray("FAIL mislabelled: the learned key reads as NEC D=4 F=8, labelled RC5 D=1 F=2 T=0"));
+        QVERIFY2(lines[2].startsWith("roundtrip: total 2 learned 2 recognised 1 stored 1 matched 2 labelled 1 agree 0 "),
                  lines[1].constData());
     }
 
