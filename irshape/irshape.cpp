@@ -16,7 +16,11 @@ constexpr std::size_t kLongestBody = 1 << 20;
 // does not free it.
 extern "C" __attribute__((visibility("default"))) const char *ConvertCode(const char *text, int mode)
 {
-    thread_local std::string result;
+    // Initial-exec: the few bytes of this slot come from the static TLS that
+    // the loader keeps spare for libraries opened later, not from a block
+    // allocated per thread on first use; a thread still running at exit then
+    // holds no such block (LeakSanitizer's exit scan crashes on those).
+    thread_local std::string result __attribute__((tls_model("initial-exec")));
     result.clear();
     if (text && mode == kPulseBodyMode) {
         const std::size_t length = strnlen(text, kLongestBody + 1);

@@ -166,9 +166,12 @@ click() {
   fi
 }
 
-# answer KEY: a key press into the message box in front.
+# answer KEY: a key press into the message box in front. One look can miss a
+# box that is there (a window list read while another window goes away), so
+# the box gets a few looks.
 answer() {
   local box
+  wait_until 5 "a message box to answer with $1" has_message_box
   box=$(message_box)
   [ -n "$box" ] || fail "no message box to answer with $1"
   xdotool windowfocus --sync "$box" key "$1"
