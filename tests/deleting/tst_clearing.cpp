@@ -1,5 +1,6 @@
 #include "clearing.h"
 #include "keystatuslist.h"
+#include "memorylayout.h"
 #include "tablesfixture.h"
 
 #include <QTest>
@@ -10,7 +11,7 @@ namespace {
 
 // Keys 3, 7 (its code stored) and 40 learned; keys 0-3, 16, 17 came
 // assigned, so key 3's record now says learned.
-void threeLearned(RemoteLink &link)
+void threeLearned(FakeRemote &link)
 {
     link.poke(kKeyTableAddress + 3 * kKeyRecordSize, "C00000010000");
     link.poke(kKeyTableAddress + 7 * kKeyRecordSize, "C000802200AA");
@@ -63,12 +64,12 @@ private slots:
         QFETCH(QString, message);
         QFETCH(QStringList, log);
         QFETCH(QString, state);
-        RemoteLink link;
+        FakeRemote link;
         threeLearned(link);
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         if (writeFails)
-            link.failingWrites.insert(0x119A);
+            link.failWritesAt(0x119A);
         const Clearing::Result r = Clearing(link, *tables).clearKey(key);
 
         QCOMPARE(int(r), result);
@@ -100,12 +101,12 @@ private slots:
         QFETCH(QString, failed);
         QFETCH(QString, message);
         QFETCH(QString, states);
-        RemoteLink link;
+        FakeRemote link;
         threeLearned(link);
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         if (failing)
-            link.failingWrites.insert(failing);
+            link.failWritesAt(failing);
         const Clearing::AllResult result = Clearing(link, *tables).clearAllLearned();
 
         const auto join = [](const QList<int> &list) {
@@ -119,7 +120,7 @@ private slots:
         QCOMPARE(result.message(), message);
         // Every learned key written once, in list order, with the byte 00.
         QCOMPARE(link.log, QStringList({"write 1142 1 bytes", "write 119A 1 bytes", "write 1470 1 bytes"}));
-        for (const RemoteLink::Write &w : link.writes)
+        for (const FakeRemote::Write &w : link.writes())
             QCOMPARE(w.data, QByteArray("00"));
         QCOMPARE(::states(*tables, {3, 7, 40}), states);
         QCOMPARE(describeTables(*tables), freshTables(link));
@@ -127,7 +128,7 @@ private slots:
 
     void nothingToClear()
     {
-        RemoteLink link;
+        FakeRemote link;
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         const Clearing::AllResult result = Clearing(link, *tables).clearAllLearned();

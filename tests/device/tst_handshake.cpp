@@ -1,6 +1,8 @@
+#include "fakeremote.h"
 #include "handshake.h"
+#include "memorylayout.h"
 #include "memorymap.h"
-#include "remotefixture.h"
+#include "scriptedprompts.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -42,7 +44,7 @@ QString line(const QString &text, const QString &name)
 }
 
 // A key table record's first bytes.
-void pokeRecord(RemoteLink &link, int index, const char *hex)
+void pokeRecord(FakeRemote &link, int index, const char *hex)
 {
     link.poke(kKeyTableAddress + quint32(kKeyRecordSize * index), hex);
 }
@@ -56,7 +58,7 @@ class TestHandshake : public QObject
 private slots:
     void factoryImage()
     {
-        RemoteLink link;
+        FakeRemote link;
         ScriptedPrompts prompts{false};
         int linkFound = 0;
         const HandshakeOutcome outcome = runHandshake(link, prompts, [&] { ++linkFound; });
@@ -106,7 +108,7 @@ private slots:
         QFETCH(QByteArray, versionBytes);
         QFETCH(QByteArray, model);
         QFETCH(QString, message);
-        RemoteLink link;
+        FakeRemote link;
         link.poke(kInfoBlockAddress + kVersionOffset, versionBytes.constData());
         link.poke(kInfoBlockAddress + kModelOffset, model.constData());
         ScriptedPrompts prompts{false};
@@ -134,7 +136,7 @@ private slots:
         QFETCH(QList<bool>, answers);
         QFETCH(Result, result);
         QFETCH(int, prompts);
-        RemoteLink link;
+        FakeRemote link;
         link.core.unplug();
         ScriptedPrompts script{false};
         script.retryAnswers = answers;
@@ -186,13 +188,13 @@ private slots:
         QFETCH(bool, identity);
         QFETCH(QString, gjbb);
         QFETCH(QString, ykqtype);
-        RemoteLink link;
+        FakeRemote link;
         if (version == "-")
             link.versionReply = QByteArray();
         else if (!version.isNull())
             link.versionReply = version;
         if (failingRead)
-            link.failingReads.insert(failingRead);
+            link.failReadsAt(failingRead);
         ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
@@ -242,11 +244,11 @@ private slots:
         QFETCH(int, entries);
         QFETCH(int, stated);
         QFETCH(int, mapSize);
-        RemoteLink link;
+        FakeRemote link;
         if (at < 0)
-            link.failingReads.insert(read);
+            link.failReadsAt(read);
         else
-            link.garbled.insert(read, {at, text});
+            link.garbleRead(read, at, text);
         ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
@@ -280,7 +282,7 @@ private slots:
         QFETCH(QByteArray, record);
         QFETCH(QString, state);
         QFETCH(QString, stored);
-        RemoteLink link;
+        FakeRemote link;
         pokeRecord(link, 4, record.constData());
         ScriptedPrompts prompts{false};
         const HandshakeOutcome outcome = runHandshake(link, prompts);
@@ -347,7 +349,7 @@ private slots:
     // 77 records, 1000 blocks and 50 slots: the reads are sized from them.
     void readSizesFollowTheMap()
     {
-        RemoteLink link;
+        FakeRemote link;
         link.pokeWord(kDescriptorAddress + kDescKeyRecordCount, 77);
         link.poke(kDescriptorAddress + kDescDirectorySlotCount, "32");
         link.pokeWord(kDescriptorAddress + kDescCustomBlockCount, 1000);
@@ -368,7 +370,7 @@ private slots:
     // whatever they hold; blocks past the bitmap are never marked.
     void directorySlots()
     {
-        RemoteLink link;
+        FakeRemote link;
         const quint32 slotArea = kAllocationAddress + kBitmapBytes;
         link.poke(kAllocationAddress, "80"); // block 0, from the bitmap
         link.poke(slotArea, "ABCDEF108103");
@@ -396,7 +398,7 @@ private slots:
     {
         QFETCH(quint32, count);
         QFETCH(int, ids);
-        RemoteLink link;
+        FakeRemote link;
         link.pokeWord(kKnownCodesAddress, count);
         link.poke(kKnownCodesAddress + 2 + 158 * 6, "7E0001");
         ScriptedPrompts prompts{false};
@@ -422,7 +424,7 @@ private slots:
         QFETCH(quint32, records);
         QFETCH(int, entries);
         QFETCH(QString, stored);
-        RemoteLink link;
+        FakeRemote link;
         link.pokeWord(kDescriptorAddress + kDescKeyRecordCount, records);
         pokeRecord(link, 72, "C0008022F00D");
         ScriptedPrompts prompts{false};
@@ -436,7 +438,7 @@ private slots:
     // 255 slots and 16000 blocks need 3530 bytes: read whole, in a larger buffer.
     void allocationAreaBeyondItsBuffer()
     {
-        RemoteLink link;
+        FakeRemote link;
         link.poke(kDescriptorAddress + kDescDirectorySlotCount, "FF");
         link.pokeWord(kDescriptorAddress + kDescCustomBlockCount, 16000);
         link.poke(kAllocationAddress + 2000 + 254 * 6, "22AAAA7FBE01"); // block 15999
@@ -453,7 +455,7 @@ private slots:
     // A translated address above FFFF is never read; the reads stop there.
     void addressBeyondFFFF()
     {
-        RemoteLink link;
+        FakeRemote link;
         const QByteArray image = link.core.memory();
         link.core.poke(0xF000, QByteArrayView(image).sliced(kDescriptorAddress, 0x70));
         link.core.poke(0xF100, QByteArrayView(image).sliced(kKeyTableAddress, kKeyCount * kKeyRecordSize));
@@ -473,7 +475,7 @@ private slots:
     // The remote's own dump and the handshake read the same image alike.
     void agreesWithTheRemotesDump()
     {
-        RemoteLink link;
+        FakeRemote link;
         const quint32 slotArea = kAllocationAddress + kBitmapBytes;
         pokeRecord(link, 5, "C000802200AA");
         pokeRecord(link, 6, "C00000030000");

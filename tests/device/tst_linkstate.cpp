@@ -1,57 +1,16 @@
-#include "devicelink.h"
+#include "fakeremote.h"
 #include "linkstate.h"
 #include "scriptedprompts.h"
 
-#include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <atomic>
 
 namespace {
 
 const QByteArray kIdentity = "484C5637313820303030303130303031"; // 32 hex characters
 const QString kNoRemote = QStringLiteral("hintRetryCancel: No URC is found, please check USB Connection!");
 const QString kCloseSoftware = QStringLiteral("hintOkCancel: Do you close software?");
-
-// A remote that can be unplugged and swapped; only what the monitor calls.
-class Remote : public DeviceLink
-{
-public:
-    std::atomic<bool> plugged{true};
-
-    void swap(const QByteArray &info, bool readFails = false)
-    {
-        QMutexLocker lock(&m_mutex);
-        m_info = info;
-        m_readFails = readFails;
-    }
-
-    bool link_state() override { return plugged.load(); }
-    std::optional<QByteArray> RBasicInfo(int bufferSize) override
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!plugged.load() || m_readFails)
-            return std::nullopt;
-        QByteArray reply = m_info;
-        reply.resize(bufferSize, '\0');
-        return reply;
-    }
-    std::optional<QByteArray> ReadVersion(int) override { return std::nullopt; }
-    std::optional<QByteArray> readdatav20(int, int, QByteArrayView, QByteArrayView, QByteArrayView) override
-    {
-        return std::nullopt;
-    }
-    bool writedatav20(QByteArrayView, QByteArrayView, QByteArrayView, QByteArrayView) override { return false; }
-    bool SetCodeCarrierWave() override { return false; }
-    std::optional<QByteArray> RCollectCodeInfo(int) override { return std::nullopt; }
-
-private:
-    QMutex m_mutex;
-    QByteArray m_info = kIdentity;
-    bool m_readFails = false;
-};
 
 // The monitor's signals, passed on from the test's thread: they reach it
 // queued, as they reach the window, so a spy on them is filled on the thread
@@ -76,6 +35,7 @@ struct Fixture
         , lock(&relay, &Relay::keypadLockChanged)
         , finished(&relay, &Relay::finished)
     {
+        remote.basicInfoReply = kIdentity;
         QObject::connect(&monitor, &linkstate::usbStateChanged, &relay, &Relay::usbStateChanged);
         QObject::connect(&monitor, &linkstate::keypadLockChanged, &relay, &Relay::keypadLockChanged);
         QObject::connect(&monitor, &QThread::finished, &relay, &Relay::finished);
@@ -90,7 +50,9 @@ struct Fixture
     QVariant lastLock() const { return lock.isEmpty() ? QVariant() : lock.last().at(0); }
     QString lastUsb() const { return usb.isEmpty() ? QString() : usb.last().at(0).toString(); }
 
-    Remote remote;
+    // A remote that can be unplugged and swapped, with only what the monitor
+    // calls: it is swapped while the monitor waits for the prompt's answer.
+    FakeRemote remote{FakeRemote::Behind::Nothing, FakeRemote::Log::Off};
     ScriptedPrompts prompts;
     linkstate monitor;
     Relay relay;
@@ -174,7 +136,7 @@ private slots:
         QFETCH(bool, readFails);
         Fixture f;
         f.prompts.onAsk = [&](const QString &, const QString &) {
-            f.remote.swap(info, readFails);
+            f.remote.basicInfoReply = readFails ? QByteArray() : info;
             f.remote.plugged = true;
             return true;
         };
@@ -190,7 +152,7 @@ private slots:
     {
         Fixture f;
         f.prompts.onAsk = [&](const QString &, const QString &) {
-            f.remote.swap(kIdentity.left(30) + "FFFF");
+            f.remote.basicInfoReply = kIdentity.left(30) + "FFFF";
             f.remote.plugged = true;
             return true;
         };

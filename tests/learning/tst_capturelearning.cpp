@@ -3,6 +3,7 @@
 #include "codeconverter.h"
 #include "fixedconverter.h"
 #include "hextext.h"
+#include "necsignal.h"
 #include "pulseencoding.h"
 #include "tablesfixture.h"
 
@@ -12,27 +13,6 @@
 #include <QTest>
 
 namespace {
-
-// NEC: leader, 32 bits of address 04 and command 08, end mark; then
-// `repeats` repeat frames 108 ms apart.
-std::vector<int> necSignal(int repeats)
-{
-    std::vector<int> d{9000, 4500};
-    const quint32 bits = 0x04u | (0xFBu << 8) | (0x08u << 16) | (0xF7u << 24);
-    for (int i = 0; i < 32; ++i) {
-        d.push_back(560);
-        d.push_back(bits >> i & 1 ? 1690 : 560);
-    }
-    d.push_back(560);
-    int frame = 0;
-    for (int v : d)
-        frame += v;
-    for (int r = 0; r < repeats; ++r) {
-        d.push_back((r == 0 ? 108000 - frame : 108000 - 11810));
-        d.insert(d.end(), {9000, 2250, 560});
-    }
-    return d;
-}
 
 // A pulse-distance signal of no protocol the remote knows: `frames` copies
 // of a leader and `bits` bits (marks `markUs`, spaces `zeroUs` or `oneUs`)
@@ -123,7 +103,7 @@ private slots:
         const QByteArray body = *PulseTextBody(EncodePulses(TrimCapture(renderCapture(38000, necSignal(2), 7))));
         const auto code = splitConvertedText(converter.ConvertCode(body));
         QVERIFY(code);
-        RemoteLink link;
+        FakeRemote link;
         DeviceTables tables;
         QVERIFY2(!CodeStorage(link, tables).needsStorage(code->id), code->id.constData());
         QCOMPARE(converter.ConvertCode(""), QByteArray());
@@ -145,7 +125,7 @@ private slots:
         if (!hasIrshape())
             QSKIP("libirshape is not built");
         IrshapeConverter converter({binPlace("irshape")});
-        RemoteLink link;
+        FakeRemote link;
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         CodeStorage storage(link, *tables);
@@ -180,7 +160,7 @@ private slots:
     {
         QFETCH(int, repeats);
         QFETCH(QByteArray, frameCount);
-        RemoteLink link;
+        FakeRemote link;
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         CodeStorage storage(link, *tables);
@@ -202,7 +182,7 @@ private slots:
     // nothing), and nothing is written.
     void noSignal()
     {
-        RemoteLink link;
+        FakeRemote link;
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         CodeStorage storage(link, *tables);
@@ -213,7 +193,7 @@ private slots:
         QCOMPARE(converter.asked, QList<QByteArray>{QByteArray()});
         QCOMPARE(learning.outcome.status, LearnOutcome::Status::NotConverted);
         QCOMPARE(learning.outcome.message(), QStringLiteral("RC code is learned failly!"));
-        QVERIFY(link.writes.isEmpty());
+        QVERIFY(link.writes().isEmpty());
     }
 
 private:

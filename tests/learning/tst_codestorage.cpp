@@ -2,6 +2,7 @@
 #include "converter.h"
 #include "emission.h"
 #include "keystatuslist.h"
+#include "memorylayout.h"
 #include "tablesfixture.h"
 
 #include <QTest>
@@ -21,7 +22,7 @@ const QString kFailly = QStringLiteral("RC code is learned failly!");
 
 // The key table moved to 1000 (its descriptor to 0800), and a custom area
 // of 16 blocks whose first two are used.
-void sixteenBlockRemote(RemoteLink &link)
+void sixteenBlockRemote(FakeRemote &link)
 {
     const QByteArray image = link.core.memory();
     link.core.poke(0x0800, QByteArrayView(image).sliced(kDescriptorAddress, 0x70));
@@ -34,7 +35,7 @@ void sixteenBlockRemote(RemoteLink &link)
 
 // A directory of two slots, holding codes 22000A (blocks 0-1, on key 10)
 // and 2200B0 (blocks 2-3, on key 11 unless `keyElevenCleared`).
-void twoSlotRemote(RemoteLink &link, bool keyElevenCleared)
+void twoSlotRemote(FakeRemote &link, bool keyElevenCleared)
 {
     link.poke(kDescriptorAddress + kDescDirectorySlotCount, "02");
     link.poke(kAllocationAddress, "F0");
@@ -50,7 +51,7 @@ QByteArray rawText(const ircodec::Durations &d)
 }
 
 // What the remote emits for a key, and what the text it was taught renders as.
-QString emitted(const RemoteLink &link, quint8 keyCode)
+QString emitted(const FakeRemote &link, quint8 keyCode)
 {
     const auto emission = emission::renderKey(link.core.memory(), keyCode);
     return emission.signal ? keysignal::signalText(*emission.signal) : emission.error;
@@ -65,7 +66,7 @@ QString rendered(const QByteArray &text)
 }
 
 // Code 22ABCD stored in blocks 0-1 with data other than kData2, on key 10.
-void otherDataUnderTheSameId(RemoteLink &link)
+void otherDataUnderTheSameId(FakeRemote &link)
 {
     link.poke(kAllocationAddress, "C0");
     link.poke(kAllocationAddress + kBitmapBytes, "22ABCD008002");
@@ -120,7 +121,7 @@ private slots:
         QFETCH(QByteArray, id);
         QFETCH(QList<QByteArray>, known);
         QFETCH(bool, stored);
-        RemoteLink link;
+        FakeRemote link;
         DeviceTables tables;
         tables.knownCodeIds = known;
         QCOMPARE(CodeStorage(link, tables).needsStorage(id), stored);
@@ -158,7 +159,7 @@ private slots:
     // A code the remote knows: only the key record is written.
     void knownCode()
     {
-        RemoteLink link;
+        FakeRemote link;
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         const LearnOutcome outcome = CodeStorage(link, *tables).learn(u"04", "010000::0408:15:::");
@@ -175,7 +176,7 @@ private slots:
     // code on a second key refers to the stored copy.
     void storedCode()
     {
-        RemoteLink link;
+        FakeRemote link;
         sixteenBlockRemote(link);
         auto tables = handshakeTables(link);
         QVERIFY(tables);
@@ -187,9 +188,9 @@ private slots:
         QVERIFY(first.newlyStored);
         QCOMPARE(first.blocks, 2);
         QCOMPARE(link.log, QStringList({"write 2010 16 bytes", "write 1C00 482 bytes", "write 1042 9 bytes"}));
-        QCOMPARE(link.writes.at(0).data, kData2);
-        QCOMPARE(link.writes.at(1).data, QByteArray("F00022ABCD028002").leftJustified(2 * 482, '0'));
-        QCOMPARE(link.writes.at(2).data, QByteArray("C0008022ABCD010203"));
+        QCOMPARE(link.writes().at(0).data, kData2);
+        QCOMPARE(link.writes().at(1).data, QByteArray("F00022ABCD028002").leftJustified(2 * 482, '0'));
+        QCOMPARE(link.writes().at(2).data, QByteArray("C0008022ABCD010203"));
         QCOMPARE(tables->allocationMap, QByteArray("1111000000000000"));
         QCOMPARE(tables->keyStatusList.at(3), QStringLiteral("03|2"));
         QCOMPARE(describeTables(*tables), freshTables(link));
@@ -230,7 +231,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(Status, status);
         QFETCH(QString, message);
-        RemoteLink link;
+        FakeRemote link;
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         const LearnOutcome outcome = CodeStorage(link, *tables).learn(key, text);
@@ -243,7 +244,7 @@ private slots:
 
     void recordOfTwentyTwoBytes()
     {
-        RemoteLink link;
+        FakeRemote link;
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         const LearnOutcome outcome =
@@ -263,7 +264,7 @@ private slots:
     {
         QFETCH(bool, areaFull);
         QFETCH(Status, status);
-        RemoteLink link;
+        FakeRemote link;
         if (areaFull)
             link.core.poke(kAllocationAddress, QByteArray(kBitmapBytes, '\xFF'));
         else
@@ -283,7 +284,7 @@ private slots:
     // room is short; its slot and blocks take the new code.
     void unusedCodeGivenBack()
     {
-        RemoteLink link;
+        FakeRemote link;
         twoSlotRemote(link, true);
         auto tables = handshakeTables(link);
         QVERIFY(tables);
@@ -301,7 +302,7 @@ private slots:
     // written; the slot an entry left must not keep naming it.
     void directoryWrittenFromTheFirstSlot()
     {
-        RemoteLink link;
+        FakeRemote link;
         link.poke(kDescriptorAddress + kDescDirectorySlotCount, "03");
         link.poke(kAllocationAddress, "C0");
         link.poke(kAllocationAddress + kBitmapBytes + 12, "22000A008002");
@@ -334,11 +335,11 @@ private slots:
         QFETCH(quint32, failing);
         QFETCH(QStringList, log);
         QFETCH(bool, codeStored);
-        RemoteLink link;
+        FakeRemote link;
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         if (failing)
-            link.failingWrites.insert(failing);
+            link.failWritesAt(failing);
         else
             link.core.unplug();
         CodeStorage storage(link, *tables);
@@ -353,7 +354,7 @@ private slots:
         QCOMPARE(describeTables(*tables), freshTables(link));
 
         // Learned again once the remote takes writes: no second copy.
-        link.failingWrites.clear();
+        link.clearFailures();
         link.log.clear();
         QCOMPARE(storage.learn(u"03", kStoredCode).status, Status::Stored);
         QCOMPARE(link.log.size(), codeStored ? 2 : 3);
@@ -372,7 +373,7 @@ private slots:
         second.replace(0, 6, first.left(6));
         QVERIFY(rendered(first) != rendered(second));
 
-        RemoteLink link;
+        FakeRemote link;
         auto tables = handshakeTables(link);
         QVERIFY(tables);
         CodeStorage storage(link, *tables);
@@ -422,7 +423,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QString, taken);
         QFETCH(QByteArray, storedAs);
-        RemoteLink link;
+        FakeRemote link;
         otherDataUnderTheSameId(link);
         if (taken == u"directory") {
             link.poke(kAllocationAddress, "E0");
@@ -437,7 +438,7 @@ private slots:
             link.pokeWord(kKnownCodesAddress, count + 1);
             link.poke(kKnownCodesAddress + 2 + kKnownCodeEntrySize * count, "22ABCE");
         } else if (taken == u"unreadable") {
-            link.failingReads.insert(kCustomAreaAddress);
+            link.failReadsAt(kCustomAreaAddress);
         }
         auto tables = handshakeTables(link);
         QVERIFY(tables);
@@ -447,13 +448,13 @@ private slots:
         QVERIFY(outcome.newlyStored);
         QCOMPARE(outcome.recordText, "C00080" + storedAs + "0102");
         QCOMPARE(link.peek(kKeyTableAddress + 10 * kKeyRecordSize, 8), QByteArray("C0008022ABCD0102"));
-        link.failingReads.clear();
+        link.clearFailures();
         QCOMPARE(describeTables(*tables), freshTables(link));
     }
 
     void collidingIdWrapsWithinItsFirstByte()
     {
-        RemoteLink link;
+        FakeRemote link;
         link.poke(kAllocationAddress, "C0");
         link.poke(kAllocationAddress + kBitmapBytes, "22FFFF008002");
         link.poke(kKeyTableAddress + 10 * kKeyRecordSize, "C0008022FFFF0102");

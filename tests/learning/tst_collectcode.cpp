@@ -1,9 +1,8 @@
 #include "collectcode.h"
-#include "devicelink.h"
+#include "fakeremote.h"
 #include "urcsimcore.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QTest>
 
 #include <atomic>
@@ -15,36 +14,10 @@ using End = TCollectCode::End;
 
 namespace {
 
-// A remote whose receiver follows a script: every RCollectCodeInfo asks
-// `collect` with the number of the call (from 1), every link_state `linked`.
-class ScriptedReceiver : public DeviceLink
-{
-public:
-    bool ready = true;
-    std::function<std::optional<QByteArray>(int call)> collect = [](int) {
-        QThread::usleep(500); // as long as a transfer takes, roughly
-        return std::optional<QByteArray>();
-    };
-    std::function<bool(int call)> linked = [](int) { return true; };
-    std::atomic<int> collects{0};
-    std::atomic<int> linkChecks{0};
-    std::atomic<int> bufferSize{0};
-
-    bool link_state() override { return linked(++linkChecks); }
-    std::optional<QByteArray> ReadVersion(int) override { return {}; }
-    std::optional<QByteArray> readdatav20(int, int, QByteArrayView, QByteArrayView, QByteArrayView) override
-    {
-        return {};
-    }
-    bool writedatav20(QByteArrayView, QByteArrayView, QByteArrayView, QByteArrayView) override { return false; }
-    std::optional<QByteArray> RBasicInfo(int) override { return {}; }
-    bool SetCodeCarrierWave() override { return ready; }
-    std::optional<QByteArray> RCollectCodeInfo(int size) override
-    {
-        bufferSize = size;
-        return collect(++collects);
-    }
-};
+// The remotes here are bare receivers (a fake remote with nothing behind
+// it) whose `linked` and `collect` scripts are set before the run starts.
+constexpr auto kBareReceiver = FakeRemote::Behind::Nothing;
+constexpr auto kUnlogged = FakeRemote::Log::Off;
 
 // A reply as the device library gives it: the words, then zero bytes to
 // the end of the buffer.
@@ -87,13 +60,13 @@ private slots:
         QFETCH(int, collects);
         QFETCH(bool, captured);
 
-        ScriptedReceiver remote;
+        FakeRemote remote{kBareReceiver, kUnlogged};
         const QByteArray reply = zeroFilledReply();
         if (script.startsWith(u"capture at ")) {
             const int at = script.mid(11).toInt();
             remote.collect = [&reply, at](int call) { return call == at ? std::optional(reply) : std::nullopt; };
         } else if (script == u"not ready") {
-            remote.ready = false;
+            remote.carrierReady = false;
         } else {
             const int at = script.mid(12).toInt();
             remote.linked = [at](int call) { return call < at; };
@@ -104,7 +77,7 @@ private slots:
         QCOMPARE(runToEnd(thread), end);
         QCOMPARE(remote.collects.load(), collects);
         if (collects)
-            QCOMPARE(remote.bufferSize.load(), TCollectCode::kBufferSize);
+            QCOMPARE(remote.collectBufferSize.load(), TCollectCode::kBufferSize);
         // All 10240 characters, the zero bytes at the end included.
         QCOMPARE(thread.capture(), captured ? reply : QByteArray());
     }
@@ -112,7 +85,7 @@ private slots:
     // Asked to stop while a device call is under way: no further call.
     void stopsWithinOneCall()
     {
-        ScriptedReceiver remote;
+        FakeRemote remote{kBareReceiver, kUnlogged};
         std::atomic<int> control{TCollectCode::kMayRun};
         remote.collect = [&](int call) {
             if (call == 3)
@@ -128,7 +101,7 @@ private slots:
     // Nothing arrives: the run ends at the first check past the limit.
     void timeLimit()
     {
-        ScriptedReceiver remote;
+        FakeRemote remote{kBareReceiver, kUnlogged};
         std::atomic<int> control{TCollectCode::kMayRun};
         TCollectCode thread(remote, control, 120ms);
         QElapsedTimer clock;
@@ -143,7 +116,7 @@ private slots:
     // (a thread object destroyed while running would abort the program).
     void destroyedAfterStop()
     {
-        ScriptedReceiver remote;
+        FakeRemote remote{kBareReceiver, kUnlogged};
         std::atomic<int> control{TCollectCode::kMayRun};
         auto thread = std::make_unique<TCollectCode>(remote, control);
         thread->start();

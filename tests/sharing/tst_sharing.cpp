@@ -48,7 +48,7 @@ ircodec::Durations necSignal(quint32 address, quint32 command)
 // codes, 06 (TV/VOL+) and 14 (CBL/1) raw codes.
 struct Desk
 {
-    RemoteLink link;
+    FakeRemote link;
     DeviceTables tables;
 
     Desk()
@@ -488,7 +488,7 @@ private slots:
     void fullMemoryDuringImportRollsBackLikeLearning()
     {
         Desk desk;
-        desk.link.failingWrites.insert(kAllocationAddress);
+        desk.link.failWritesAt(kAllocationAddress);
         codefiles::NamedSignal raw{QStringLiteral("TV/VOL+"), 1, {38000, rawSignal(1)}, std::nullopt};
         codefiles::NamedSignal nec{QStringLiteral("TV/MUTE"), 2, {38000, necSignal(4, 8)}, std::nullopt};
         CodecConverter converter;

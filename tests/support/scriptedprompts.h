@@ -2,16 +2,21 @@
 
 #include "prompts.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
 
-// Prompts answered by the test: every box is recorded as "kind: text" and
-// answered by `onAsk`, or with the fixture's default answer when none is set
-// (true = OK / Yes / Retry). The link prompt takes `retryAnswers` first, in
-// order, and runs `onRetry` when the answer is Retry.
+// Prompts answered by the test: every box is recorded as "kind: text"
+// (kinds: information, question, question? (with the question icon),
+// retryLink, hintRetryCancel, hintOkCancel, errorReport) and answered by
+// `onAsk` when set; else a question by `onQuestion` when set; else by the
+// answer set for its kind in `answers`; else with the fixture's default
+// answer (true = OK / Yes / Retry). The link prompt takes `retryAnswers`
+// first, in order, and runs `onRetry` when the answer is Retry. An
+// information box runs `onInformation` once recorded.
 class ScriptedPrompts : public QObject, public Prompts
 {
     Q_OBJECT
@@ -24,10 +29,18 @@ public:
 
     QStringList shown;
     std::function<bool(const QString &kind, const QString &text)> onAsk;
+    std::function<bool(const QString &text)> onQuestion;
+    QHash<QString, bool> answers;
     QList<bool> retryAnswers;
     std::function<void()> onRetry;
+    std::function<void(const QString &text)> onInformation;
 
-    void information(const QString &text) override { put(QStringLiteral("information"), text); }
+    void information(const QString &text) override
+    {
+        put(QStringLiteral("information"), text);
+        if (onInformation)
+            onInformation(text);
+    }
     bool question(const QString &text, Icon icon) override
     {
         return put(icon == Icon::Question ? QStringLiteral("question?") : QStringLiteral("question"),
@@ -65,7 +78,11 @@ private:
     {
         shown << kind + QStringLiteral(": ") + text;
         emit asked(kind, text);
-        return onAsk ? onAsk(kind, text) : m_defaultAnswer;
+        if (onAsk)
+            return onAsk(kind, text);
+        if (onQuestion && kind.startsWith(QLatin1String("question")))
+            return onQuestion(text);
+        return answers.value(kind, m_defaultAnswer);
     }
 
     bool m_defaultAnswer;

@@ -3,24 +3,25 @@
 // Tables as the start-up handshake reads them, and as a fresh handshake
 // would read the remote's memory now.
 
+#include "fakeremote.h"
 #include "handshake.h"
 #include "memorymap.h"
-#include "remotefixture.h"
+#include "scriptedprompts.h"
 
 #include <optional>
 
-inline std::optional<DeviceTables> handshakeTables(RemoteLink &link)
+inline std::optional<DeviceTables> handshakeTables(FakeRemote &link)
 {
     ScriptedPrompts prompts{false};
     HandshakeOutcome outcome = runHandshake(link, prompts);
     if (outcome.result != HandshakeOutcome::Result::Complete)
         return std::nullopt;
     link.log.clear();
-    link.writes.clear();
+    link.clearWrites();
     return std::move(outcome.tables);
 }
 
-inline QString freshTables(RemoteLink &link)
+inline QString freshTables(FakeRemote &link)
 {
     QString error;
     const auto tables = memorymap::readTables(link.core, &error);

@@ -98,7 +98,7 @@ private slots:
         QCOMPARE(window.LearnMode(), mode == u"learning");
         QCOMPARE(window.DeleteMode(), mode == u"deleting");
         QCOMPARE(desk.status(), status);
-        QCOMPARE(desk.remote.writes(), QStringList());
+        QCOMPARE(desk.remote.writeLines(), QStringList());
     }
 
     // Clearing one key in deleting mode.
@@ -149,13 +149,13 @@ private slots:
             desk.remote.failWritesAt(recordAddress(indexOf(code)));
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        desk.prompts.answer = [yes](const QString &) { return yes; };
+        desk.prompts.onQuestion = [yes](const QString &) { return yes; };
         Desk::click(desk.control("delstudykey"));
         const QByteArray c = code.toLatin1();
 
         Desk::click(desk.key(c));
         QCOMPARE(desk.prompts.shown, shown);
-        QCOMPARE(desk.remote.writes(), writes);
+        QCOMPARE(desk.remote.writeLines(), writes);
         QVERIFY(desk.keyShows(c, look));
         QCOMPARE(keystatus::KeyStateOf(window.tables().keyStatusList, code),
                  look == KeySet::Empty ? KeyState::Empty
@@ -221,11 +221,11 @@ private slots:
             desk.remote.failWritesAt(recordAddress(indexOf(failing)));
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        desk.prompts.answer = [yes](const QString &) { return yes; };
+        desk.prompts.onQuestion = [yes](const QString &) { return yes; };
 
         Desk::click(desk.control("delallstudykey"));
         QCOMPARE(desk.prompts.shown, shown);
-        QCOMPARE(desk.remote.writes(), writes);
+        QCOMPARE(desk.remote.writeLines(), writes);
         for (const QString &c : learned) {
             const bool kept = stillLearned.contains(c);
             QVERIFY2(desk.keyShows(c.toLatin1(), kept ? KeySet::Learned : KeySet::Empty), qPrintable(c));
@@ -265,7 +265,7 @@ private slots:
         desk.learnedOnRemote(indexOf(u"07"_qs));
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        desk.prompts.answer = [yes](const QString &) { return yes; };
+        desk.prompts.onQuestion = [yes](const QString &) { return yes; };
         Desk::click(desk.control(button.toLatin1().constData()));
         if (button == QLatin1String("delstudykey"))
             Desk::click(desk.key("06"));

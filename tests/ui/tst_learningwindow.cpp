@@ -158,7 +158,7 @@ private slots:
         desk.convertTo(kKnown);
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        desk.prompts.answer = [yes](const QString &) { return yes; };
+        desk.prompts.onQuestion = [yes](const QString &) { return yes; };
         desk.clickStart();
         IBtn *key = desk.key(c);
         const QImage before = key->picture().toImage();
@@ -188,7 +188,7 @@ private slots:
 
         QCOMPARE(desk.prompts.shown, asked + QStringList{kReceived});
         QCOMPARE(statusWhileStoring, key->path() + QStringLiteral("is learning now！"));
-        QCOMPARE(desk.remote.writes(),
+        QCOMPARE(desk.remote.writeLines(),
                  QStringList{hex4(recordAddress(indexOf(c))) + QStringLiteral(" C00000010000040815")});
         QVERIFY(desk.keyShows(c, KeySet::Learned));
         QCOMPARE(desk.status(), QStringLiteral("RC code has been stored in Button") + key->path());
@@ -250,8 +250,8 @@ private slots:
 
         QVERIFY(desk.send(38000, necSignal()));
         QVERIFY(desk.captureHandled());
-        QCOMPARE(desk.remote.writes().size(), 1);
-        QVERIFY(desk.remote.writes().first().startsWith(hex4(recordAddress(indexOf("05")))));
+        QCOMPARE(desk.remote.writeLines().size(), 1);
+        QVERIFY(desk.remote.writeLines().first().startsWith(hex4(recordAddress(indexOf("05")))));
     }
 
     // Stop while a Learned key waits for its new code: the key is restored
@@ -281,7 +281,7 @@ private slots:
         QVERIFY(desk.panelShows("Imagehint", "gifquilto"));
         QVERIFY(desk.keyShows("06", KeySet::Learned));
         QCOMPARE(desk.prompts.shown, QStringList{kRelearn});
-        QCOMPARE(desk.remote.writes(), QStringList());
+        QCOMPARE(desk.remote.writeLines(), QStringList());
         QCOMPARE(fixedCalls(desk), 0);
     }
 
@@ -314,7 +314,7 @@ private slots:
         QVERIFY(desk.control("Imagehint")->isVisible());
         QVERIFY(!desk.control("donghuaflash2")->isVisible());
         QCOMPARE(desk.prompts.shown, QStringList());
-        QCOMPARE(desk.remote.writes(), QStringList());
+        QCOMPARE(desk.remote.writeLines(), QStringList());
         QVERIFY(window.LearnMode());
 
         // Learning goes on: the next click starts a new capture.
@@ -369,7 +369,7 @@ private slots:
 
         desk.remote.release(captured ? std::optional(renderCapture(38000, necSignal(), 5)) : std::nullopt);
         QVERIFY(desk.captureHandled());
-        QCOMPARE(desk.remote.writes(), writes);
+        QCOMPARE(desk.remote.writeLines(), writes);
         QCOMPARE(desk.prompts.shown, shown);
         QCOMPARE(desk.status(), status);
         QVERIFY(!window.pendingKey());
@@ -407,7 +407,7 @@ private slots:
         QVERIFY(desk.send(38000, necSignal()));
         QVERIFY(desk.captureHandled());
         QCOMPARE(desk.prompts.shown, QStringList{kReceived});
-        QCOMPARE(desk.remote.writes(), writes);
+        QCOMPARE(desk.remote.writeLines(), writes);
         QCOMPARE(desk.tables(), desk.freshTables());
     }
 
@@ -424,7 +424,7 @@ private slots:
             QVERIFY(desk.send(38000, necSignal()));
             QVERIFY(desk.captureHandled());
         }
-        const QStringList writes = desk.remote.writes();
+        const QStringList writes = desk.remote.writeLines();
         QCOMPARE(writes.size(), 4);
         QCOMPARE(writes.at(0), hex4(kCustomAreaAddress) + QStringLiteral(" ") + QString::fromLatin1(kData2));
         QCOMPARE(writes.at(1), allocationWrite("C000", "22ABCD008002"));
@@ -493,7 +493,7 @@ private slots:
 
         QCOMPARE(desk.prompts.shown.filter(u"information"), QStringList{message});
         // Data written before a failed bitmap write lies in blocks still free.
-        QCOMPARE(desk.remote.writes().filter(QRegularExpression(QStringLiteral("^(1C00|%1) ").arg(hex4(recordAddress(indexOf(c)))))),
+        QCOMPARE(desk.remote.writeLines().filter(QRegularExpression(QStringLiteral("^(1C00|%1) ").arg(hex4(recordAddress(indexOf(c)))))),
                  QStringList());
         QCOMPARE(keystatus::KeyStateOf(window.tables().keyStatusList, code), stateBefore);
         QVERIFY(desk.keyShows(c, look));

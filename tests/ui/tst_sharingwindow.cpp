@@ -82,7 +82,7 @@ private slots:
         const QString backup = sharing.file + QStringLiteral(".hlv718");
         QCOMPARE(sharing.shown, QStringList{QStringLiteral("outcome: 1 learned keys were backed up to %1. | ").arg(backup)});
 
-        desk.prompts.answer = [](const QString &) { return true; };
+        desk.prompts.onQuestion = [](const QString &) { return true; };
         Desk::click(desk.control("delallstudykey"));
         QVERIFY(desk.keyShows("06", KeySet::Empty));
         QVERIFY(!desk.control("delallstudykey")->isEnabled());
@@ -98,7 +98,7 @@ private slots:
                                                    "keys the backup lacks are cleared. | 06 TV/VOL+ <- RC5 D=0 F=0"),
                                     QStringLiteral("outcome: 1 keys were changed. | 06 TV/VOL+ <- RC5 D=0 F=0"),
                                 }));
-        QCOMPARE(desk.remote.writes(), QStringList{hex4(recordAddress(indexOf(u"06"_qs))) + QStringLiteral(" C000000500000000")});
+        QCOMPARE(desk.remote.writeLines(), QStringList{hex4(recordAddress(indexOf(u"06"_qs))) + QStringLiteral(" C000000500000000")});
         QVERIFY(desk.keyShows("06", KeySet::Learned));
         QVERIFY(desk.control("delallstudykey")->isEnabled());
         QCOMPARE(desk.tables(), desk.freshTables());
@@ -133,7 +133,7 @@ private slots:
         QCOMPARE(sharing.shown.value(0), QStringLiteral("confirm: Importing codes.txt changes 1 keys of the remote. | "
                                                         "05 TV/MUTE <- TV/MUTE; not imported: Eject: matches no key"));
         QCOMPARE(desk.keyShows("05", KeySet::Learned), go);
-        QCOMPARE(desk.remote.writes().isEmpty(), !go);
+        QCOMPARE(desk.remote.writeLines().isEmpty(), !go);
         QCOMPARE(desk.tables(), desk.freshTables());
     }
 
@@ -157,7 +157,7 @@ private slots:
         QCOMPARE(sharing.shown.first(), QStringLiteral("choose: Power; Mute"));
         QCOMPARE(sharing.shown.value(1), QStringLiteral("confirm: Loading changes this key of the remote. | 12 TV/VOL- <- Mute"));
         QVERIFY(desk.keyShows("12", KeySet::Learned));
-        QCOMPARE(desk.remote.writes(), QStringList{hex4(recordAddress(indexOf(u"12"_qs))) + QStringLiteral(" C000000100000409")});
+        QCOMPARE(desk.remote.writeLines(), QStringList{hex4(recordAddress(indexOf(u"12"_qs))) + QStringLiteral(" C000000100000409")});
     }
 
     void notWhileLearning()
@@ -170,7 +170,7 @@ private slots:
         desk.clickStart();
         window.importCodes();
         QCOMPARE(sharing.shown, QStringList{QStringLiteral("outcome: Not while learning is on: click Stop learning first. | ")});
-        QCOMPARE(desk.remote.writes(), QStringList());
+        QCOMPARE(desk.remote.writeLines(), QStringList());
     }
 };
 
