@@ -38,6 +38,11 @@ const QStringList &panelPictureNames()
     return names;
 }
 
+QString panelPictureName(PanelPicture picture)
+{
+    return panelPictureNames().at(int(picture));
+}
+
 QString doubleVariant(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));

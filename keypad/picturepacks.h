@@ -39,8 +39,22 @@ QString keyPictureName(int value);
 inline constexpr char kPanelPackName[] = "panelart";
 inline constexpr char kMovieName[] = "flash1";
 
-// The ten panel pictures by resource name ("jpgred", "gifquilto", "delete", ...),
-// in the order they are read.
+// The ten panel pictures, in the order they are read.
+enum class PanelPicture {
+    LearnedSwatch,     // "jpgred"
+    EmptySwatch,       // "jpgblue"
+    AssignedSwatch,    // "jpggreen"
+    IdleHint,          // "gifquilto"
+    WaitingHint,       // "jpgjingtai"
+    StopDelete,        // "stopdelete"
+    DeleteDisabled,    // "deletehui"
+    Delete,            // "delete"
+    DeleteAll,         // "clear"
+    DeleteAllDisabled, // "clearhui"
+};
+// The resource name of a panel picture.
+QString panelPictureName(PanelPicture picture);
+// Every panel picture's resource name, in the order they are read.
 const QStringList &panelPictureNames();
 
 // The pack files ("keyart1.rcc", ...), in the order they are loaded.

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -31,16 +32,30 @@ using Style::KeyLook;
 
 struct Pack
 {
-    const char *name;
+    KeySet set;
     KeyLook look;
     const char *caption;
 };
 const std::array<Pack, 4> kKeyPacks{{
-    {"keyart1", KeyLook::Plain, "keyart1: no code"},
-    {"keyart2", KeyLook::Learned, "keyart2: learned"},
-    {"keyart3", KeyLook::Learning, "keyart3: being learned"},
-    {"keyart4", KeyLook::Assigned, "keyart4: assigned"},
+    {KeySet::Empty, KeyLook::Plain, "no code"},
+    {KeySet::Learned, KeyLook::Learned, "learned"},
+    {KeySet::Learning, KeyLook::Learning, "being learned"},
+    {KeySet::Assigned, KeyLook::Assigned, "assigned"},
 }};
+
+// A picture of a pack, as a file relative to the output folder.
+QString packFile(const QString &pack, const QString &picture)
+{
+    return pack + QLatin1Char('/') + picture;
+}
+QString keyFile(KeySet set, int value)
+{
+    return packFile(keyPackName(set), keyPictureName(value));
+}
+QString panelFile(PanelPicture picture)
+{
+    return packFile(QLatin1String(kPanelPackName), panelPictureName(picture));
+}
 
 class Writer
 {
@@ -100,11 +115,6 @@ private:
     QDir m_root;
     bool m_ok = true;
 };
-
-QString number(int v)
-{
-    return QString::number(v);
-}
 
 // A file or pack name for pictures drawn at `ratio` (1 or kDoubleRatio).
 QString atRatio(const QString &name, qreal ratio)
@@ -168,11 +178,11 @@ void writeKeyPacks(Writer &out, const QImage &body, const std::map<int, const Ke
 {
     const qreal ratio = body.devicePixelRatio();
     for (const Pack &pack : kKeyPacks) {
-        const QString packName = atRatio(QString::fromLatin1(pack.name), ratio);
+        const QString packName = atRatio(keyPackName(pack.set), ratio);
         std::map<QString, QString> files;
         for (int v = 0; v < kPicturesPerSet; ++v) {
-            const QString name = QStringLiteral("gif") + number(v);
-            const QString file = packName + QLatin1Char('/') + name;
+            const QString name = keyPictureName(v);
+            const QString file = packFile(packName, name);
             const auto key = keyByNumber.find(v);
             out.gif(file, key != keyByNumber.end() ? KeyArt::drawKey(body, *key->second, pack.look)
                                                    : KeyArt::drawSpare(v, pack.look, ratio));
@@ -187,33 +197,34 @@ void writeKeyPacks(Writer &out, const QImage &body, const std::map<int, const Ke
 void writePanelPack(Writer &out, const QImage &background)
 {
     const qreal ratio = background.devicePixelRatio();
-    const std::map<QString, QImage> panels{
-        {QStringLiteral("jpgred"), PanelArt::drawSwatch(KeyLook::Learned, ratio)},
-        {QStringLiteral("jpgblue"), PanelArt::drawSwatch(KeyLook::Plain, ratio)},
-        {QStringLiteral("jpggreen"), PanelArt::drawSwatch(KeyLook::Assigned, ratio)},
-        {QStringLiteral("gifquilto"), PanelArt::drawIdleHint(ratio)},
-        {QStringLiteral("jpgjingtai"), PanelArt::drawWaitingHint(ratio)},
-        {QStringLiteral("stopdelete"), PanelArt::drawButton(background, WindowArt::kDeleteButton,
-                                                            QStringLiteral("Stop deleting"), Style::ButtonIcon::Stop, false)},
-        {QStringLiteral("delete"), PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Delete"),
-                                                        Style::ButtonIcon::Delete, false)},
-        {QStringLiteral("deletehui"), PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Delete"),
-                                                           Style::ButtonIcon::Delete, true)},
-        {QStringLiteral("clear"), PanelArt::drawButton(background, WindowArt::kDeleteAllButton,
+    const std::map<PanelPicture, QImage> panels{
+        {PanelPicture::LearnedSwatch, PanelArt::drawSwatch(KeyLook::Learned, ratio)},
+        {PanelPicture::EmptySwatch, PanelArt::drawSwatch(KeyLook::Plain, ratio)},
+        {PanelPicture::AssignedSwatch, PanelArt::drawSwatch(KeyLook::Assigned, ratio)},
+        {PanelPicture::IdleHint, PanelArt::drawIdleHint(ratio)},
+        {PanelPicture::WaitingHint, PanelArt::drawWaitingHint(ratio)},
+        {PanelPicture::StopDelete, PanelArt::drawButton(background, WindowArt::kDeleteButton,
+                                                        QStringLiteral("Stop deleting"), Style::ButtonIcon::Stop, false)},
+        {PanelPicture::Delete, PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Delete"),
+                                                    Style::ButtonIcon::Delete, false)},
+        {PanelPicture::DeleteDisabled, PanelArt::drawButton(background, WindowArt::kDeleteButton,
+                                                            QStringLiteral("Delete"), Style::ButtonIcon::Delete, true)},
+        {PanelPicture::DeleteAll, PanelArt::drawButton(background, WindowArt::kDeleteAllButton,
                                                        QStringLiteral("Delete all"), Style::ButtonIcon::DeleteAll, false)},
-        {QStringLiteral("clearhui"), PanelArt::drawButton(background, WindowArt::kDeleteAllButton,
-                                                          QStringLiteral("Delete all"), Style::ButtonIcon::DeleteAll, true)},
+        {PanelPicture::DeleteAllDisabled, PanelArt::drawButton(background, WindowArt::kDeleteAllButton,
+                                                               QStringLiteral("Delete all"), Style::ButtonIcon::DeleteAll, true)},
     };
-    const QString packName = atRatio(QStringLiteral("panelart"), ratio);
+    const QString packName = atRatio(QLatin1String(kPanelPackName), ratio);
     std::map<QString, QString> panelFiles;
-    for (const auto &[name, image] : panels) {
-        out.jpeg(packName + QLatin1Char('/') + name, image);
-        panelFiles[name] = packName + QLatin1Char('/') + name;
+    for (const auto &[picture, image] : panels) {
+        const QString name = panelPictureName(picture);
+        out.jpeg(packFile(packName, name), image);
+        panelFiles[name] = packFile(packName, name);
     }
     if (ratio == 1) {
-        const MovieArt::Movie movie = MovieArt::drawMovie();
-        out.animation(QStringLiteral("panelart/flash1"), movie);
-        panelFiles[QStringLiteral("flash1")] = QStringLiteral("panelart/flash1");
+        const QString movieFile = packFile(QLatin1String(kPanelPackName), QLatin1String(kMovieName));
+        out.animation(movieFile, MovieArt::drawMovie());
+        panelFiles[QLatin1String(kMovieName)] = movieFile;
     }
     out.qrc(packName + QStringLiteral(".qrc"), QStringLiteral("/"), panelFiles);
 }
@@ -285,19 +296,19 @@ void sheetKeyPacks(ContactSheet &sheet, const Writer &out, const std::map<int, c
     for (int s = 0; s < 4; ++s) {
         const Pack &pack = kKeyPacks[s];
         const QPointF origin(16 + s * kKeypadStep, 10);
-        sheet.title(origin, QString::fromLatin1(pack.caption));
+        sheet.title(origin, keyPackName(pack.set) + QStringLiteral(": ") + QLatin1String(pack.caption));
         sheet.put(origin + QPointF(0, 22), readBack(out.path(QStringLiteral("design/z.png")), "png"));
         for (const KeypadKey &key : keypadKeys()) {
             const int v = key.codeText().toInt(nullptr, 16);
             sheet.put(origin + QPointF(0, 22) + key.place.topLeft(),
-                      readBack(out.path(QString::fromLatin1(pack.name) + QStringLiteral("/gif") + number(v)), "gif"));
+                      readBack(out.path(keyFile(pack.set, v)), "gif"));
         }
         int spare = 0;
         for (int v = 0; v < kPicturesPerSet; ++v) {
             if (keyByNumber.count(v))
                 continue;
             sheet.put(QPointF(16 + s * kKeypadStep + (spare % 7) * 29, 790 + (spare / 7) * 20),
-                      readBack(out.path(QString::fromLatin1(pack.name) + QStringLiteral("/gif") + number(v)), "gif"));
+                      readBack(out.path(keyFile(pack.set, v)), "gif"));
             ++spare;
         }
     }
@@ -312,17 +323,19 @@ void sheetWindow(ContactSheet &sheet, const Writer &out, QPointF window)
     int shown = 0;
     for (const KeypadKey &key : keypadKeys()) {
         const int v = key.codeText().toInt(nullptr, 16);
-        const char *pack = (shown % 9 == 2) ? "keyart2" : (shown % 13 == 5) ? "keyart4" : (v == 0x41) ? "keyart3" : nullptr;
-        const QString file = pack ? QString::fromLatin1(pack) + QStringLiteral("/gif") + number(v)
-                                  : QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif");
+        const std::optional<KeySet> set = (shown % 9 == 2) ? std::optional(KeySet::Learned)
+                                          : (shown % 13 == 5) ? std::optional(KeySet::Assigned)
+                                          : (v == 0x41)       ? std::optional(KeySet::Learning)
+                                                              : std::nullopt;
+        const QString file = set ? keyFile(*set, v) : QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif");
         sheet.put(window + KeyArt::kKeypadOrigin + key.place.topLeft(), readBack(out.path(file), "gif"));
         ++shown;
     }
-    sheet.put(window + QPointF(472, 275), readBack(out.path(QStringLiteral("panelart/gifquilto")), "jpeg"));
+    sheet.put(window + QPointF(472, 275), readBack(out.path(panelFile(PanelPicture::IdleHint)), "jpeg"));
     sheet.put(window + QPointF(472, 411), readBack(out.path(QStringLiteral("design/Image4.gif")), "gif"));
     sheet.put(window + WindowArt::kStartButton.topLeft(), readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"));
-    sheet.put(window + WindowArt::kDeleteButton.topLeft(), readBack(out.path(QStringLiteral("panelart/delete")), "jpeg"));
-    sheet.put(window + WindowArt::kDeleteAllButton.topLeft(), readBack(out.path(QStringLiteral("panelart/clear")), "jpeg"));
+    sheet.put(window + WindowArt::kDeleteButton.topLeft(), readBack(out.path(panelFile(PanelPicture::Delete)), "jpeg"));
+    sheet.put(window + WindowArt::kDeleteAllButton.topLeft(), readBack(out.path(panelFile(PanelPicture::DeleteAll)), "jpeg"));
     sheet.put(window + WindowArt::kExitButton.topLeft(), readBack(out.path(QStringLiteral("design/IBtn79.png")), "png"));
     sheet.put(window + WindowArt::kUpdateButton.topLeft(), readBack(out.path(QStringLiteral("design/updateibtn.png")), "png"));
     QPainter &p = sheet.painter();
@@ -350,27 +363,28 @@ void sheetOthers(ContactSheet &sheet, const Writer &out, qreal x0)
                   QString::fromLatin1(modes[i]));
     y += 2 * 190 + 20;
     sheet.title(QPointF(x0, y - 22), QStringLiteral("panel pack"));
-    const char *hints[] = {"gifquilto", "jpgjingtai"};
+    const auto putPanel = [&](QPointF at, PanelPicture picture) {
+        sheet.put(at, readBack(out.path(panelFile(picture)), "jpeg"), panelPictureName(picture));
+    };
+    const PanelPicture hints[] = {PanelPicture::IdleHint, PanelPicture::WaitingHint};
     for (int i = 0; i < 2; ++i)
-        sheet.put(QPointF(x0 + i * 430, y), readBack(out.path(QStringLiteral("panelart/") + QLatin1String(hints[i])), "jpeg"),
-                  QString::fromLatin1(hints[i]));
+        putPanel(QPointF(x0 + i * 430, y), hints[i]);
     y += 110;
-    const char *buttons[] = {"delete", "deletehui", "stopdelete", "clear", "clearhui"};
+    const PanelPicture buttons[] = {PanelPicture::Delete, PanelPicture::DeleteDisabled, PanelPicture::StopDelete,
+                                    PanelPicture::DeleteAll, PanelPicture::DeleteAllDisabled};
     for (int i = 0; i < 5; ++i)
-        sheet.put(QPointF(x0 + i * 150, y), readBack(out.path(QStringLiteral("panelart/") + QLatin1String(buttons[i])), "jpeg"),
-                  QString::fromLatin1(buttons[i]));
+        putPanel(QPointF(x0 + i * 150, y), buttons[i]);
     y += 64;
     sheet.put(QPointF(x0 + 600, y), readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"), QStringLiteral("start"));
     sheet.put(QPointF(x0 + 750, y), readBack(out.path(QStringLiteral("design/beginstudyibtn-disable.png")), "png"),
               QStringLiteral("start, DisablePic"));
-    const char *swatches[] = {"jpgred", "jpgblue", "jpggreen"};
+    const PanelPicture swatches[] = {PanelPicture::LearnedSwatch, PanelPicture::EmptySwatch, PanelPicture::AssignedSwatch};
     for (int i = 0; i < 3; ++i)
-        sheet.put(QPointF(x0 + i * 70, y), readBack(out.path(QStringLiteral("panelart/") + QLatin1String(swatches[i])), "jpeg"),
-                  QString::fromLatin1(swatches[i]));
+        putPanel(QPointF(x0 + i * 70, y), swatches[i]);
     sheet.put(QPointF(x0 + 230, y), readBack(out.path(QStringLiteral("design/keytutor-64.png")), "png"), QStringLiteral("icon"));
     y += 90;
-    sheet.title(QPointF(x0, y - 22), QStringLiteral("movie flash1, every frame"));
-    QImageReader frames(out.path(QStringLiteral("panelart/flash1")), "gif");
+    sheet.title(QPointF(x0, y - 22), QStringLiteral("movie %1, every frame").arg(QLatin1String(kMovieName)));
+    QImageReader frames(out.path(packFile(QLatin1String(kPanelPackName), QLatin1String(kMovieName))), "gif");
     for (int i = 0; frames.canRead() && i < 12; ++i)
         sheet.put(QPointF(x0 + (i % 2) * 430, y + (i / 2) * 92), frames.read());
     sheet.put(QPointF(16, 1110), readBack(out.path(QStringLiteral("design/splash.jpg")), "jpeg"), QStringLiteral("splash"));
