@@ -1,6 +1,7 @@
 #include "keysignal.h"
 
 #include "converter.h"
+#include "signaltexts.h"
 
 namespace keysignal {
 
@@ -56,31 +57,24 @@ KeySignal render(const StoredKey &key, int holdMs, bool toggle)
 {
     const QByteArray &record = key.record;
     if (record.size() != kRecordBytes)
-        return failure(QStringLiteral("key record %1 lies outside the memory").arg(key.index));
+        return failure(signaltexts::recordOutsideMemory(key.index));
     if (!(quint8(record[0]) & kFlagHoldsCode))
-        return failure(QStringLiteral("key record %1 holds no code").arg(key.index));
+        return failure(signaltexts::recordHoldsNoCode(key.index));
 
     const auto code = recordCode(record);
     if (!code)
-        return failure(QStringLiteral("key record %1 names no code the remote can render: %2")
-                           .arg(key.index)
-                           .arg(QString::fromLatin1(record.toHex().toUpper())));
+        return failure(signaltexts::recordNotRenderable(key.index, QString::fromLatin1(record.toHex().toUpper())));
     QByteArray blocks;
     if (storedCodeId(record)) {
         if (!key.entry)
-            return failure(QStringLiteral("code %1 of key record %2 is not in the directory")
-                               .arg(QString::fromStdString(code->id))
-                               .arg(key.index));
+            return failure(signaltexts::codeNotInDirectory(QString::fromStdString(code->id), key.index));
         if (key.entry->blockCount == 0 || key.blocks.size() != key.entry->blockCount * kBlockBytes)
-            return failure(
-                QStringLiteral("code %1 has no blocks in the custom area").arg(QString::fromStdString(code->id)));
+            return failure(signaltexts::codeHasNoBlocks(QString::fromStdString(code->id)));
         blocks = key.blocks;
     }
     const auto signal = codeSignal(record, blocks, holdMs, toggle);
     if (!signal)
-        return failure(QStringLiteral("code %1 of key record %2 cannot be rendered")
-                           .arg(QString::fromStdString(code->id))
-                           .arg(key.index));
+        return failure(signaltexts::codeNotRenderable(QString::fromStdString(code->id), key.index));
     return KeySignal{signal, {}};
 }
 

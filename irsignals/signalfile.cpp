@@ -1,6 +1,7 @@
 #include "signalfile.h"
 
 #include "signaltext.h"
+#include "signaltexts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -127,14 +128,14 @@ std::optional<QString> blockSignal(const Block &block, QString *error)
         bool ok = false;
         const int carrier = field("frequency").toInt(&ok);
         if (!ok)
-            return fail(QStringLiteral("frequency '%1' is not a number of Hz").arg(field("frequency")));
+            return fail(signaltexts::frequencyNotHz(field("frequency")));
         const QStringList data = field("data").split(QLatin1Char(' '), Qt::SkipEmptyParts);
         if (data.isEmpty())
-            return fail(QStringLiteral("no data"));
+            return fail(signaltexts::noData());
         for (const QString &d : data) {
             d.toInt(&ok);
             if (!ok)
-                return fail(QStringLiteral("data holds '%1', not a duration").arg(d));
+                return fail(signaltexts::dataNotDuration(d));
         }
         const QString signal = QStringLiteral("raw:%1:%2").arg(carrier).arg(data.join(QLatin1Char(',')));
         if (!sendable(signal, error))
@@ -145,15 +146,15 @@ std::optional<QString> blockSignal(const Block &block, QString *error)
         const auto address = fieldValue(field("address"));
         const auto command = fieldValue(field("command"));
         if (!address)
-            return fail(QStringLiteral("address '%1' is not 4 hex bytes").arg(field("address")));
+            return fail(signaltexts::addressNotFourBytes(field("address")));
         if (!command)
-            return fail(QStringLiteral("command '%1' is not 4 hex bytes").arg(field("command")));
+            return fail(signaltexts::commandNotFourBytes(field("command")));
         const auto signal = parsedSignal(field("protocol"), *address, *command, error);
         if (!signal || !sendable(*signal, error))
             return std::nullopt;
         return signal;
     }
-    return fail(type.isEmpty() ? QStringLiteral("no type") : QStringLiteral("unknown type '%1'").arg(type));
+    return fail(type.isEmpty() ? signaltexts::noType() : signaltexts::unknownType(type));
 }
 
 } // namespace
@@ -164,10 +165,7 @@ std::optional<QString> parsedSignal(const QString &protocol, quint32 address, qu
         if (protocol != QLatin1String(p.name))
             continue;
         if (address > p.addressMax || command > p.commandMax) {
-            *error = QStringLiteral("%1 address 0x%2 or command 0x%3 out of range")
-                         .arg(protocol)
-                         .arg(address, 0, 16)
-                         .arg(command, 0, 16);
+            *error = signaltexts::parsedOutOfRange(protocol, address, command);
             return std::nullopt;
         }
         return p.signal(address, command);
@@ -175,7 +173,7 @@ std::optional<QString> parsedSignal(const QString &protocol, quint32 address, qu
     QStringList names;
     for (const ParsedProtocol &p : parsedProtocols())
         names << QLatin1String(p.name);
-    *error = QStringLiteral("protocol '%1' cannot be sent (protocols: %2)").arg(protocol, names.join(QLatin1String(", ")));
+    *error = signaltexts::protocolNotSendable(protocol, names);
     return std::nullopt;
 }
 
@@ -241,7 +239,7 @@ SignalFile parseIrFile(const QString &text)
         if (const auto signal = blockSignal(*block, &why))
             file.keys.append({block->name, *signal, block->line});
         else
-            file.skipped << QStringLiteral("line %1: %2: %3").arg(block->line).arg(block->name, why);
+            file.skipped << signaltexts::atSignal(block->line, block->name, why);
         block.reset();
     };
 
@@ -289,7 +287,7 @@ std::optional<SourceKey> parseDurationList(const QString &text, const QString &n
             bool ok = false;
             carrier = tokens.value(i + 1).toInt(&ok);
             if (!ok)
-                return fail(QStringLiteral("%1 needs a number of Hz").arg(word));
+                return fail(signaltexts::needsHz(word));
             ++i;
             continue;
         }
@@ -299,11 +297,11 @@ std::optional<SourceKey> parseDurationList(const QString &text, const QString &n
         bool ok = false;
         token.toUInt(&ok);
         if (!ok)
-            return fail(QStringLiteral("'%1' is not a duration in microseconds").arg(tokens[i]));
+            return fail(signaltexts::notADuration(tokens[i]));
         durations << token;
     }
     if (durations.isEmpty())
-        return fail(QStringLiteral("no durations"));
+        return fail(signaltexts::noDurations());
     const QString signal = QStringLiteral("raw:%1:%2").arg(carrier).arg(durations.join(QLatin1Char(',')));
     if (!sendable(signal, error))
         return std::nullopt;
@@ -313,14 +311,14 @@ std::optional<SourceKey> parseDurationList(const QString &text, const QString &n
 std::optional<SignalFile> read(const QString &path, QString *error)
 {
     auto fail = [&](const QString &why) -> std::optional<SignalFile> {
-        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
+        *error = signaltexts::inFile(QFileInfo(path).fileName(), why);
         return std::nullopt;
     };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(file.errorString());
     if (file.size() > kMaxFileBytes)
-        return fail(QStringLiteral("too large for a file of signals"));
+        return fail(signaltexts::tooLargeForSignals());
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return fail(file.errorString());
@@ -329,9 +327,7 @@ std::optional<SignalFile> read(const QString &path, QString *error)
     if (looksLikeIrFile(text)) {
         SignalFile loaded = parseIrFile(text);
         if (loaded.keys.isEmpty())
-            return fail(loaded.skipped.isEmpty() ? QStringLiteral("no signals")
-                                                 : QStringLiteral("no signal could be read (%1)")
-                                                       .arg(loaded.skipped.join(QLatin1String("; "))));
+            return fail(loaded.skipped.isEmpty() ? signaltexts::noSignals() : signaltexts::noSignalRead(loaded.skipped));
         return loaded;
     }
     QString why;

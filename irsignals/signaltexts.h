@@ -3,8 +3,10 @@
 #include <QString>
 #include <QStringList>
 
-// The texts of signals written as text ("raw:FREQ_HZ:D1,D2,...",
-// "nec:0x04:0x08 [--hold MS]"): their usage lines and why one is refused.
+// The texts of signals as data: signals written as text
+// ("raw:FREQ_HZ:D1,D2,...", "nec:0x04:0x08 [--hold MS]") with their usage
+// lines and why one is refused, why a file of signals is refused, and why a
+// key's signal cannot be rendered.
 namespace signaltexts {
 
 inline QString rawTakesNoOptions() { return QStringLiteral("raw signals take no options"); }
@@ -42,6 +44,78 @@ inline QString expectedProtocolFields(const QString &protocol)
 inline QString protocolUsage(const QString &protocol)
 {
     return protocol + QStringLiteral(":ADDRESS:COMMAND [--hold MS]");
+}
+
+// Where in a file a fault lies
+inline QString inFile(const QString &file, const QString &why) { return QStringLiteral("%1: %2").arg(file, why); }
+inline QString atLine(int line, const QString &why) { return QStringLiteral("line %1: %2").arg(line).arg(why); }
+inline QString atSignal(int line, const QString &name, const QString &why)
+{
+    return QStringLiteral("line %1: %2: %3").arg(line).arg(name, why);
+}
+
+// Files of signals (.ir files and lists of durations)
+inline QString frequencyNotHz(const QString &value)
+{
+    return QStringLiteral("frequency '%1' is not a number of Hz").arg(value);
+}
+inline QString notADuration(const QString &word)
+{
+    return QStringLiteral("'%1' is not a duration in microseconds").arg(word);
+}
+inline QString noData() { return QStringLiteral("no data"); }
+inline QString dataNotDuration(const QString &word)
+{
+    return QStringLiteral("data holds '%1', not a duration").arg(word);
+}
+inline QString addressNotFourBytes(const QString &value)
+{
+    return QStringLiteral("address '%1' is not 4 hex bytes").arg(value);
+}
+inline QString commandNotFourBytes(const QString &value)
+{
+    return QStringLiteral("command '%1' is not 4 hex bytes").arg(value);
+}
+inline QString noType() { return QStringLiteral("no type"); }
+inline QString unknownType(const QString &type) { return QStringLiteral("unknown type '%1'").arg(type); }
+inline QString parsedOutOfRange(const QString &protocol, quint32 address, quint32 command)
+{
+    return QStringLiteral("%1 address 0x%2 or command 0x%3 out of range")
+        .arg(protocol)
+        .arg(address, 0, 16)
+        .arg(command, 0, 16);
+}
+inline QString protocolNotSendable(const QString &protocol, const QStringList &protocols)
+{
+    return QStringLiteral("protocol '%1' cannot be sent (protocols: %2)").arg(protocol, protocols.join(QLatin1String(", ")));
+}
+inline QString needsHz(const QString &word) { return QStringLiteral("%1 needs a number of Hz").arg(word); }
+inline QString noDurations() { return QStringLiteral("no durations"); }
+inline QString tooLargeForSignals() { return QStringLiteral("too large for a file of signals"); }
+inline QString noSignals() { return QStringLiteral("no signals"); }
+inline QString noSignalRead(const QStringList &skipped)
+{
+    return QStringLiteral("no signal could be read (%1)").arg(skipped.join(QLatin1String("; ")));
+}
+
+// Rendering the signal of a key record
+inline QString recordOutsideMemory(int index) { return QStringLiteral("key record %1 lies outside the memory").arg(index); }
+inline QString recordHoldsNoCode(int index) { return QStringLiteral("key record %1 holds no code").arg(index); }
+inline QString recordNotRenderable(int index, const QString &recordHex)
+{
+    return QStringLiteral("key record %1 names no code the remote can render: %2").arg(index).arg(recordHex);
+}
+inline QString codeNotInDirectory(const QString &id, int index)
+{
+    return QStringLiteral("code %1 of key record %2 is not in the directory").arg(id).arg(index);
+}
+inline QString codeHasNoBlocks(const QString &id)
+{
+    return QStringLiteral("code %1 has no blocks in the custom area").arg(id);
+}
+inline QString codeNotRenderable(const QString &id, int index)
+{
+    return QStringLiteral("code %1 of key record %2 cannot be rendered").arg(id).arg(index);
 }
 
 } // namespace signaltexts

@@ -1,6 +1,7 @@
 #include "autobackup.h"
 
 #include "backupfile.h"
+#include "sharingtexts.h"
 #include "userfolder.h"
 
 #include <QDebug>
@@ -53,7 +54,7 @@ QString folder()
 QString write(DeviceLink &link, const DeviceTables &tables, const QString &folderPath, QString *error, const QDateTime &now)
 {
     if (folderPath.isEmpty()) {
-        *error = QStringLiteral("no folder for automatic backups");
+        *error = sharingtexts::noBackupFolder();
         return {};
     }
     const auto backup = backupfile::fromRemote(link, tables, error);
@@ -74,7 +75,7 @@ QString write(DeviceLink &link, const DeviceTables &tables, QString *error)
 {
     const QString f = folder();
     if (f.isEmpty()) {
-        *error = QStringLiteral("the per-user folder cannot be made");
+        *error = sharingtexts::userFolderUnmade();
         return {};
     }
     return write(link, tables, f, error);
@@ -84,7 +85,7 @@ void beforeChange(DeviceLink &link, const DeviceTables &tables)
 {
     QString error;
     if (write(link, tables, &error).isEmpty())
-        qWarning().noquote() << QStringLiteral("keytutor: no automatic backup before the change: %1").arg(error);
+        qWarning().noquote() << sharingtexts::noBackupBeforeChange(error);
 }
 
 } // namespace autobackup

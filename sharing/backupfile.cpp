@@ -1,5 +1,7 @@
 #include "backupfile.h"
 
+#include "sharingtexts.h"
+#include "signaltexts.h"
 #include "smallfile.h"
 
 #include "hextext.h"
@@ -54,14 +56,14 @@ std::optional<DeviceMap> parseMap(const QList<QByteArray> &words, QString *why)
         bool ok = false;
         const uint v = field ? value.toUInt(&ok, field->hex ? 16 : 10) : 0;
         if (!field || !ok) {
-            *why = QStringLiteral("'%1' is not a memory map field").arg(QString::fromUtf8(word));
+            *why = sharingtexts::notMapField(QString::fromUtf8(word));
             return std::nullopt;
         }
         map.*field->member = v;
         ++seen;
     }
     if (seen != int(std::size(kMapFields))) {
-        *why = QStringLiteral("the memory map needs its %1 fields").arg(std::size(kMapFields));
+        *why = sharingtexts::mapNeedsFields(std::size(kMapFields));
         return std::nullopt;
     }
     return map;
@@ -100,7 +102,7 @@ std::optional<BackupFile> parse(const QByteArray &text, QString *error)
     int headerItems = 0;
     int lineNo = 0;
     auto fail = [&](const QString &why) -> std::optional<BackupFile> {
-        *error = QStringLiteral("line %1: %2").arg(lineNo).arg(why);
+        *error = signaltexts::atLine(lineNo, why);
         return std::nullopt;
     };
     const QList<QByteArray> lines = text.split('\n');
@@ -110,23 +112,21 @@ std::optional<BackupFile> parse(const QByteArray &text, QString *error)
         if (line.isEmpty() || line.startsWith('#'))
             continue;
         if (ended)
-            return fail(QStringLiteral("text after \"end\""));
+            return fail(sharingtexts::textAfterEnd());
         const qsizetype space = line.indexOf(' ');
         const QByteArray item = space < 0 ? line : line.left(space);
         const QByteArray value = space < 0 ? QByteArray() : line.mid(space + 1).trimmed();
         if (!versionSeen) {
             if (item != kMagic)
-                return fail(QStringLiteral("not a backup of an HLV-718 (it begins with \"%1\")").arg(QString::fromUtf8(line.left(40))));
+                return fail(sharingtexts::notABackup(QString::fromUtf8(line.left(40))));
             if (value != QByteArray::number(BackupFile::kVersion))
-                return fail(QStringLiteral("backup format version %1 is not supported (version %2 is)")
-                                .arg(QString::fromUtf8(value))
-                                .arg(BackupFile::kVersion));
+                return fail(sharingtexts::backupVersionUnsupported(QString::fromUtf8(value), BackupFile::kVersion));
             versionSeen = true;
             continue;
         }
         if (item == "model" || item == "firmware") {
             if (value.size() != 4 || !hextext::isHexPairs(value))
-                return fail(QStringLiteral("the %1 is not four hex digits").arg(QString::fromUtf8(item)));
+                return fail(sharingtexts::notFourHexDigits(QString::fromUtf8(item)));
             (item == "model" ? backup.model : backup.firmware) = value.toUpper();
             ++headerItems;
         } else if (item == "identity") {
@@ -143,51 +143,50 @@ std::optional<BackupFile> parse(const QByteArray &text, QString *error)
             const qsizetype gap = value.indexOf(' ');
             const QByteArray code = gap < 0 ? value : value.left(gap);
             if (code.size() != 2 || !hextext::isHexPairs(code))
-                return fail(QStringLiteral("key code '%1' is not two hex digits").arg(QString::fromUtf8(code)));
+                return fail(sharingtexts::keyCodeNotTwoHexDigits(QString::fromUtf8(code)));
             if (!backup.keys.isEmpty() && backup.keys.last().record.isEmpty())
-                return fail(QStringLiteral("key %1 has no record").arg(QString::fromLatin1(backup.keys.last().keyCode)));
+                return fail(sharingtexts::keyHasNoRecord(QString::fromLatin1(backup.keys.last().keyCode)));
             for (const LearnedKey &k : backup.keys)
                 if (k.keyCode.compare(code, Qt::CaseInsensitive) == 0)
-                    return fail(QStringLiteral("key %1 appears twice").arg(QString::fromLatin1(code)));
+                    return fail(sharingtexts::keyAppearsTwice(QString::fromLatin1(code)));
             LearnedKey key;
             key.keyCode = code.toUpper();
             key.path = gap < 0 ? learnedkeys::pathOf(code) : QString::fromUtf8(value.mid(gap + 1));
             backup.keys.append(key);
         } else if (item == "record" || item == "data") {
             if (backup.keys.isEmpty())
-                return fail(QStringLiteral("\"%1\" before any key").arg(QString::fromUtf8(item)));
+                return fail(sharingtexts::beforeAnyKey(QString::fromUtf8(item)));
             LearnedKey &key = backup.keys.last();
             if (item == "record") {
                 const auto parts = learnedkeys::recordParts(value);
                 if (!key.record.isEmpty() || !parts || !hextext::isHexPairs(value)
                     || value.size() != 6 + parts->id.size() + parts->fieldA.size() + parts->fieldB.size())
-                    return fail(QStringLiteral("'%1' is not a learned key record").arg(QString::fromUtf8(value.left(60))));
+                    return fail(sharingtexts::notKeyRecord(QString::fromUtf8(value.left(60))));
                 key.record = value.toUpper();
             } else {
                 if (!key.data.isEmpty() || !isDataHex(value))
-                    return fail(QStringLiteral("the data is not whole 8-byte blocks of hex (at most 255)"));
+                    return fail(sharingtexts::dataNotBlocks());
                 key.data = value.toUpper();
             }
         } else if (item == "end") {
             ended = true;
         } else {
-            return fail(QStringLiteral("unknown item \"%1\"").arg(QString::fromUtf8(item.left(40))));
+            return fail(sharingtexts::unknownItem(QString::fromUtf8(item.left(40))));
         }
     }
     if (!versionSeen)
-        return fail(QStringLiteral("the file is empty"));
+        return fail(sharingtexts::fileEmpty());
     if (headerItems != 4)
-        return fail(QStringLiteral("the model, firmware, identity or memory map is missing"));
+        return fail(sharingtexts::headerMissing());
     if (!ended)
-        return fail(QStringLiteral("the file ends before \"end\": it was cut short"));
+        return fail(sharingtexts::backupCutShort());
     for (const LearnedKey &key : backup.keys) {
         const auto parts = learnedkeys::recordParts(key.record);
         if (!parts)
-            return fail(QStringLiteral("key %1 has no record").arg(QString::fromLatin1(key.keyCode)));
+            return fail(sharingtexts::keyHasNoRecord(QString::fromLatin1(key.keyCode)));
         if (parts->stored != !key.data.isEmpty())
-            return fail(QStringLiteral("key %1: %2").arg(QString::fromLatin1(key.keyCode),
-                                                         parts->stored ? QStringLiteral("its code's data is missing")
-                                                                       : QStringLiteral("data given for a code that needs none")));
+            return fail(parts->stored ? sharingtexts::keyDataMissing(QString::fromLatin1(key.keyCode))
+                                      : sharingtexts::keyDataNeedless(QString::fromLatin1(key.keyCode)));
     }
     return backup;
 }
@@ -197,7 +196,7 @@ std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &table
     const QByteArray info = memorymap::readStretch(link, memorymap::kInfoBlockAddress, memorymap::kInfoBlockBlocks,
                                                    memorymap::kInfoBlockBuffer);
     if (info.size() < memorymap::kMinReplyLength || tables.keyStatusList.isEmpty()) {
-        *error = QStringLiteral("the remote's memory could not be read");
+        *error = sharingtexts::remoteUnreadable();
         return std::nullopt;
     }
     const auto keys = learnedkeys::read(link, tables, error);
@@ -215,23 +214,22 @@ std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &table
 QString mismatch(const BackupFile &backup, const BackupFile &remote)
 {
     if (backup.model != remote.model)
-        return QStringLiteral("the backup was made for model %1, the remote is model %2")
-            .arg(QString::fromLatin1(backup.model), QString::fromLatin1(remote.model));
+        return sharingtexts::otherModel(QString::fromLatin1(backup.model), QString::fromLatin1(remote.model));
     if (!(backup.map == remote.map))
-        return QStringLiteral("the backup was made for another memory map (%1), the remote has %2")
-            .arg(QString::fromLatin1(mapLine(backup.map).mid(4)), QString::fromLatin1(mapLine(remote.map).mid(4)));
+        return sharingtexts::otherMemoryMap(QString::fromLatin1(mapLine(backup.map).mid(4)),
+                                            QString::fromLatin1(mapLine(remote.map).mid(4)));
     return {};
 }
 
 std::optional<BackupFile> load(const QString &path, QString *error)
 {
-    const auto bytes = smallfile::read(path, QStringLiteral("a backup"), error);
+    const auto bytes = smallfile::read(path, sharingtexts::aBackup(), error);
     if (!bytes)
         return std::nullopt;
     QString why;
     auto backup = parse(*bytes, &why);
     if (!backup)
-        *error = QStringLiteral("%1: %2").arg(path, why);
+        *error = signaltexts::inFile(path, why);
     return backup;
 }
 
@@ -239,7 +237,7 @@ bool save(const BackupFile &backup, const QString &path, QString *error)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(format(backup)) < 0 || !file.commit()) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        *error = signaltexts::inFile(path, file.errorString());
         return false;
     }
     return true;

@@ -1,5 +1,7 @@
 #include "codefiles.h"
 
+#include "sharingtexts.h"
+#include "signaltexts.h"
 #include "smallfile.h"
 
 #include "namematch.h"
@@ -139,9 +141,8 @@ std::optional<ReadResult> readIr(const QString &text, QString *error)
             break;
         if ((key == QLatin1String("Filetype") && value != QLatin1String(kIrFiletype))
             || (key == QLatin1String("Version") && value != QLatin1String(kIrVersion))) {
-            *error = QStringLiteral("line %1: %2 '%3' is not supported (\"%4\" is)")
-                         .arg(i + 1)
-                         .arg(key, value, key == QLatin1String("Version") ? QLatin1String(kIrVersion) : QLatin1String(kIrFiletype));
+            *error = sharingtexts::irHeaderUnsupported(
+                i + 1, key, value, QLatin1String(key == QLatin1String("Version") ? kIrVersion : kIrFiletype));
             return std::nullopt;
         }
     }
@@ -156,7 +157,7 @@ std::optional<ReadResult> readIr(const QString &text, QString *error)
         const auto parsed = parseSignal({key.signal}, &why);
         const auto signal = parsed ? checkedSignal(parsed->carrierHz, parsed->durationsUs, &why) : std::nullopt;
         if (!signal) {
-            *error = QStringLiteral("line %1: %2: %3").arg(key.line).arg(key.name, why);
+            *error = signaltexts::atSignal(key.line, key.name, why);
             return std::nullopt;
         }
         result.items.append({key.name, key.line, *signal, key.isRaw() ? std::nullopt : codeOfSendText(key.signal)});
@@ -172,7 +173,7 @@ std::optional<ReadResult> readLirc(const QString &text, QString *error)
     std::vector<int> durations;
     bool pending = false; // the last name's durations are still being read
     auto fail = [error](int line, const QString &why) -> std::optional<ReadResult> {
-        *error = QStringLiteral("line %1: %2").arg(line).arg(why);
+        *error = signaltexts::atLine(line, why);
         return std::nullopt;
     };
     auto finish = [&]() -> bool {
@@ -183,7 +184,7 @@ std::optional<ReadResult> readLirc(const QString &text, QString *error)
         QString why;
         const auto signal = checkedSignal(carrier, durations, &why);
         if (!signal) {
-            *error = QStringLiteral("line %1: %2: %3").arg(s.line).arg(s.name, why);
+            *error = signaltexts::atSignal(s.line, s.name, why);
             return false;
         }
         s.signal = *signal;
@@ -203,57 +204,57 @@ std::optional<ReadResult> readLirc(const QString &text, QString *error)
         const QString first = words.first().toLower();
         if (first == QLatin1String("begin") && words.value(1) == QLatin1String("remote")) {
             if (where != Where::Outside)
-                return fail(lineNo, QStringLiteral("\"begin remote\" inside a remote"));
+                return fail(lineNo, sharingtexts::beginRemoteInRemote());
             where = Where::Remote;
             carrier = kDefaultCarrier;
         } else if (first == QLatin1String("end") && words.value(1) == QLatin1String("remote")) {
             if (where != Where::Remote)
-                return fail(lineNo, QStringLiteral("\"end remote\" without its \"begin remote\""));
+                return fail(lineNo, sharingtexts::endRemoteWithoutBegin());
             where = Where::Outside;
         } else if (first == QLatin1String("begin") && words.value(1) == QLatin1String("codes")) {
-            return fail(lineNo, QStringLiteral("only remotes with raw_codes can be read, not codes of a protocol"));
+            return fail(lineNo, sharingtexts::onlyRawCodes());
         } else if (first == QLatin1String("begin") && words.value(1) == QLatin1String("raw_codes")) {
             if (where != Where::Remote)
-                return fail(lineNo, QStringLiteral("raw_codes outside a remote"));
+                return fail(lineNo, sharingtexts::rawCodesOutsideRemote());
             where = Where::Codes;
         } else if (first == QLatin1String("end") && words.value(1) == QLatin1String("raw_codes")) {
             if (where != Where::Codes || !finish())
-                return where != Where::Codes ? fail(lineNo, QStringLiteral("\"end raw_codes\" without its begin")) : std::nullopt;
+                return where != Where::Codes ? fail(lineNo, sharingtexts::endRawCodesWithoutBegin()) : std::nullopt;
             where = Where::Remote;
         } else if (where == Where::Remote) {
             if (first == QLatin1String("frequency")) {
                 bool ok = false;
                 carrier = words.value(1).toInt(&ok);
                 if (!ok || carrier < 0)
-                    return fail(lineNo, QStringLiteral("frequency '%1' is not a number of Hz").arg(words.value(1)));
+                    return fail(lineNo, signaltexts::frequencyNotHz(words.value(1)));
             }
         } else if (where == Where::Codes) {
             if (first == QLatin1String("name")) {
                 if (!finish())
                     return std::nullopt;
                 if (words.size() != 2)
-                    return fail(lineNo, QStringLiteral("a name is one word"));
+                    return fail(lineNo, sharingtexts::nameIsOneWord());
                 result.items.append({words[1], lineNo, {}, std::nullopt});
                 pending = true;
                 continue;
             }
             if (result.items.isEmpty())
-                return fail(lineNo, QStringLiteral("durations before the first name"));
+                return fail(lineNo, sharingtexts::durationsBeforeName());
             for (const QString &w : words) {
                 bool ok = false;
                 const int us = w.toInt(&ok);
                 if (!ok || us < 0)
-                    return fail(lineNo, QStringLiteral("'%1' is not a duration in microseconds").arg(w));
+                    return fail(lineNo, signaltexts::notADuration(w));
                 durations.push_back(us);
             }
         } else {
-            return fail(lineNo, QStringLiteral("'%1' outside a remote").arg(line.left(40)));
+            return fail(lineNo, sharingtexts::outsideRemote(line.left(40)));
         }
     }
     if (where != Where::Outside)
-        return fail(lastLine, QStringLiteral("the file ends inside a remote: it was cut short"));
+        return fail(lastLine, sharingtexts::remoteCutShort());
     if (result.items.isEmpty())
-        return fail(lastLine, QStringLiteral("no raw codes"));
+        return fail(lastLine, sharingtexts::noRawCodes());
     return result;
 }
 
@@ -267,7 +268,7 @@ std::optional<ReadResult> readPronto(const QString &text, QString *error)
             continue;
         const qsizetype tab = lines[i].indexOf(QLatin1Char('\t'));
         if (tab < 0) {
-            *error = QStringLiteral("line %1: expected a name, a tab and a Pronto code").arg(i + 1);
+            *error = sharingtexts::expectedProntoLine(i + 1);
             return std::nullopt;
         }
         const QString name = lines[i].left(tab).trimmed();
@@ -275,13 +276,13 @@ std::optional<ReadResult> readPronto(const QString &text, QString *error)
         const auto signal = parsePronto(lines[i].mid(tab + 1), &why);
         const auto checked = signal ? checkedSignal(signal->carrierHz, signal->durations, &why) : std::nullopt;
         if (name.isEmpty() || !checked) {
-            *error = QStringLiteral("line %1: %2: %3").arg(i + 1).arg(name, name.isEmpty() ? QStringLiteral("no name") : why);
+            *error = signaltexts::atSignal(i + 1, name, name.isEmpty() ? sharingtexts::noName() : why);
             return std::nullopt;
         }
         result.items.append({name, i + 1, *checked, std::nullopt});
     }
     if (result.items.isEmpty()) {
-        *error = QStringLiteral("line %1: no Pronto codes").arg(lines.size());
+        *error = sharingtexts::noProntoCodes(lines.size());
         return std::nullopt;
     }
     return result;
@@ -347,24 +348,22 @@ std::optional<ircodec::Signal> parsePronto(const QString &code, QString *error)
         bool ok = false;
         const int v = w.toInt(&ok, 16);
         if (!ok || w.size() != 4) {
-            *error = QStringLiteral("'%1' is not a Pronto word of four hex digits").arg(w);
+            *error = sharingtexts::notProntoWord(w);
             return std::nullopt;
         }
         values.push_back(v);
     }
     if (values.size() < 4) {
-        *error = QStringLiteral("a Pronto code needs at least four words");
+        *error = sharingtexts::prontoTooShort();
         return std::nullopt;
     }
     if (values[0] != kProntoLearned) {
-        *error = QStringLiteral("Pronto form %1 is not supported: only learned codes (0000) can be read").arg(words[0]);
+        *error = sharingtexts::prontoFormUnsupported(words[0]);
         return std::nullopt;
     }
     const std::size_t pairs = std::size_t(values[2]) + std::size_t(values[3]);
     if (values[1] == 0 || pairs == 0 || values.size() != 4 + 2 * pairs) {
-        *error = QStringLiteral("the Pronto code announces %1 pairs but holds %2 words after its head")
-                     .arg(pairs)
-                     .arg(values.size() - 4);
+        *error = sharingtexts::prontoPairsMismatch(pairs, values.size() - 4);
         return std::nullopt;
     }
     const double period = values[1] * kProntoUnitUs;
@@ -388,13 +387,13 @@ std::optional<ReadResult> read(const QByteArray &bytes, QString *error)
 
 std::optional<ReadResult> load(const QString &path, QString *error)
 {
-    const auto bytes = smallfile::read(path, QStringLiteral("a file of codes"), error);
+    const auto bytes = smallfile::read(path, sharingtexts::aFileOfCodes(), error);
     if (!bytes)
         return std::nullopt;
     QString why;
     auto result = read(*bytes, &why);
     if (!result)
-        *error = QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), why);
+        *error = signaltexts::inFile(QFileInfo(path).fileName(), why);
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include "labelcheck.h"
 #include "namematch.h"
 #include "pulsebody.h"
+#include "sharingtexts.h"
 
 #include <QHash>
 
@@ -20,7 +21,7 @@ QString codeDescription(const ConvertedCode &code)
     const auto protocol = ircodec::protocolCode(code.id.toStdString(), code.fieldA.toStdString(), code.fieldB.toStdString());
     if (protocol)
         return QString::fromStdString(ircodec::codeText(*protocol));
-    return QStringLiteral("raw, %1 bytes").arg(code.data.size() / 2);
+    return sharingtexts::rawBytes(code.data.size() / 2);
 }
 
 std::optional<QList<ConvertedCode>> convertAll(const QList<codefiles::NamedSignal> &items, CodeConverter &converter,
@@ -30,10 +31,7 @@ std::optional<QList<ConvertedCode>> convertAll(const QList<codefiles::NamedSigna
     for (const codefiles::NamedSignal &s : items) {
         const auto code = splitConvertedText(convertSignal(converter, s.signal));
         if (!code) {
-            *error = QStringLiteral("line %1: %2: the signal cannot be stored in the remote "
-                                    "(too long, or no signal the conversion library can read)")
-                         .arg(s.line)
-                         .arg(s.name);
+            *error = sharingtexts::signalNotStorable(s.line, s.name);
             return std::nullopt;
         }
         codes << *code;
@@ -91,14 +89,14 @@ std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &ite
         const QString &name = items[i].name;
         const namematch::Match m = namematch::match(name, keys.paths);
         if (m.kind == namematch::Match::Kind::Unmatched) {
-            plan.unmatched << QStringLiteral("%1: matches no key").arg(name);
+            plan.unmatched << sharingtexts::matchesNoKey(name);
         } else if (m.kind == namematch::Match::Kind::Ambiguous) {
             QStringList which;
             for (int k : m.candidates)
                 which << keys.paths[k];
-            plan.unmatched << QStringLiteral("%1: could be any of %2").arg(name, which.join(QLatin1String(", ")));
+            plan.unmatched << sharingtexts::couldBeAnyOf(name, which);
         } else if (taken.contains(m.key)) {
-            plan.unmatched << QStringLiteral("%1: key %2 takes %3 already").arg(name, keys.paths[m.key], taken[m.key]);
+            plan.unmatched << sharingtexts::keyTakenAlready(name, keys.paths[m.key], taken[m.key]);
         } else {
             taken.insert(m.key, name);
             plan.changes << writeChange(keys, m.key, name, (*codes)[i]);
@@ -116,7 +114,7 @@ std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &
         return std::nullopt;
     const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, keyCode);
     if (!index) {
-        *error = QStringLiteral("the remote has no key %1").arg(keyCode);
+        *error = sharingtexts::remoteHasNoKey(keyCode);
         return std::nullopt;
     }
     ImportPlan plan;
@@ -134,8 +132,8 @@ std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &ite
     const namematch::Match m = namematch::match(signalName, names);
     if (m.kind != namematch::Match::Kind::Matched) {
         *error = m.kind == namematch::Match::Kind::Unmatched
-            ? QStringLiteral("the file holds no signal named %1").arg(signalName)
-            : QStringLiteral("the file holds several signals named %1").arg(signalName);
+            ? sharingtexts::noSignalNamed(signalName)
+            : sharingtexts::severalSignalsNamed(signalName);
         return std::nullopt;
     }
     return planImportSignal(items, m.key, keyCode, tables, converter, error);
@@ -155,7 +153,7 @@ std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const Back
         for (const QString &code : *keys) {
             const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, code.trimmed());
             if (!index) {
-                *error = QStringLiteral("the remote has no key %1").arg(code);
+                *error = sharingtexts::remoteHasNoKey(code);
                 return std::nullopt;
             }
             chosen->append(*index);
@@ -168,7 +166,7 @@ std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const Back
     for (const LearnedKey &key : backup.keys) {
         const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, QString::fromLatin1(key.keyCode));
         if (!index) {
-            *error = QStringLiteral("the backup holds key %1, which the remote lacks").arg(QString::fromLatin1(key.keyCode));
+            *error = sharingtexts::backupKeyLacking(QString::fromLatin1(key.keyCode));
             return std::nullopt;
         }
         inBackup << *index;
@@ -218,8 +216,8 @@ QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, Dev
 QString describe(const KeyChange &change)
 {
     if (change.kind == KeyChange::Kind::Clear)
-        return QStringLiteral("%1 %2: cleared").arg(QString::fromLatin1(change.keyCode), change.path);
-    return QStringLiteral("%1 %2 <- %3").arg(QString::fromLatin1(change.keyCode), change.path, change.source);
+        return sharingtexts::keyCleared(QString::fromLatin1(change.keyCode), change.path);
+    return sharingtexts::keyWritten(QString::fromLatin1(change.keyCode), change.path, change.source);
 }
 
 } // namespace codetransfer

@@ -9,6 +9,7 @@
 #include "keystatuslist.h"
 #include "labelcheck.h"
 #include "memorymap.h"
+#include "sharingtexts.h"
 
 namespace learnedkeys {
 
@@ -17,7 +18,7 @@ QString pathOf(QByteArrayView keyCode)
     const QString code = QString::fromLatin1(keyCode);
     if (const KeypadKey *key = keypadKeyByCode(code))
         return key->pathText();
-    return QStringLiteral("KEY %1").arg(code.toUpper());
+    return sharingtexts::otherKeyPath(code.toUpper());
 }
 
 std::optional<RecordParts> recordParts(QByteArrayView record)
@@ -45,22 +46,20 @@ std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tabl
             continue;
         const QByteArray keyCode = keystatus::codeOf(entry).toLatin1();
         if (table.size() < qsizetype(recordDigits) * (i + 1)) {
-            *error = QStringLiteral("the key table of the remote could not be read");
+            *error = sharingtexts::keyTableUnreadable();
             return std::nullopt;
         }
         const QByteArray whole = table.mid(qsizetype(recordDigits) * i, recordDigits);
         const auto parts = recordParts(whole);
         if (!parts) {
-            *error = QStringLiteral("key %1 (%2) holds a record no code can be read from: %3")
-                         .arg(QString::fromLatin1(keyCode), pathOf(keyCode), QString::fromLatin1(whole));
+            *error = sharingtexts::recordUnreadable(QString::fromLatin1(keyCode), pathOf(keyCode), QString::fromLatin1(whole));
             return std::nullopt;
         }
         LearnedKey key{i, keyCode, pathOf(keyCode), whole.first(6 + parts->id.size() + parts->fieldA.size() + parts->fieldB.size()).toUpper(), {}};
         if (parts->stored) {
             const auto data = storage.storedData(parts->id);
             if (!data) {
-                *error = QStringLiteral("the data of code %1 of key %2 (%3) could not be read")
-                             .arg(QString::fromLatin1(parts->id), QString::fromLatin1(keyCode), key.path);
+                *error = sharingtexts::codeDataUnreadable(QString::fromLatin1(parts->id), QString::fromLatin1(keyCode), key.path);
                 return std::nullopt;
             }
             key.data = *data;
@@ -85,7 +84,7 @@ std::optional<ircodec::Signal> signalOf(const LearnedKey &key, QString *error)
                             : std::nullopt;
     if (!signal) {
         if (error)
-            *error = QStringLiteral("the code of key %1 (%2) cannot be rendered").arg(QString::fromLatin1(key.keyCode), key.path);
+            *error = sharingtexts::keyNotRenderable(QString::fromLatin1(key.keyCode), key.path);
         return std::nullopt;
     }
     return signal;
@@ -110,8 +109,8 @@ QString describe(const LearnedKey &key)
         return QString::fromStdString(ircodec::codeText(*code));
     const auto signal = signalOf(key);
     if (!signal)
-        return QStringLiteral("a code that cannot be rendered");
-    return QStringLiteral("raw, %1 durations at %2 Hz").arg(signal->durations.size()).arg(signal->carrierHz);
+        return sharingtexts::codeNotRenderable();
+    return sharingtexts::rawDurations(signal->durations.size(), signal->carrierHz);
 }
 
 } // namespace learnedkeys

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "signaltexts.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -17,11 +19,11 @@ inline std::optional<QByteArray> read(const QString &path, const QString &what, 
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+        *error = signaltexts::inFile(path, file.errorString());
         return std::nullopt;
     }
     if (file.size() > kMaxBytes) {
-        *error = QStringLiteral("%1: too large for %2").arg(path, what);
+        *error = sharingtexts::tooLargeFor(path, what);
         return std::nullopt;
     }
     return file.readAll();
