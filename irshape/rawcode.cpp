@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace ircodec {
 
@@ -36,6 +37,15 @@ int valueRadius(int us)
     if (us >= kGapsFromUs)
         return int(std::min<long long>(us * 95LL / 1000 - 550, 1 << 30));
     return std::max(76, us * 95 / 1000);
+}
+
+// How far a stored copy's duration may sit from a new capture's: the raw
+// form's promise of max(80 µs, 10 %), less the jitter of the capture.
+int copyReach(int us)
+{
+    if (us >= kGapsFromUs)
+        return valueRadius(us);
+    return std::max(78, us * 975 / 10000);
 }
 
 // How far apart the members of one class may lie around its middle: less
@@ -245,6 +255,20 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
     if (data.size() > std::size_t(kMaxBlocks) * kBlockBytes)
         return std::nullopt;
     return data;
+}
+
+bool rawGivesBack(std::span<const std::uint8_t> data, DurationSpan captured)
+{
+    if (captured.size() % 2 == 0 && !captured.empty())
+        captured = captured.first(captured.size() - 1); // nothing follows the last mark
+    const auto given = unpackRaw(data);
+    if (!given || given->size() != captured.size())
+        return false;
+    for (std::size_t i = 0; i < captured.size(); ++i) {
+        if (std::abs((*given)[i] - captured[i]) > copyReach(captured[i]))
+            return false;
+    }
+    return true;
 }
 
 std::optional<Durations> unpackRaw(std::span<const std::uint8_t> data)

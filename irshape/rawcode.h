@@ -36,6 +36,12 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d);
 // The durations of packed data; nothing when it is not well formed.
 std::optional<Durations> unpackRaw(std::span<const std::uint8_t> data);
 
+// Whether packed data gives back `captured` as packing the capture itself
+// would: as many durations, each within the reach a class value has of its
+// members. A second capture of a stored signal, packed a little apart by
+// the receiver's jitter, is given back by the stored copy.
+bool rawGivesBack(std::span<const std::uint8_t> data, DurationSpan captured);
+
 // The 12-bit form of a class value and back.
 std::uint32_t toFloat12(int us);
 int fromFloat12(std::uint32_t f);

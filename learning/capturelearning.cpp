@@ -2,6 +2,7 @@
 
 #include "codeconverter.h"
 #include "pulseencoding.h"
+#include "pulsebody.h"
 
 CaptureLearning learnFromCapture(QByteArrayView rawCapture, QStringView keyCode, CodeConverter &converter,
                                  CodeStorage &storage)
@@ -14,6 +15,10 @@ CaptureLearning learnFromCapture(QByteArrayView rawCapture, QStringView keyCode,
     // library's answer decides.
     const QByteArray body = PulseTextBody(learning.pulseText).value_or(QByteArray());
     learning.converted = converter.ConvertCode(body);
-    learning.outcome = storage.learn(keyCode, learning.converted);
+    // The durations the code was converted from, so that a signal stored
+    // before from another capture is recognised as the same.
+    const auto captured = ircodec::parsePulseBody(std::string_view(body.constData(), std::size_t(body.size())));
+    learning.outcome = storage.learn(keyCode, learning.converted, captured ? std::span<const int>(*captured)
+                                                                           : std::span<const int>());
     return learning;
 }

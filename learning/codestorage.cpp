@@ -4,6 +4,7 @@
 #include "hextext.h"
 #include "keystatuslist.h"
 #include "keytutortexts.h"
+#include "rawcode.h"
 
 #include <algorithm>
 
@@ -209,7 +210,29 @@ std::optional<QByteArray> CodeStorage::idForData(const QByteArray &id, QByteArra
     return std::nullopt;
 }
 
-LearnOutcome CodeStorage::learn(QStringView keyCode, QByteArrayView convertedText)
+std::optional<QByteArray> CodeStorage::storedCopyOf(QByteArrayView data, std::span<const int> captured)
+{
+    if (captured.empty())
+        return std::nullopt;
+    const int blocks = int(data.size() / kBlockDigits);
+    const QByteArray dir = m_tables.customDirectory; // reads leave it as it is
+    for (qsizetype e = 0; e + kEntryDigits <= dir.size(); e += kEntryDigits) {
+        const QByteArrayView entry = QByteArrayView(dir).sliced(e, kEntryDigits);
+        if (entryBlocks(entry) != blocks)
+            continue;
+        const QByteArray id = entry.first(kIdDigits).toByteArray();
+        const auto stored = storedData(id);
+        if (!stored)
+            continue;
+        const QByteArray bytes = QByteArray::fromHex(*stored);
+        const auto *first = reinterpret_cast<const std::uint8_t *>(bytes.constData());
+        if (ircodec::rawGivesBack(std::span(first, std::size_t(bytes.size())), captured))
+            return id.toUpper();
+    }
+    return std::nullopt;
+}
+
+LearnOutcome CodeStorage::learn(QStringView keyCode, QByteArrayView convertedText, std::span<const int> captured)
 {
     const auto code = splitConvertedText(convertedText);
     if (!code)
@@ -220,10 +243,10 @@ LearnOutcome CodeStorage::learn(QStringView keyCode, QByteArrayView convertedTex
         outcome.status = Status::NoKeyEntry;
         return outcome;
     }
-    return learnAt(*index, *code);
+    return learnAt(*index, *code, captured);
 }
 
-LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code)
+LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code, std::span<const int> captured)
 {
     const DeviceMap &map = m_tables.deviceMap;
     LearnOutcome outcome;
@@ -258,8 +281,10 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code)
             outcome.status = Status::BadCodeData;
             return outcome;
         }
-        bool alreadyStored = false;
-        const auto chosen = idForData(id, code.data, alreadyStored);
+        bool alreadyStored = true;
+        auto chosen = storedCopyOf(code.data, captured);
+        if (!chosen)
+            chosen = idForData(id, code.data, alreadyStored);
         if (!chosen) {
             outcome.status = Status::DirectoryFull;
             return outcome;

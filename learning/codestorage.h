@@ -8,6 +8,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <span>
 
 class DeviceLink;
 
@@ -30,7 +31,10 @@ class DeviceLink;
 // stored copy is reused only when its blocks, read back from the remote,
 // equal the new data; different data under the same id is stored under
 // the next free id with the same first byte, and the key record names
-// that id. When the
+// that id. A signal learned again from another capture is packed a little
+// apart by the receiver's jitter: given the captured durations, a stored
+// copy that gives them back within the packing's own reach is taken as
+// the same code, already stored. When the
 // custom area or the directory has no room left, the stored codes that no
 // key record refers to any more (their keys were cleared or learned anew)
 // are given back first.
@@ -111,11 +115,12 @@ public:
     bool IsCodeStored(QByteArrayView id) const;
 
     // Stores the converted text in the key whose code is `keyCode` (record
-    // found without regard to case).
-    LearnOutcome learn(QStringView keyCode, QByteArrayView convertedText);
+    // found without regard to case). `captured`: the durations the text was
+    // converted from, when known.
+    LearnOutcome learn(QStringView keyCode, QByteArrayView convertedText, std::span<const int> captured = {});
     // The same for key record `keyIndex`; a code that is not well formed
     // gives NotConverted.
-    LearnOutcome learnAt(int keyIndex, const ConvertedCode &code);
+    LearnOutcome learnAt(int keyIndex, const ConvertedCode &code, std::span<const int> captured = {});
 
     // Reserves blocks and a directory slot for the data and writes the data,
     // then the bitmap and directory. Status Stored when both were written.
@@ -138,6 +143,9 @@ private:
     // known code or key record uses. `stored`: the data is there already.
     std::optional<QByteArray> idForData(const QByteArray &id, QByteArrayView data, bool &stored);
     bool referencedByRecord(QByteArrayView id) const;
+    // The id of a stored code of as many blocks as `data` whose signal gives
+    // back `captured`; nothing when none does.
+    std::optional<QByteArray> storedCopyOf(QByteArrayView data, std::span<const int> captured);
 
     bool writeAt(quint32 address, QByteArrayView data);
     // Writes this bitmap and directory; the tables take them only when the

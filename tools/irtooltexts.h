@@ -41,8 +41,8 @@ inline QString emittedOption()
 }
 inline QString twiceOption()
 {
-    return QStringLiteral("Learn every stored code again from a second capture with other receiver jitter, "
-                          "and count the identical codes.");
+    return QStringLiteral("Learn every stored code again on another key from a second capture with other "
+                          "receiver jitter, and count the keys that name the code the first capture stored.");
 }
 
 // The command line

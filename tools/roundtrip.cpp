@@ -10,7 +10,6 @@
 #include "codeconverter.h"
 #include "memorymap.h"
 #include "protocol.h"
-#include "pulseencoding.h"
 
 #include <algorithm>
 
@@ -205,9 +204,12 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
         r.failure = irtooltext::noMatch(mismatch);
 
     if (r.stored && m_second) {
-        const auto again = convertAgain(row);
+        // The same source learned again on another key from a capture with
+        // other jitter: the second key must name the code the first stored.
+        const auto again = learnAgain(row, storage);
         r.capturedTwice = true;
-        r.sameTwice = again == learning.converted;
+        r.sameTwice = again && again->succeeded() && !again->newlyStored
+            && again->recordText == learning.outcome.recordText;
     }
     return r;
 }
@@ -231,7 +233,7 @@ QString RoundTrip::matchMismatch(const RoundTripResult &r, const std::vector<int
     return signalmatch::pressMismatch(source, presses, repeats);
 }
 
-std::optional<QByteArray> RoundTrip::convertAgain(const SignalRow &row)
+std::optional<LearnOutcome> RoundTrip::learnAgain(const SignalRow &row, CodeStorage &storage)
 {
     m_second->reset();
     if (!m_second->SetCodeCarrierWave() || !m_second->sendSignal(row.frequencyHz, row.durationsUs))
@@ -239,6 +241,5 @@ std::optional<QByteArray> RoundTrip::convertAgain(const SignalRow &row)
     const auto capture = m_second->collectNow(capturesynth::kCaptureChars);
     if (!capture)
         return std::nullopt;
-    const QByteArray pulseText = EncodePulses(TrimCapture(*capture));
-    return m_converter.ConvertCode(PulseTextBody(pulseText).value_or(QByteArray()));
+    return learnFromCapture(*capture, QString::fromLatin1(kSecondKeyCode), m_converter, storage).outcome;
 }

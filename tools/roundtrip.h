@@ -13,6 +13,8 @@
 #include <vector>
 
 class CodeConverter;
+class CodeStorage;
+struct LearnOutcome;
 
 // The learn-then-emit round trip of one signal, on the product's own chain:
 // the virtual remote captures the signal, the capture is trimmed, encoded
@@ -47,7 +49,7 @@ struct RoundTripResult
     bool labelled = false;
     bool agrees = false; // the learned key's signal, decoded, says what the label says
     bool capturedTwice = false; // a stored code learned again from a second capture
-    bool sameTwice = false;     // ... gave the same code
+    bool sameTwice = false;     // ... named the code the first capture stored
     int storedBytes = 0;
     QString failure; // why the row did not go through; empty when it did
     std::optional<ircodec::Signal> emitted;
@@ -81,9 +83,12 @@ class RoundTrip
 public:
     // The key the codes are learned into: empty in a factory-fresh remote.
     static constexpr char kKeyCode[] = "05";
+    // The key a second capture of a stored code is learned into.
+    static constexpr char kSecondKeyCode[] = "06";
 
     // With `twice`, every stored code is learned again from a second
-    // capture of its source with other receiver jitter.
+    // capture of its source with other receiver jitter, into another key
+    // of the same remote.
     RoundTrip(CodeConverter &converter, quint32 seed, bool twice = false);
 
     RoundTripResult run(const SignalRow &row);
@@ -91,7 +96,7 @@ public:
 private:
     QString matchMismatch(const RoundTripResult &r, const std::vector<int> &source,
                           const std::optional<ircodec::Code> &code) const;
-    std::optional<QByteArray> convertAgain(const SignalRow &row);
+    std::optional<LearnOutcome> learnAgain(const SignalRow &row, CodeStorage &storage);
 
     CodeConverter &m_converter;
     UrcSimCore m_remote;

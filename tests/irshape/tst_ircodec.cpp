@@ -62,6 +62,16 @@ Durations distorted(const Durations &d, int skewUs, int percent)
     return out;
 }
 
+// A raw signal whose durations lie halfway between two round class values.
+Durations roundValuesApart()
+{
+    Durations d{3500, 1750};
+    for (int i = 0; i < 32; ++i)
+        d.insert(d.end(), {672, (0xB5C3A6E1u >> i) & 1 ? 1344 : 672});
+    d.push_back(672);
+    return d;
+}
+
 // Every duration of `emitted` within max(80 µs, 10 %) of the source's.
 QString rawMismatch(const Durations &source, const Durations &emitted)
 {
@@ -324,6 +334,39 @@ private slots:
         QCOMPARE(convertDurations(d), text);
         d[10] += 800;
         QVERIFY(parseConvertedText(convertDurations(d))->id != t->id);
+    }
+
+    // A stored copy gives back a second capture of its signal, jittered a
+    // few microseconds, but no other signal.
+    void rawGivesBackAnotherCapture_data()
+    {
+        QTest::addColumn<Durations>("capture");
+        QTest::addColumn<bool>("givenBack");
+        const Durations d = roundValuesApart();
+        QTest::newRow("itself") << d << true;
+        Durations jittered = d;
+        for (std::size_t i = 0; i < jittered.size(); ++i)
+            jittered[i] += i % 3 == 0 ? 2 : -2;
+        QTest::newRow("jittered by 2 us") << jittered << true;
+        Durations bit = d;
+        bit[3] = bit[3] == 1344 ? 672 : 1344;
+        QTest::newRow("one bit other") << bit << false;
+        Durations longer = d;
+        longer.insert(longer.end(), {672, 672});
+        QTest::newRow("one duration more") << longer << false;
+        Durations slow = d;
+        for (int &us : slow)
+            us = us * 120 / 100;
+        QTest::newRow("20 % slower") << slow << false;
+    }
+
+    void rawGivesBackAnotherCapture()
+    {
+        QFETCH(Durations, capture);
+        QFETCH(bool, givenBack);
+        const auto stored = packRaw(roundValuesApart());
+        QVERIFY(stored);
+        QCOMPARE(rawGivesBack(*stored, capture), givenBack);
     }
 
     void rawLimits()

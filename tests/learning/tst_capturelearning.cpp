@@ -115,13 +115,18 @@ private slots:
     void rawSourceStoredOnce_data()
     {
         QTest::addColumn<QList<int>>("durations");
-        QTest::newRow("one long frame") << rawSignal(3500, 1750, 430, 430, 1300, 48, 1, 0);
-        QTest::newRow("three frames") << rawSignal(2600, 2600, 330, 870, 2070, 16, 3, 10500);
-        QTest::newRow("frames a gap apart") << rawSignal(6000, 3000, 600, 600, 1800, 20, 2, 40500);
+        QTest::addColumn<bool>("packedApart"); // the two captures convert to different data
+        QTest::newRow("one long frame") << rawSignal(3500, 1750, 430, 430, 1300, 48, 1, 0) << false;
+        QTest::newRow("three frames") << rawSignal(2600, 2600, 330, 870, 2070, 16, 3, 10500) << false;
+        QTest::newRow("frames a gap apart") << rawSignal(6000, 3000, 600, 600, 1800, 20, 2, 40500) << false;
+        // Marks and spaces halfway between two round class values: the
+        // jitter decides which one a capture packs to.
+        QTest::newRow("durations between round values") << rawSignal(3500, 1750, 672, 672, 1344, 32, 1, 0) << true;
     }
     void rawSourceStoredOnce()
     {
         QFETCH(QList<int>, durations);
+        QFETCH(bool, packedApart);
         if (!hasIrshape())
             QSKIP("libirshape is not built");
         IrshapeConverter converter({binPlace("irshape")});
@@ -131,6 +136,7 @@ private slots:
         CodeStorage storage(link, *tables);
         const std::vector<int> signal(durations.begin(), durations.end());
         QList<LearnOutcome> outcomes;
+        QList<QByteArray> converted;
         for (const char16_t *key : {u"04", u"05"}) {
             QVERIFY(link.core.SetCodeCarrierWave());
             QVERIFY(link.core.sendSignal(38000, signal));
@@ -140,7 +146,9 @@ private slots:
             QCOMPARE(learning.outcome.status, LearnOutcome::Status::Stored);
             QVERIFY2(learning.outcome.needsStorage, learning.converted.constData());
             outcomes << learning.outcome;
+            converted << learning.converted;
         }
+        QCOMPARE(converted[0] != converted[1], packedApart);
         QCOMPARE(outcomes[1].recordText, outcomes[0].recordText);
         QVERIFY(outcomes[0].newlyStored);
         QVERIFY(!outcomes[1].newlyStored); // already stored
