@@ -6,7 +6,6 @@
 #include <QTest>
 
 #include <atomic>
-#include <functional>
 #include <memory>
 
 using namespace std::chrono_literals;
