@@ -10,7 +10,10 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     // The per-user folder (movie and failure files) is named after the program.
     QCoreApplication::setApplicationName(QStringLiteral("keytutor"));
-    QApplication::setWindowIcon(QIcon(DesignArt::kAppIcon));
+    // Every window hands its icon to the window system, where task bars show
+    // it small: the 64 px picture serves them. The 256 px one is the desktop
+    // entry's installed icon, never decoded here.
+    QApplication::setWindowIcon(QIcon(DesignArt::kAppIconSmall));
 
     HxlinkDeviceLink link(HxlinkDeviceLink::Hold::WholeRun);
     return runKeytutor(link);
