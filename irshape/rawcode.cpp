@@ -58,19 +58,6 @@ int classRadius(int us)
     return std::max(64, us * 85 / 1000);
 }
 
-struct Classes
-{
-    std::vector<int> values;          // class value per class, rising
-    std::vector<int> members;         // the distinct durations, rising
-    std::vector<std::size_t> classOf; // the class of each member
-
-    std::size_t index(int us) const
-    {
-        const auto at = std::lower_bound(members.begin(), members.end(), us);
-        return classOf[std::size_t(at - members.begin())];
-    }
-};
-
 // The value of a class whose members run from `lo` to `hi` with mean
 // `mean`. A second capture of the same signal moves every duration by a
 // microsecond or two, and the mean of a class by less: the value is the
@@ -99,40 +86,70 @@ int classValue(int lo, int hi, double mean, bool single)
     return centre();
 }
 
-// Fewest classes: sweep the distinct values upwards, each class taking every
-// value its first member's reach meets.
-Classes classify(std::vector<int> durations)
+// Fewest classes for the durations of `d` at `first`, `first` + 2, …:
+// sweep the distinct values upwards, each class taking every value its
+// first member's reach meets. The class of each duration goes to
+// `classOf` at its place; the class values, rising, are returned.
+std::vector<int> classify(DurationSpan d, std::size_t first, std::vector<std::uint32_t> &classOf)
 {
-    std::sort(durations.begin(), durations.end());
-    Classes c;
-    std::vector<int> counts;
-    for (int us : durations) {
-        if (c.members.empty() || c.members.back() != us) {
-            c.members.push_back(us);
-            counts.push_back(0);
+    // The distinct values and how often each occurs, through a small open
+    // hash table; each duration's place first notes its value's entry.
+    struct Member
+    {
+        int us;
+        std::uint32_t count;
+        std::uint32_t cls;
+    };
+    thread_local std::vector<Member> members;
+    thread_local std::vector<std::int32_t> table;
+    members.clear();
+    std::size_t size = 64;
+    while (size < d.size())
+        size *= 2;
+    table.assign(size, -1);
+    const std::size_t mask = size - 1;
+    for (std::size_t i = first; i < d.size(); i += 2) {
+        const int us = d[i];
+        std::size_t at = (std::uint32_t(us) * 2654435761u >> 7) & mask;
+        while (table[at] >= 0 && members[std::size_t(table[at])].us != us)
+            at = (at + 1) & mask;
+        if (table[at] < 0) {
+            table[at] = std::int32_t(members.size());
+            members.push_back({us, 0, 0});
         }
-        ++counts.back();
+        ++members[std::size_t(table[at])].count;
+        classOf[i] = std::uint32_t(table[at]);
     }
-    const std::vector<int> &values = c.members;
+    thread_local std::vector<std::uint32_t> rising;
+    rising.resize(members.size());
+    for (std::size_t k = 0; k < rising.size(); ++k)
+        rising[k] = std::uint32_t(k);
+    std::sort(rising.begin(), rising.end(),
+              [](std::uint32_t a, std::uint32_t b) { return members[a].us < members[b].us; });
+    const auto member = [](std::size_t k) -> Member & { return members[rising[k]]; };
+
+    std::vector<int> values;
     std::size_t i = 0;
-    while (i < values.size()) {
-        const int lo = values[i];
+    while (i < rising.size()) {
+        const int lo = member(i).us;
         const int reach = lo + classRadius(lo);
         std::size_t j = i;
-        while (j + 1 < values.size() && values[j + 1] - classRadius(values[j + 1]) <= reach)
+        while (j + 1 < rising.size() && member(j + 1).us - classRadius(member(j + 1).us) <= reach)
             ++j;
-        const int hi = values[j];
+        const int hi = member(j).us;
         long long sum = 0;
         long long count = 0;
         for (std::size_t k = i; k <= j; ++k) {
-            sum += static_cast<long long>(values[k]) * counts[k];
-            count += counts[k];
+            sum += static_cast<long long>(member(k).us) * member(k).count;
+            count += member(k).count;
+            member(k).cls = std::uint32_t(values.size());
         }
-        c.classOf.insert(c.classOf.end(), j - i + 1, c.values.size());
-        c.values.push_back(classValue(lo, hi, double(sum) / double(count), count == 1));
+        values.push_back(classValue(lo, hi, double(sum) / double(count), count == 1));
         i = j + 1;
     }
-    return c;
+    for (std::size_t k = first; k < d.size(); k += 2)
+        classOf[k] = members[classOf[k]].cls;
+    return values;
 }
 
 } // namespace
@@ -171,22 +188,15 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
     if (d.size() % 2 == 0)
         d = d.first(d.size() - 1); // nothing follows the last mark
 
-    std::vector<int> marks, spaces;
-    marks.reserve(d.size() / 2 + 1);
-    spaces.reserve(d.size() / 2);
-    for (std::size_t i = 0; i < d.size(); ++i)
-        (i % 2 == 0 ? marks : spaces).push_back(d[i]);
-    const Classes mc = classify(std::move(marks));
-    const Classes sc = classify(std::move(spaces));
-    if (mc.values.size() > kMaxClasses || sc.values.size() > kMaxClasses)
-        return std::nullopt;
-    const int markBits = indexBits(mc.values.size());
-    const int spaceBits = indexBits(sc.values.size());
-
     // Every duration as its class index; segments are the runs between gaps.
-    std::vector<std::size_t> classes(d.size());
-    for (std::size_t i = 0; i < d.size(); ++i)
-        classes[i] = i % 2 == 0 ? mc.index(d[i]) : sc.index(d[i]);
+    std::vector<std::uint32_t> classes(d.size());
+    const std::vector<int> markValues = classify(d, 0, classes);
+    const std::vector<int> spaceValues = classify(d, 1, classes);
+    if (markValues.size() > kMaxClasses || spaceValues.size() > kMaxClasses)
+        return std::nullopt;
+    const int markBits = indexBits(markValues.size());
+    const int spaceBits = indexBits(spaceValues.size());
+
     struct Segment
     {
         std::size_t begin, end; // in `classes`
@@ -198,7 +208,7 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
 
     std::vector<Segment> distinct;
     std::vector<std::size_t> order;
-    std::vector<std::size_t> gaps;
+    std::vector<std::uint32_t> gaps;
     auto play = [&](Segment segment) {
         auto it = std::find_if(distinct.begin(), distinct.end(), [&](Segment s) { return same(s, segment); });
         order.push_back(std::size_t(it - distinct.begin()));
@@ -227,11 +237,11 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
         return std::nullopt;
 
     BitWriter w;
-    w.put(std::uint32_t(mc.values.size()), 8);
-    w.put(std::uint32_t(sc.values.size()), 8);
-    for (int v : mc.values)
+    w.put(std::uint32_t(markValues.size()), 8);
+    w.put(std::uint32_t(spaceValues.size()), 8);
+    for (int v : markValues)
         w.put(toFloat12(v), kValueBits);
-    for (int v : sc.values)
+    for (int v : spaceValues)
         w.put(toFloat12(v), kValueBits);
     w.put(std::uint32_t(distinct.size()), 8);
     for (const Segment &segment : distinct) {

@@ -127,20 +127,43 @@ long gridError(DurationSpan d, int unit, int maxUnits, int excess, long giveUpAt
 
 } // namespace
 
-std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, int unit, int maxUnits)
+std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, const BiphaseShape &shape)
 {
+    const int unit = shape.unit;
+    const int maxUnits = shape.maxUnits;
+    const int fewestLevels = shape.fewestLevels;
+    const int mostLevels = shape.mostLevels;
     // Transmitter clocks stray by a few percent; receivers add their excess.
     constexpr int kClockPercents[] = {100, 96, 104, 92, 108};
     constexpr int kExcesses[] = {0, 40, 80, 120, 160, 200, 240, -40, -80};
     constexpr long kNoLimit = std::numeric_limits<long>::max();
+    // Every duration takes at least one unit.
+    if (d.empty() || d.size() > std::size_t(mostLevels))
+        return std::nullopt;
     // A duration that no clock and excess can put on the grid rules every
     // candidate out at once.
-    const int shortest = unit * 92 / 100 * 65 / 100 - 240 - 1;
-    const int longest = (unit * 108 / 100) * (100 * maxUnits + 35) / 100 + 240 + 1;
+    const int slowest = unit * 108 / 100;
+    const int fastest = unit * 92 / 100;
+    const int shortest = fastest * 65 / 100 - 240 - 1;
+    const int longest = slowest * (100 * maxUnits + 35) / 100 + 240 + 1;
+    // Nor one whose first mark no clock and excess makes as many units as
+    // the caller takes.
+    if (long(d[0]) + 80 + 1 < long(fastest) * (100 * shape.firstUnits.low - 35) / 100
+        || long(d[0]) - 240 - 1 > long(slowest) * (100 * shape.firstUnits.high + 35) / 100)
+        return std::nullopt;
+    long long total = 0;
     for (int us : d) {
         if (us < shortest || us > longest)
             return std::nullopt;
+        total += us;
     }
+    // Nor can any put a signal of this length on as many units as the
+    // caller takes: each duration lies within 35 % of a unit of the grid,
+    // and the excess moves the total by one mark's at most.
+    const long long n = static_cast<long long>(d.size());
+    if ((total + 80) * 100 + 35 * n * fastest + 100LL * fastest < 100LL * fewestLevels * fastest
+        || (total - 240) * 100 - 35 * n * slowest - 100LL * slowest > 100LL * mostLevels * slowest)
+        return std::nullopt;
     int bestUnit = unit;
     int bestExcess = 0;
     double bestError = -1;

@@ -75,11 +75,29 @@ std::invoke_result_t<Read &, DurationSpan> sameFrameInEveryBurst(DurationSpan d,
     return first;
 }
 
+// What a bi-phase frame's levels may look like: its unit, the longest
+// duration in units, how many levels it takes, and how many units its first
+// mark takes.
+struct BiphaseShape
+{
+    int unit;
+    int maxUnits;
+    int fewestLevels;
+    int mostLevels;
+    struct
+    {
+        int low;
+        int high;
+    } firstUnits;
+};
+
 // Half-unit levels of a bi-phase signal (true = carrier on): each duration
 // taken as a whole number (1..maxUnits) of units after marks are shortened
 // and spaces lengthened by the receiver excess that fits best. Nothing when
-// the durations do not sit on the grid.
-std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, int unit, int maxUnits);
+// the durations do not sit on the grid, or when no grid could give the
+// shape's count of levels or units of the first mark (the caller takes no
+// other).
+std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, const BiphaseShape &shape);
 
 // The receiver's mark excess from the excesses of single marks: their
 // median; nothing when it lies beyond what receivers do.

@@ -15,6 +15,9 @@ constexpr int kBurstGap = 8000;   // RC5X's pause is at most six half bits of sp
 constexpr int kRc5Halves = 28;    // 14 bits
 constexpr int kRc5xPauseHalves = 4;
 constexpr int kRc5xHalves = 16 + kRc5xPauseHalves + 24;
+// The levels after the silent first half, less a final zero's last half;
+// the start bit's mark is one half, or two when a zero follows it.
+constexpr BiphaseShape kShape{kHalfBit, 6, kRc5Halves - 2, kRc5xHalves - 1, {1, 2}};
 
 struct Rc5Frame
 {
@@ -47,7 +50,7 @@ std::optional<std::uint32_t> bitsAt(const std::vector<bool> &h, std::size_t at, 
 
 std::optional<Rc5Frame> readFrame(DurationSpan b)
 {
-    auto levels = biphaseLevels(b, kHalfBit, 6);
+    auto levels = biphaseLevels(b, kShape);
     if (!levels)
         return std::nullopt;
     std::vector<bool> h{false}; // the silent first half of the start bit

@@ -20,6 +20,9 @@ constexpr std::size_t kStartAt = kLeaderMarkUnits + kLeaderSpaceUnits;
 constexpr std::size_t kModeAt = kStartAt + 2;
 constexpr std::size_t kTrailerAt = kModeAt + 6;
 constexpr std::size_t kDataAt = kTrailerAt + 4;
+// 16 to 32 data bits, less a final one's second half; the leader mark first.
+constexpr BiphaseShape kShape{kUnit, kLeaderMarkUnits, int(kDataAt) + 2 * 16 - 1, int(kDataAt) + 2 * 32,
+                              {kLeaderMarkUnits, kLeaderMarkUnits}};
 
 struct Layout
 {
@@ -44,7 +47,7 @@ struct Frame
 
 std::optional<Frame> readFrame(DurationSpan b)
 {
-    auto h = biphaseLevels(b, kUnit, kLeaderMarkUnits);
+    auto h = biphaseLevels(b, kShape);
     if (!h)
         return std::nullopt;
     if (h->size() % 2 == 1)
