@@ -49,6 +49,14 @@ std::optional<std::uint32_t> hexValue(std::string_view digits)
     return v;
 }
 
+int hexWordValue(const char *p)
+{
+    const int a = digitValue(p[0]), b = digitValue(p[1]), c = digitValue(p[2]), d = digitValue(p[3]);
+    if ((a | b | c | d) < 0)
+        return -1;
+    return a << 12 | b << 8 | c << 4 | d;
+}
+
 std::string hexDigits(std::uint32_t v, int digits)
 {
     std::string out;

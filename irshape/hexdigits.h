@@ -14,6 +14,9 @@ bool isHexText(std::string_view text);
 // The value of 1 to 8 hexadecimal digits (either case).
 std::optional<std::uint32_t> hexValue(std::string_view digits);
 
+// The value of four hexadecimal digits at `p`; -1 when one is none.
+int hexWordValue(const char *p);
+
 // v as `digits` upper-case hexadecimal digits (the low digits of v).
 std::string hexDigits(std::uint32_t v, int digits);
 void appendHexDigits(std::string &out, std::uint32_t v, int digits);

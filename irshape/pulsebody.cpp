@@ -37,13 +37,13 @@ std::optional<Durations> parsePulseBody(std::string_view body)
         if (w == kGapOpen) {
             if (i + 2 >= words || word(i + 2) != kGapClose || d.empty())
                 return std::nullopt;
-            const auto gap = hexValue(word(i + 1));
-            if (!gap)
+            const int gap = hexWordValue(word(i + 1).data());
+            if (gap < 0)
                 return std::nullopt;
             if (i + 3 == words) {
                 closed = true; // the single-frame close carries no gap
             } else {
-                addSpace(int(*gap) * 1000 + kGapRoundingUs);
+                addSpace(gap * 1000 + kGapRoundingUs);
                 i += 2;
             }
         } else if (w == kGapClose) {
@@ -51,10 +51,10 @@ std::optional<Durations> parsePulseBody(std::string_view body)
                 return std::nullopt;
             closed = true;
         } else {
-            const auto v = hexValue(w);
-            if (!v)
+            const int v = hexWordValue(w.data());
+            if (v < 0)
                 return std::nullopt;
-            d.push_back(int(*v));
+            d.push_back(v);
         }
     }
     if (!closed || d.empty())

@@ -11,8 +11,8 @@ std::optional<DistanceBits> readDistanceBits(DurationSpan d, std::size_t at, int
 {
     if (at + 2 * std::size_t(count) > d.size())
         return std::nullopt;
-    std::vector<int> excesses;
-    excesses.reserve(std::size_t(count));
+    thread_local std::vector<int> excesses;
+    excesses.clear();
     for (int i = 0; i < count; ++i)
         excesses.push_back(d[at + 2 * std::size_t(i)] - t.markUs);
     const auto excess = medianExcess(excesses);
@@ -189,13 +189,12 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, const BiphaseShap
     return levels;
 }
 
-std::optional<int> medianExcess(const std::vector<int> &excesses)
+std::optional<int> medianExcess(std::span<int> excesses)
 {
     if (excesses.empty())
         return 0;
-    std::vector<int> v = excesses;
-    std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
-    const int excess = v[v.size() / 2];
+    std::nth_element(excesses.begin(), excesses.begin() + std::ptrdiff_t(excesses.size() / 2), excesses.end());
+    const int excess = excesses[excesses.size() / 2];
     if (excess < kMinMarkExcessUs || excess > kMaxMarkExcessUs)
         return std::nullopt;
     return excess;

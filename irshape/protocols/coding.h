@@ -101,7 +101,7 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, const BiphaseShap
 
 // The receiver's mark excess from the excesses of single marks: their
 // median; nothing when it lies beyond what receivers do.
-std::optional<int> medianExcess(const std::vector<int> &excesses);
+std::optional<int> medianExcess(std::span<int> excesses);
 
 // Tolerances of the protocols, as receivers check them: half a unit, as the
 // Linux kernel's decoders take bit marks and spaces, or 12.5 % of a longer
