@@ -1,5 +1,6 @@
 #include "keypicturesets.h"
 
+#include "gifreader.h"
 #include "userfolder.h"
 
 #include <QBuffer>
@@ -74,27 +75,36 @@ std::optional<QByteArray> readResource(const QString &pack, const QString &name)
     return file.readAll();
 }
 
-// Decodes with the format forced: a payload of another kind fails like a
-// missing one. The picture tells the pixel ratio it was drawn at, so that it
-// shows at its control's size.
-QPixmap decode(const QByteArray &data, const char *format, int ratio)
+// Key pictures are read with giflib, panel pictures with Qt's JPEG reader,
+// the format forced: a payload of another kind fails like a missing one.
+enum class Format { Gif, Jpeg };
+
+QImage decode(const QByteArray &data, Format format)
 {
+    if (format == Format::Gif)
+        return readGif(data);
     QBuffer buffer;
     buffer.setData(data);
-    QImageReader reader(&buffer, format);
+    QImageReader reader(&buffer, "jpeg");
     reader.setAutoDetectImageFormat(false);
     reader.setDecideFormatFromContent(false);
-    QImage image = reader.read();
+    return reader.read();
+}
+
+// The picture tells the pixel ratio it was drawn at, so that it shows at its
+// control's size.
+QPixmap toPicture(QImage image, qreal ratio)
+{
     if (image.isNull())
         return QPixmap();
     image.setDevicePixelRatio(ratio);
     return QPixmap::fromImage(std::move(image));
 }
 
-QPixmap readPicture(const QString &pack, const QString &name, const char *format, int ratio)
+QPixmap readPicture(const QString &pack, const QString &name, Format format, int ratio)
 {
     const std::optional<QByteArray> data = readResource(pack, name);
-    return data ? decode(*data, format, ratio) : QPixmap();
+    return data ? toPicture(decode(*data, format), ratio) : QPixmap();
 }
 
 QStringList packNames(int ratio)
@@ -178,7 +188,7 @@ bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringL
         for (KeySet set : kSets)
             keys.set(firstSlotOf(set) + v, QPixmap());
         for (KeySet set : kSets) {
-            const QPixmap picture = readPicture(pack(keyPackName(set)), keyPictureName(v), "gif", ratio);
+            const QPixmap picture = readPicture(pack(keyPackName(set)), keyPictureName(v), Format::Gif, ratio);
             if (picture.isNull())
                 return false;
             keys.set(firstSlotOf(set) + v, picture);
@@ -186,7 +196,7 @@ bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringL
     }
 
     for (const QString &name : panelPictureNames()) {
-        const QPixmap picture = readPicture(pack(kPanelPack), name, "jpeg", ratio);
+        const QPixmap picture = readPicture(pack(kPanelPack), name, Format::Jpeg, ratio);
         if (picture.isNull())
             return false;
         panels.insert(name, picture);
@@ -196,6 +206,11 @@ bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringL
 
 QPixmap designPicture(const QString &resource, qreal screenRatio)
 {
-    // Qt gives a picture named "NAME@2x.EXT" the pixel ratio 2.
-    return QPixmap(takesDoublePictures(screenRatio) ? doubleVariant(resource) : resource);
+    const bool doubled = takesDoublePictures(screenRatio);
+    const QString path = doubled ? doubleVariant(resource) : resource;
+    if (!path.endsWith(QLatin1String(".gif")))
+        return QPixmap(path);  // Qt gives a picture named "NAME@2x.EXT" the pixel ratio 2.
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? toPicture(readGif(file.readAll()), doubled ? kDoubleRatio : 1)
+                                          : QPixmap();
 }
