@@ -102,7 +102,8 @@ namespace {
 // Rounding error of one candidate excess, or -1 when a duration is off grid
 // or the error reaches `giveUpAt`, where the candidate can no longer be the
 // best one.
-long gridError(DurationSpan d, int unit, int maxUnits, int excess, long giveUpAt, std::vector<bool> *levels)
+long gridError(DurationSpan d, int unit, int maxUnits, int offPercent, int excess, long giveUpAt,
+               std::vector<bool> *levels)
 {
     long error = 0;
     for (std::size_t i = 0; i < d.size(); ++i) {
@@ -112,7 +113,7 @@ long gridError(DurationSpan d, int unit, int maxUnits, int excess, long giveUpAt
             return -1;
         const int units = (us + unit / 2) / unit; // nearest, halves up
         const int off = std::abs(us - units * unit);
-        if (units < 1 || units > maxUnits || off * 100 > unit * 35)
+        if (units < 1 || units > maxUnits || off * 100 > unit * offPercent)
             return -1;
         error += off;
         if (error >= giveUpAt)
@@ -133,7 +134,10 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, const BiphaseShap
     const int maxUnits = shape.maxUnits;
     const int fewestLevels = shape.fewestLevels;
     const int mostLevels = shape.mostLevels;
-    // Transmitter clocks stray by a few percent; receivers add their excess.
+    const int off = shape.offGridPercent;
+    // Transmitter clocks stray by a few percent (ceramic resonators: up to
+    // about 8 %); receivers add their mark excess, which real captures show
+    // from slightly negative (carrier-period quantising) to +240 µs.
     constexpr int kClockPercents[] = {100, 96, 104, 92, 108};
     constexpr int kExcesses[] = {0, 40, 80, 120, 160, 200, 240, -40, -80};
     constexpr long kNoLimit = std::numeric_limits<long>::max();
@@ -144,12 +148,12 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, const BiphaseShap
     // candidate out at once.
     const int slowest = unit * 108 / 100;
     const int fastest = unit * 92 / 100;
-    const int shortest = fastest * 65 / 100 - 240 - 1;
-    const int longest = slowest * (100 * maxUnits + 35) / 100 + 240 + 1;
+    const int shortest = fastest * (100 - off) / 100 - 240 - 1;
+    const int longest = slowest * (100 * maxUnits + off) / 100 + 240 + 1;
     // Nor one whose first mark no clock and excess makes as many units as
     // the caller takes.
-    if (long(d[0]) + 80 + 1 < long(fastest) * (100 * shape.firstUnits.low - 35) / 100
-        || long(d[0]) - 240 - 1 > long(slowest) * (100 * shape.firstUnits.high + 35) / 100)
+    if (long(d[0]) + 80 + 1 < long(fastest) * (100 * shape.firstUnits.low - off) / 100
+        || long(d[0]) - 240 - 1 > long(slowest) * (100 * shape.firstUnits.high + off) / 100)
         return std::nullopt;
     long long total = 0;
     for (int us : d) {
@@ -158,11 +162,11 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, const BiphaseShap
         total += us;
     }
     // Nor can any put a signal of this length on as many units as the
-    // caller takes: each duration lies within 35 % of a unit of the grid,
+    // caller takes: each duration lies within `off` % of a unit of the grid,
     // and the excess moves the total by one mark's at most.
     const long long n = static_cast<long long>(d.size());
-    if ((total + 80) * 100 + 35 * n * fastest + 100LL * fastest < 100LL * fewestLevels * fastest
-        || (total - 240) * 100 - 35 * n * slowest - 100LL * slowest > 100LL * mostLevels * slowest)
+    if ((total + 80) * 100 + off * n * fastest + 100LL * fastest < 100LL * fewestLevels * fastest
+        || (total - 240) * 100 - off * n * slowest - 100LL * slowest > 100LL * mostLevels * slowest)
         return std::nullopt;
     int bestUnit = unit;
     int bestExcess = 0;
@@ -173,7 +177,7 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, const BiphaseShap
             // A candidate whose error so far already exceeds the best one's
             // (scaled to its unit, with a microsecond to spare) cannot win.
             const long giveUpAt = bestError < 0 ? kNoLimit : long(bestError * u) + 2;
-            const long e = gridError(d, u, maxUnits, excess, giveUpAt, nullptr);
+            const long e = gridError(d, u, maxUnits, off, excess, giveUpAt, nullptr);
             if (e >= 0 && (bestError < 0 || double(e) / u < bestError)) {
                 bestError = double(e) / u;
                 bestUnit = u;
@@ -185,7 +189,7 @@ std::optional<std::vector<bool>> biphaseLevels(DurationSpan d, const BiphaseShap
         return std::nullopt;
     std::vector<bool> levels;
     levels.reserve(d.size() * 2);
-    gridError(d, bestUnit, maxUnits, bestExcess, kNoLimit, &levels);
+    gridError(d, bestUnit, maxUnits, off, bestExcess, kNoLimit, &levels);
     return levels;
 }
 

@@ -77,7 +77,8 @@ std::invoke_result_t<Read &, DurationSpan> sameFrameInEveryBurst(DurationSpan d,
 
 // What a bi-phase frame's levels may look like: its unit, the longest
 // duration in units, how many levels it takes, and how many units its first
-// mark takes.
+// mark takes; and how far (percent of a unit) a duration, once clock and
+// excess are allowed for, may lie off the grid.
 struct BiphaseShape
 {
     int unit;
@@ -89,6 +90,7 @@ struct BiphaseShape
         int low;
         int high;
     } firstUnits;
+    int offGridPercent;
 };
 
 // Half-unit levels of a bi-phase signal (true = carrier on): each duration

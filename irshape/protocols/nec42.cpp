@@ -16,6 +16,8 @@ constexpr Tolerance kTolerance = receiverTolerance(kUnit);
 constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit, kTolerance};
 constexpr int kFrameGap = 42 * kUnit;
 constexpr int kRepeatGap = 165 * kUnit;
+// Frames are cut at spaces longer than the 4.4 ms leader space and shorter
+// than the 23.1 ms (42-unit) space between frames.
 constexpr int kBurstGap = 7000;
 constexpr std::size_t kFrameDurations = 2 + 2 * 42 + 1;
 constexpr std::size_t kRepeatDurations = 3;

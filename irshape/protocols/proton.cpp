@@ -16,6 +16,9 @@ constexpr int kMiddleSpace = 8 * kUnit;
 constexpr Tolerance kTolerance = receiverTolerance(kUnit);
 constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit, kTolerance};
 constexpr int kFramePeriod = 63000;
+// Frames are cut at spaces longer than the 4 ms leader and middle spaces
+// and shorter than the silence between frames: the 63 ms period less at
+// most 49 ms of frame.
 constexpr int kBurstGap = 6000;
 constexpr std::size_t kFrameDurations = 2 + 16 + 2 + 16 + 1;
 

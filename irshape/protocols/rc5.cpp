@@ -11,13 +11,21 @@ namespace {
 
 constexpr int kHalfBit = 889;
 constexpr int kFramePeriod = 113792;
-constexpr int kBurstGap = 8000;   // RC5X's pause is at most six half bits of space
+// Frames are cut at spaces longer than RC5X's pause (at most six half bits
+// of space, 5.3 ms) and far shorter than the 89 ms between frames (a 113.8 ms
+// period less 24.9 ms of frame, protocols.md).
+constexpr int kBurstGap = 8000;
 constexpr int kRc5Halves = 28;    // 14 bits
 constexpr int kRc5xPauseHalves = 4;
 constexpr int kRc5xHalves = 16 + kRc5xPauseHalves + 24;
+// A half bit's edge as receivers take it: within 35 % of a half bit of
+// where the clock puts it, the middle ground between the common receivers'
+// ±25 % and the half unit at which a duration would count as another
+// number of halves.
+constexpr int kOffGridPercent = 35;
 // The levels after the silent first half, less a final zero's last half;
 // the start bit's mark is one half, or two when a zero follows it.
-constexpr BiphaseShape kShape{kHalfBit, 6, kRc5Halves - 2, kRc5xHalves - 1, {1, 2}};
+constexpr BiphaseShape kShape{kHalfBit, 6, kRc5Halves - 2, kRc5xHalves - 1, {1, 2}, kOffGridPercent};
 
 struct Rc5Frame
 {

@@ -15,14 +15,21 @@ constexpr int kUnit = 444;
 constexpr int kLeaderMarkUnits = 6;
 constexpr int kLeaderSpaceUnits = 2;
 constexpr int kFramePeriod = 106560;
+// Frames are cut at spaces longer than any inside a frame (the 2-unit
+// leader space, a double-width trailer next to a zero: under 2 ms) and far
+// shorter than the silence between frames (the 107 ms period less about
+// 23 ms of frame, protocols.md).
 constexpr int kBurstGap = 5000;
 constexpr std::size_t kStartAt = kLeaderMarkUnits + kLeaderSpaceUnits;
 constexpr std::size_t kModeAt = kStartAt + 2;
 constexpr std::size_t kTrailerAt = kModeAt + 6;
 constexpr std::size_t kDataAt = kTrailerAt + 4;
+// A unit's edge as receivers take it: within 35 % of a unit of where the
+// clock puts it, as for RC5's half bits (the same receivers read both).
+constexpr int kOffGridPercent = 35;
 // 16 to 32 data bits, less a final one's second half; the leader mark first.
 constexpr BiphaseShape kShape{kUnit, kLeaderMarkUnits, int(kDataAt) + 2 * 16 - 1, int(kDataAt) + 2 * 32,
-                              {kLeaderMarkUnits, kLeaderMarkUnits}};
+                              {kLeaderMarkUnits, kLeaderMarkUnits}, kOffGridPercent};
 
 struct Layout
 {

@@ -14,6 +14,8 @@ constexpr int kLeaderSpace = 8 * kUnit;
 constexpr Tolerance kTolerance = receiverTolerance(kUnit);
 constexpr PulseDistance kBits{kUnit, 2 * kUnit, 4 * kUnit, kTolerance};
 constexpr int kTrailingGap = 16 * kUnit;
+// Frames are cut at spaces longer than the 3.7 ms leader space and shorter
+// than the 7.4 ms (16-unit) space after a frame.
 constexpr int kBurstGap = 5000;
 constexpr std::size_t kFrameDurations = 2 + 2 * 24 + 1;
 constexpr int kRepeatPeriod = 64000;
