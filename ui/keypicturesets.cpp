@@ -26,8 +26,8 @@ constexpr std::array<KeySet, 4> kSets{KeySet::Empty, KeySet::Learned, KeySet::Le
 const QString kPanelPack = QLatin1String(kPanelPackName);
 
 // Keeps the packs registered while loading and unregisters every one of them
-// on any way out. Nothing is left open on a pack: pictures and the movie are
-// read whole into memory first.
+// on any way out. Nothing read from a pack outlives it: pictures are decoded
+// and the movie written while it is registered.
 class PackRegistry
 {
 public:
@@ -67,12 +67,19 @@ QString resourcePath(const QString &pack, const QString &name)
     return QLatin1Char(':') + kMapRoot + pack + QLatin1Char('/') + name;
 }
 
+// An entry's bytes, straight from the mapped pack where it is stored
+// plainly (the build packs every entry so), else unpacked: valid while the
+// pack is registered. Nothing for a missing entry, a folder or data that
+// does not unpack.
 std::optional<QByteArray> readResource(const QString &pack, const QString &name)
 {
-    QFile file(resourcePath(pack, name));
-    if (!file.open(QIODevice::ReadOnly))
+    const QResource entry(resourcePath(pack, name));
+    if (!entry.isValid() || !entry.data())
         return std::nullopt;
-    return file.readAll();
+    QByteArray data = entry.uncompressedData();
+    if (data.isNull() && entry.uncompressedSize() != 0)
+        return std::nullopt;
+    return data;
 }
 
 // Key pictures are read with giflib, panel pictures with Qt's JPEG reader,
