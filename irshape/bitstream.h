@@ -12,27 +12,38 @@ namespace ircodec {
 class BitWriter
 {
 public:
-    // The low `bits` bits of value (at most 32), as many at a time as the
-    // last byte has room for.
+    // The low `bits` bits of value (at most 32): gathered in a word, whole
+    // bytes written out as they fill.
     void put(std::uint32_t value, int bits)
     {
-        while (bits > 0) {
-            if (m_used == 0)
-                m_bytes.push_back(0);
-            const int room = 8 - m_used;
-            const int take = bits < room ? bits : room;
-            const std::uint32_t chunk = (value >> (bits - take)) & ((1u << take) - 1);
-            m_bytes.back() |= std::uint8_t(chunk << (room - take));
-            m_used = (m_used + take) % 8;
-            bits -= take;
+        if (bits <= 0)
+            return;
+        m_pending = m_pending << bits | (value & (bits == 32 ? ~0u : (1u << bits) - 1));
+        m_pendingBits += bits;
+        while (m_pendingBits >= 8) {
+            m_pendingBits -= 8;
+            m_bytes.push_back(std::uint8_t(m_pending >> m_pendingBits));
         }
     }
-    std::vector<std::uint8_t> bytes() const & { return m_bytes; }
-    std::vector<std::uint8_t> bytes() && { return std::move(m_bytes); }
+    void reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
+    // The bytes, the last one padded with zero bits.
+    std::vector<std::uint8_t> bytes() const &
+    {
+        BitWriter w = *this;
+        return std::move(w).bytes();
+    }
+    std::vector<std::uint8_t> bytes() &&
+    {
+        if (m_pendingBits > 0)
+            m_bytes.push_back(std::uint8_t(m_pending << (8 - m_pendingBits)));
+        m_pendingBits = 0;
+        return std::move(m_bytes);
+    }
 
 private:
     std::vector<std::uint8_t> m_bytes;
-    int m_used = 0; // bits used in the last byte
+    std::uint64_t m_pending = 0; // bits not yet written, the last m_pendingBits of them
+    int m_pendingBits = 0;       // fewer than 8 between calls
 };
 
 class BitReader

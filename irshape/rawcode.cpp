@@ -100,8 +100,12 @@ std::vector<int> classify(DurationSpan d, std::size_t first, std::vector<std::ui
         std::uint32_t count;
         std::uint32_t cls;
     };
-    thread_local std::vector<Member> members;
-    thread_local std::vector<std::int32_t> table;
+    thread_local std::vector<Member> memberBuffer;
+    thread_local std::vector<std::int32_t> tableBuffer;
+    thread_local std::vector<std::uint32_t> risingBuffer;
+    std::vector<Member> &members = memberBuffer;
+    std::vector<std::int32_t> &table = tableBuffer;
+    std::vector<std::uint32_t> &rising = risingBuffer;
     members.clear();
     std::size_t size = 64;
     while (size < d.size())
@@ -120,13 +124,12 @@ std::vector<int> classify(DurationSpan d, std::size_t first, std::vector<std::ui
         ++members[std::size_t(table[at])].count;
         classOf[i] = std::uint32_t(table[at]);
     }
-    thread_local std::vector<std::uint32_t> rising;
     rising.resize(members.size());
     for (std::size_t k = 0; k < rising.size(); ++k)
         rising[k] = std::uint32_t(k);
     std::sort(rising.begin(), rising.end(),
-              [](std::uint32_t a, std::uint32_t b) { return members[a].us < members[b].us; });
-    const auto member = [](std::size_t k) -> Member & { return members[rising[k]]; };
+              [&members](std::uint32_t a, std::uint32_t b) { return members[a].us < members[b].us; });
+    const auto member = [&](std::size_t k) -> Member & { return members[rising[k]]; };
 
     std::vector<int> values;
     std::size_t i = 0;
@@ -189,7 +192,11 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
         d = d.first(d.size() - 1); // nothing follows the last mark
 
     // Every duration as its class index; segments are the runs between gaps.
-    std::vector<std::uint32_t> classes(d.size());
+    // The working lists are kept per thread, so that a conversion allocates
+    // little beyond its result.
+    thread_local std::vector<std::uint32_t> classBuffer;
+    std::vector<std::uint32_t> &classes = classBuffer;
+    classes.resize(d.size());
     const std::vector<int> markValues = classify(d, 0, classes);
     const std::vector<int> spaceValues = classify(d, 1, classes);
     if (markValues.size() > kMaxClasses || spaceValues.size() > kMaxClasses)
@@ -206,9 +213,15 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
                           classes.begin() + std::ptrdiff_t(b.begin), classes.begin() + std::ptrdiff_t(b.end));
     };
 
-    std::vector<Segment> distinct;
-    std::vector<std::size_t> order;
-    std::vector<std::uint32_t> gaps;
+    thread_local std::vector<Segment> distinctBuffer;
+    thread_local std::vector<std::size_t> orderBuffer;
+    thread_local std::vector<std::uint32_t> gapBuffer;
+    std::vector<Segment> &distinct = distinctBuffer;
+    std::vector<std::size_t> &order = orderBuffer;
+    std::vector<std::uint32_t> &gaps = gapBuffer;
+    distinct.clear();
+    order.clear();
+    gaps.clear();
     auto play = [&](Segment segment) {
         auto it = std::find_if(distinct.begin(), distinct.end(), [&](Segment s) { return same(s, segment); });
         order.push_back(std::size_t(it - distinct.begin()));
@@ -237,6 +250,7 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
         return std::nullopt;
 
     BitWriter w;
+    w.reserve(d.size() + 2 * (markValues.size() + spaceValues.size()) + kBlockBytes);
     w.put(std::uint32_t(markValues.size()), 8);
     w.put(std::uint32_t(spaceValues.size()), 8);
     for (int v : markValues)
