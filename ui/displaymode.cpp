@@ -7,10 +7,13 @@
 #include <QScreen>
 
 #include <cmath>
+#include <optional>
+#include <type_traits>
 
 #ifdef KT_HAVE_XRANDR
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <dlfcn.h>
 #endif
 
 namespace {
@@ -34,6 +37,57 @@ public:
 
 #ifdef KT_HAVE_XRANDR
 
+// libXrandr's calls, from the library opened on the first switch: a program
+// on a wide enough screen starts without it and the X extension libraries
+// it brings along.
+struct Xrandr
+{
+    decltype(&XRRQueryExtension) queryExtension;
+    decltype(&XRRGetScreenResourcesCurrent) getScreenResourcesCurrent;
+    decltype(&XRRFreeScreenResources) freeScreenResources;
+    decltype(&XRRGetOutputPrimary) getOutputPrimary;
+    decltype(&XRRGetOutputInfo) getOutputInfo;
+    decltype(&XRRFreeOutputInfo) freeOutputInfo;
+    decltype(&XRRGetCrtcInfo) getCrtcInfo;
+    decltype(&XRRFreeCrtcInfo) freeCrtcInfo;
+    decltype(&XRRGetScreenSizeRange) getScreenSizeRange;
+    decltype(&XRRSetScreenSize) setScreenSize;
+    decltype(&XRRSetCrtcConfig) setCrtcConfig;
+
+    // The calls, or null when the library or one of them is missing.
+    static const Xrandr *get()
+    {
+        static const std::optional<Xrandr> calls = [] () -> std::optional<Xrandr> {
+            void *library = dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL);
+            if (!library)
+                return std::nullopt;
+            bool complete = true;
+            const auto call = [&](auto &function, const char *name) {
+                function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(dlsym(library, name));
+                complete = complete && function;
+            };
+            Xrandr x{};
+            call(x.queryExtension, "XRRQueryExtension");
+            call(x.getScreenResourcesCurrent, "XRRGetScreenResourcesCurrent");
+            call(x.freeScreenResources, "XRRFreeScreenResources");
+            call(x.getOutputPrimary, "XRRGetOutputPrimary");
+            call(x.getOutputInfo, "XRRGetOutputInfo");
+            call(x.freeOutputInfo, "XRRFreeOutputInfo");
+            call(x.getCrtcInfo, "XRRGetCrtcInfo");
+            call(x.freeCrtcInfo, "XRRFreeCrtcInfo");
+            call(x.getScreenSizeRange, "XRRGetScreenSizeRange");
+            call(x.setScreenSize, "XRRSetScreenSize");
+            call(x.setCrtcConfig, "XRRSetCrtcConfig");
+            if (!complete) {
+                dlclose(library);
+                return std::nullopt;
+            }
+            return x;
+        }();
+        return calls ? &*calls : nullptr;
+    }
+};
+
 double refreshOf(const XRRModeInfo &mode)
 {
     double lines = mode.vTotal;
@@ -54,6 +108,9 @@ class XrandrDisplay : public ScreenOnlyDisplay
 public:
     void switchTo1024x768() override
     {
+        const Xrandr *xrandr = Xrandr::get();
+        if (!xrandr)
+            return;
         Display *display = XOpenDisplay(nullptr);
         if (!display)
             return;
@@ -62,33 +119,33 @@ public:
         const auto previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
         int eventBase = 0;
         int errorBase = 0;
-        if (XRRQueryExtension(display, &eventBase, &errorBase))
-            switchOn(display);
+        if (xrandr->queryExtension(display, &eventBase, &errorBase))
+            switchOn(*xrandr, display);
         XSync(display, False);
         XSetErrorHandler(previous);
         XCloseDisplay(display);
     }
 
 private:
-    static void switchOn(Display *display)
+    static void switchOn(const Xrandr &x, Display *display)
     {
         const Window root = DefaultRootWindow(display);
-        XRRScreenResources *resources = XRRGetScreenResourcesCurrent(display, root);
+        XRRScreenResources *resources = x.getScreenResourcesCurrent(display, root);
         if (!resources)
             return;
-        RROutput output = XRRGetOutputPrimary(display, root);
-        XRROutputInfo *info = output ? XRRGetOutputInfo(display, resources, output) : nullptr;
+        RROutput output = x.getOutputPrimary(display, root);
+        XRROutputInfo *info = output ? x.getOutputInfo(display, resources, output) : nullptr;
         if (!info || info->connection != RR_Connected || !info->crtc) {
             if (info)
-                XRRFreeOutputInfo(info);
+                x.freeOutputInfo(info);
             info = nullptr;
             for (int i = 0; i < resources->noutput && !info; ++i) {
-                XRROutputInfo *candidate = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+                XRROutputInfo *candidate = x.getOutputInfo(display, resources, resources->outputs[i]);
                 if (candidate && candidate->connection == RR_Connected && candidate->crtc) {
                     info = candidate;
                     output = resources->outputs[i];
                 } else if (candidate) {
-                    XRRFreeOutputInfo(candidate);
+                    x.freeOutputInfo(candidate);
                 }
             }
         }
@@ -102,33 +159,33 @@ private:
                 }
             }
             for (quint64 mode : modesForSwitch(offered))
-                apply(display, root, resources, info->crtc, output, RRMode(mode));
-            XRRFreeOutputInfo(info);
+                apply(x, display, root, resources, info->crtc, output, RRMode(mode));
+            x.freeOutputInfo(info);
         }
-        XRRFreeScreenResources(resources);
+        x.freeScreenResources(resources);
     }
 
-    static void apply(Display *display, Window root, XRRScreenResources *resources, RRCrtc crtc,
+    static void apply(const Xrandr &x, Display *display, Window root, XRRScreenResources *resources, RRCrtc crtc,
                       RROutput output, RRMode mode)
     {
-        XRRCrtcInfo *current = XRRGetCrtcInfo(display, resources, crtc);
+        XRRCrtcInfo *current = x.getCrtcInfo(display, resources, crtc);
         if (!current)
             return;
         // The screen must hold the CRTC at its new size before it is set.
         const int width = std::max<int>(DisplayWidth(display, DefaultScreen(display)), current->x + kWidth);
         const int height = std::max<int>(DisplayHeight(display, DefaultScreen(display)), current->y + kHeight);
         int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-        if (XRRGetScreenSizeRange(display, root, &minWidth, &minHeight, &maxWidth, &maxHeight)
+        if (x.getScreenSizeRange(display, root, &minWidth, &minHeight, &maxWidth, &maxHeight)
             && width <= maxWidth && height <= maxHeight
             && (width != DisplayWidth(display, DefaultScreen(display))
                 || height != DisplayHeight(display, DefaultScreen(display)))) {
             const int screen = DefaultScreen(display);
             const double dpmm = double(DisplayWidth(display, screen)) / std::max(1, DisplayWidthMM(display, screen));
-            XRRSetScreenSize(display, root, width, height, int(width / dpmm), int(height / dpmm));
+            x.setScreenSize(display, root, width, height, int(width / dpmm), int(height / dpmm));
         }
-        XRRSetCrtcConfig(display, resources, crtc, CurrentTime, current->x, current->y, mode,
+        x.setCrtcConfig(display, resources, crtc, CurrentTime, current->x, current->y, mode,
                          current->rotation, &output, 1);
-        XRRFreeCrtcInfo(current);
+        x.freeCrtcInfo(current);
         XSync(display, False);
     }
 };
