@@ -3,6 +3,7 @@
 #include "bitstream.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 
@@ -100,17 +101,24 @@ std::vector<int> classify(DurationSpan d, std::size_t first, std::vector<std::ui
         std::uint32_t count;
         std::uint32_t cls;
     };
-    thread_local std::vector<Member> memberBuffer;
-    thread_local std::vector<std::int32_t> tableBuffer;
-    thread_local std::vector<std::uint32_t> risingBuffer;
-    std::vector<Member> &members = memberBuffer;
-    std::vector<std::int32_t> &table = tableBuffer;
-    std::vector<std::uint32_t> &rising = risingBuffer;
-    members.clear();
+    // At least twice as many slots as durations hashed; a common signal's
+    // table lies on the stack.
     std::size_t size = 64;
     while (size < d.size())
         size *= 2;
-    table.assign(size, -1);
+    constexpr std::size_t kStackSlots = 1024;
+    std::array<std::int32_t, kStackSlots> stackSlots;
+    std::vector<std::int32_t> heapSlots;
+    std::span<std::int32_t> table;
+    if (size <= kStackSlots) {
+        table = std::span(stackSlots).first(size);
+    } else {
+        heapSlots.resize(size);
+        table = heapSlots;
+    }
+    std::fill(table.begin(), table.end(), -1);
+    std::vector<Member> members;
+    members.reserve(std::min<std::size_t>(d.size() / 2 + 1, 256));
     const std::size_t mask = size - 1;
     for (std::size_t i = first; i < d.size(); i += 2) {
         const int us = d[i];
@@ -124,7 +132,7 @@ std::vector<int> classify(DurationSpan d, std::size_t first, std::vector<std::ui
         ++members[std::size_t(table[at])].count;
         classOf[i] = std::uint32_t(table[at]);
     }
-    rising.resize(members.size());
+    std::vector<std::uint32_t> rising(members.size());
     for (std::size_t k = 0; k < rising.size(); ++k)
         rising[k] = std::uint32_t(k);
     std::sort(rising.begin(), rising.end(),
@@ -192,11 +200,7 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
         d = d.first(d.size() - 1); // nothing follows the last mark
 
     // Every duration as its class index; segments are the runs between gaps.
-    // The working lists are kept per thread, so that a conversion allocates
-    // little beyond its result.
-    thread_local std::vector<std::uint32_t> classBuffer;
-    std::vector<std::uint32_t> &classes = classBuffer;
-    classes.resize(d.size());
+    std::vector<std::uint32_t> classes(d.size());
     const std::vector<int> markValues = classify(d, 0, classes);
     const std::vector<int> spaceValues = classify(d, 1, classes);
     if (markValues.size() > kMaxClasses || spaceValues.size() > kMaxClasses)
@@ -213,15 +217,9 @@ std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
                           classes.begin() + std::ptrdiff_t(b.begin), classes.begin() + std::ptrdiff_t(b.end));
     };
 
-    thread_local std::vector<Segment> distinctBuffer;
-    thread_local std::vector<std::size_t> orderBuffer;
-    thread_local std::vector<std::uint32_t> gapBuffer;
-    std::vector<Segment> &distinct = distinctBuffer;
-    std::vector<std::size_t> &order = orderBuffer;
-    std::vector<std::uint32_t> &gaps = gapBuffer;
-    distinct.clear();
-    order.clear();
-    gaps.clear();
+    std::vector<Segment> distinct;
+    std::vector<std::size_t> order;
+    std::vector<std::uint32_t> gaps;
     auto play = [&](Segment segment) {
         auto it = std::find_if(distinct.begin(), distinct.end(), [&](Segment s) { return same(s, segment); });
         order.push_back(std::size_t(it - distinct.begin()));

@@ -1,6 +1,7 @@
 #include "coding.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <limits>
 
@@ -11,10 +12,18 @@ std::optional<DistanceBits> readDistanceBits(DurationSpan d, std::size_t at, int
 {
     if (at + 2 * std::size_t(count) > d.size())
         return std::nullopt;
-    thread_local std::vector<int> excesses;
-    excesses.clear();
+    // Every protocol's frame fits the stack buffer; a longer count the heap.
+    std::array<int, 64> stackExcesses;
+    std::vector<int> heapExcesses;
+    std::span<int> excesses;
+    if (std::size_t(count) <= stackExcesses.size()) {
+        excesses = std::span(stackExcesses).first(std::size_t(count));
+    } else {
+        heapExcesses.resize(std::size_t(count));
+        excesses = heapExcesses;
+    }
     for (int i = 0; i < count; ++i)
-        excesses.push_back(d[at + 2 * std::size_t(i)] - t.markUs);
+        excesses[std::size_t(i)] = d[at + 2 * std::size_t(i)] - t.markUs;
     const auto excess = medianExcess(excesses);
     if (!excess)
         return std::nullopt;
