@@ -1,5 +1,7 @@
 #include "replay.h"
 
+#include "timing.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -13,30 +15,10 @@ constexpr int kFrameGapUs = 6000;
 // A press held long enough for every kind of repeat frame a protocol sends.
 constexpr int kHeldMs = 400;
 
-struct Frame
+// The frames of `d`: bursts cut at spaces of kFrameGapUs or more.
+std::vector<Burst> framesOf(DurationSpan d)
 {
-    std::size_t begin;
-    std::size_t end; // past the last mark
-};
-
-// The frames of `d`, cut at spaces of kFrameGapUs or more.
-std::vector<Frame> framesOf(DurationSpan d)
-{
-    std::vector<Frame> frames;
-    std::size_t begin = 0;
-    for (std::size_t i = 1; i < d.size(); i += 2) {
-        if (d[i] >= kFrameGapUs) {
-            frames.push_back({begin, i});
-            begin = i + 1;
-        }
-    }
-    if (begin < d.size()) {
-        std::size_t end = d.size();
-        if ((end - begin) % 2 == 0)
-            --end; // a trailing space
-        frames.push_back({begin, end});
-    }
-    return frames;
+    return splitBursts(d, kFrameGapUs - 1);
 }
 
 int tolerance(int capturedUs)
@@ -77,7 +59,7 @@ DurationSpan part(DurationSpan d, std::size_t begin, std::size_t end)
 
 bool codeReplays(DurationSpan captured, const Code &code)
 {
-    const std::vector<Frame> frames = framesOf(captured);
+    const std::vector<Burst> frames = framesOf(captured);
     if (frames.empty())
         return false;
     const ProtocolInfo *info = protocolInfo(code.protocol);
@@ -90,7 +72,7 @@ bool codeReplays(DurationSpan captured, const Code &code)
         if (toggle && !toggles)
             break;
         Durations press = renderProtocol(code, 0, toggle).durations;
-        const std::vector<Frame> own = framesOf(press);
+        const std::vector<Burst> own = framesOf(press);
         const std::size_t k = std::min(own.size(), frames.size());
         if (k > 0 && sameDurations(part(captured, 0, frames[k - 1].end), part(press, 0, own[k - 1].end)))
             pressFrames = k;
@@ -111,7 +93,7 @@ bool codeReplays(DurationSpan captured, const Code &code)
         sent.push_back(renderProtocol(code, kHeldMs, true).durations);
     std::vector<DurationSpan> known;
     for (const Durations &s : sent)
-        for (const Frame &f : framesOf(s))
+        for (const Burst &f : framesOf(s))
             known.push_back(part(s, f.begin, f.end));
     for (std::size_t i = pressFrames; i < frames.size(); ++i) {
         const DurationSpan frame = part(captured, frames[i].begin, frames[i].end);
