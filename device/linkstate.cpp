@@ -3,18 +3,25 @@
 #include "devicelink.h"
 #include "keytutortexts.h"
 #include "prompts.h"
+#include "threadhandover.h"
 
-#include <QDeadlineTimer>
 #include <QMetaObject>
+
+#include <chrono>
+#include <condition_variable>
 
 // The pause, the stop request (the monitor's one stop flag) and the answer
 // of a prompt meet here. Shared with the queued prompt call, which may still
 // be waiting in the user-interface thread's queue after the monitor has
 // ended.
+//
+// The waits go through std::condition_variable_any over the QMutex: its
+// waits release and take the mutex through QMutex's own inline calls, so
+// every hand-over here is one that thread checkers see.
 struct linkstate::Exchange
 {
     QMutex mutex;
-    QWaitCondition wake;
+    std::condition_variable_any wake;
     bool stop = false;
     quint64 question = 0;          // serial of the prompt being waited for
     std::optional<bool> answer;    // its answer, once given
@@ -29,19 +36,21 @@ linkstate::linkstate(DeviceLink &link, Prompts &prompts, QObject *promptContext,
     , m_identity(deviceIdentity)
     , m_exchange(std::make_shared<Exchange>())
 {
+    threadhandover::release(this);
 }
 
 linkstate::~linkstate()
 {
     requestStop();
     wait();
+    threadhandover::acquire(this);
 }
 
 void linkstate::requestStop()
 {
     QMutexLocker lock(&m_exchange->mutex);
     m_exchange->stop = true;
-    m_exchange->wake.wakeAll();
+    m_exchange->wake.notify_all();
 }
 
 bool linkstate::stopRequested() const
@@ -52,7 +61,9 @@ bool linkstate::stopRequested() const
 
 void linkstate::run()
 {
+    threadhandover::acquire(this);
     m_endReason.store(monitor());
+    threadhandover::release(this);
 }
 
 linkstate::EndReason linkstate::monitor()
@@ -103,12 +114,9 @@ linkstate::EndReason linkstate::monitor()
 
 bool linkstate::pause()
 {
-    const QDeadlineTimer deadline(kPollMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPollMs);
     QMutexLocker lock(&m_exchange->mutex);
-    while (!m_exchange->stop) {
-        if (!m_exchange->wake.wait(&m_exchange->mutex, deadline))
-            break;
-    }
+    m_exchange->wake.wait_until(m_exchange->mutex, deadline, [this] { return m_exchange->stop; });
     return !m_exchange->stop;
 }
 
@@ -143,14 +151,13 @@ std::optional<bool> linkstate::ask(bool retryCancel)
             QMutexLocker lock(&exchange->mutex);
             if (exchange->question == serial) {
                 exchange->answer = answer;
-                exchange->wake.wakeAll();
+                exchange->wake.notify_all();
             }
         },
         Qt::QueuedConnection);
 
     QMutexLocker lock(&exchange->mutex);
-    while (!exchange->stop && !exchange->answer)
-        exchange->wake.wait(&exchange->mutex);
+    exchange->wake.wait(exchange->mutex, [&exchange] { return exchange->stop || exchange->answer.has_value(); });
     if (!exchange->answer) {
         ++exchange->question; // a late answer is dropped
         return std::nullopt;

@@ -6,7 +6,6 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <memory>

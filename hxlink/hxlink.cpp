@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -20,9 +21,39 @@ using wire::WireClient;
 // No call may hold the caller longer than this, waiting for its turn included.
 constexpr std::chrono::milliseconds kCallTimeout{1000};
 
+// One call at a time, each waiting for its turn up to a deadline. A mutex and
+// a condition rather than std::timed_mutex, whose timed lock thread checkers
+// do not follow.
+class Turn
+{
+public:
+    bool takeUntil(WireClient::Clock::time_point deadline)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_free.wait_until(lock, deadline, [this] { return !m_taken; }))
+            return false;
+        m_taken = true;
+        return true;
+    }
+
+    void give()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_taken = false;
+        }
+        m_free.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_free;
+    bool m_taken = false;
+};
+
 struct Link
 {
-    std::timed_mutex lock;
+    Turn turn;
     WireClient client;
 };
 
@@ -44,9 +75,13 @@ WireClient::Reply transact(const std::string &request)
 {
     const auto deadline = WireClient::Clock::now() + kCallTimeout;
     Link &l = link();
-    std::unique_lock<std::timed_mutex> turn(l.lock, std::defer_lock);
-    if (!turn.try_lock_until(deadline))
+    if (!l.turn.takeUntil(deadline))
         return WireClient::unreachable("other calls held the device library past the time limit");
+    struct GiveBack
+    {
+        Turn &turn;
+        ~GiveBack() { turn.give(); }
+    } giveBack{l.turn};
     return l.client.call(request, deadline);
 }
 

@@ -1,6 +1,7 @@
 #include "collectcode.h"
 
 #include "devicelink.h"
+#include "threadhandover.h"
 
 #include <QDeadlineTimer>
 
@@ -12,16 +13,20 @@ TCollectCode::TCollectCode(DeviceLink &link, const std::atomic<int> &control, st
     , m_timeLimit(timeLimit)
 {
     setObjectName(QStringLiteral("TCollectCode"));
+    threadhandover::release(this);
 }
 
 TCollectCode::~TCollectCode()
 {
     wait();
+    threadhandover::acquire(this);
 }
 
 void TCollectCode::run()
 {
+    threadhandover::acquire(this);
     m_end = Execute();
+    threadhandover::release(this);
 }
 
 TCollectCode::End TCollectCode::Execute()

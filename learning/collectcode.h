@@ -1,5 +1,7 @@
 #pragma once
 
+#include "threadhandover.h"
+
 #include <QByteArray>
 #include <QThread>
 
@@ -44,8 +46,16 @@ public:
 
     // After the thread has finished: the capture, exactly kBufferSize
     // characters with its zero bytes, or empty when none arrived.
-    QByteArray capture() const { return m_capture; }
-    End end() const { return m_end; }
+    QByteArray capture() const
+    {
+        threadhandover::acquire(this);
+        return m_capture;
+    }
+    End end() const
+    {
+        threadhandover::acquire(this);
+        return m_end;
+    }
 
 protected:
     void run() override;

@@ -35,7 +35,7 @@ if [ "$mode" = --sanitize ]; then
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 else
   build=build-tsan option=-DKT_TSAN=ON
-  export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$here/tsan.supp:halt_on_error=0:second_deadlock_stack=1}
+  export TSAN_OPTIONS=${TSAN_OPTIONS:-suppressions=$here/tsan.supp:halt_on_error=0:second_deadlock_stack=1:die_after_fork=0}
 fi
 # Little optimisation and line tables only: quicker to build, still readable reports.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" \

@@ -24,9 +24,9 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -137,7 +137,7 @@ public:
         QMutexLocker lock(&m_mutex);
         m_hold = false;
         m_heldReply = std::move(reply);
-        m_released.wakeAll();
+        m_released.notify_all();
     }
 
     // Memory as the remote holds it, as upper-case hex.
@@ -239,8 +239,7 @@ public:
             QMutexLocker lock(&m_mutex);
             if (m_hold) {
                 m_held = true;
-                while (m_hold)
-                    m_released.wait(&m_mutex);
+                m_released.wait(m_mutex, [this] { return !m_hold; });
                 m_held = false;
                 m_holdArmed = false;
                 return std::exchange(m_heldReply, std::nullopt);
@@ -268,7 +267,7 @@ private:
     const bool m_logCalls;
 
     mutable QMutex m_mutex;
-    QWaitCondition m_released;
+    std::condition_variable_any m_released; // over m_mutex, so thread checkers see the hand-over
     QList<Write> m_writes;
     QSet<quint32> m_failingReads;
     QSet<quint32> m_failingWrites;

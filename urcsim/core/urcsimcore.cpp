@@ -192,11 +192,8 @@ bool UrcSimCore::SetCodeCarrierWave()
 std::optional<QByteArray> UrcSimCore::RCollectCodeInfo(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
-    QDeadlineTimer deadline(kCollectWait);
-    while (pluggedLocked() && m_capture.isEmpty()) {
-        if (!m_captureArrived.wait(&m_mutex, deadline))
-            break;
-    }
+    m_captureArrived.wait_until(m_mutex, std::chrono::steady_clock::now() + kCollectWait,
+                                [this] { return !pluggedLocked() || !m_capture.isEmpty(); });
     return takeCaptureLocked(bufferSize);
 }
 
@@ -225,7 +222,7 @@ void UrcSimCore::dropCaptureLocked()
 {
     m_waiting = false;
     m_capture.clear();
-    m_captureArrived.wakeAll();
+    m_captureArrived.notify_all();
 }
 
 void UrcSimCore::plug()
@@ -307,7 +304,7 @@ bool UrcSimCore::sendSignal(int carrierHz, const std::vector<int> &durationsUs)
         return false;
     m_capture = renderCapture(carrierHz, durationsUs, m_seed + m_captures++);
     m_waiting = false;
-    m_captureArrived.wakeAll();
+    m_captureArrived.notify_all();
     for (const auto &[owner, listener] : m_captureListeners)
         listener();
     return true;

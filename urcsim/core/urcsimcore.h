@@ -8,10 +8,10 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
 #include <vector>
@@ -140,7 +140,8 @@ private:
     std::optional<QByteArray> takeCaptureLocked(int bufferSize);
 
     mutable QMutex m_mutex;
-    QWaitCondition m_captureArrived;
+    // Over the QMutex, so that thread checkers see the waits' hand-overs.
+    std::condition_variable_any m_captureArrived;
     Remote m_remotes[2];
     bool m_swapped = false;
     // A re-plug completes when first looked at after its deadline.
