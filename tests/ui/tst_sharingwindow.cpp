@@ -48,7 +48,16 @@ QString necPronto(quint32 address, quint32 command)
     return codefiles::prontoCode(ircodec::renderProtocol({ircodec::ProtocolId::Nec, address, command}));
 }
 
-// The conversion library's own function, in-process.
+// Two NEC codes (address 4, commands 8 and 9) in Pronto form, named `first`
+// and `second`, as a file of codes at `path`.
+bool writeCodesFile(const QString &path, const QString &first, const QString &second)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) &&
+           file.write(QStringLiteral("%1\t%2\n%3\t%4\n").arg(first, necPronto(4, 8), second, necPronto(4, 9)).toUtf8()) > 0;
+}
+
+// How many automatic backups the per-user folder holds.
 int automaticBackups()
 {
     return int(QDir(autobackup::folder()).entryList(QDir::Files).size());
@@ -123,11 +132,8 @@ private slots:
         desk.environment.converter = &converter;
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QFile file(desk.folder.filePath(QStringLiteral("codes.txt")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("TV/MUTE\t%1\nEject\t%2\n").arg(necPronto(4, 8), necPronto(4, 9)).toUtf8());
-        file.close();
-        sharing.file = file.fileName();
+        sharing.file = desk.folder.filePath(QStringLiteral("codes.txt"));
+        QVERIFY(writeCodesFile(sharing.file, QStringLiteral("TV/MUTE"), QStringLiteral("Eject")));
 
         window.importCodes();
         QCOMPARE(sharing.shown.value(0), QStringLiteral("confirm: Importing codes.txt changes 1 keys of the remote. | "
@@ -147,11 +153,8 @@ private slots:
         desk.environment.converter = &converter;
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QFile file(desk.folder.filePath(QStringLiteral("codes.txt")));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral("Power\t%1\nMute\t%2\n").arg(necPronto(4, 8), necPronto(4, 9)).toUtf8());
-        file.close();
-        sharing.file = file.fileName();
+        sharing.file = desk.folder.filePath(QStringLiteral("codes.txt"));
+        QVERIFY(writeCodesFile(sharing.file, QStringLiteral("Power"), QStringLiteral("Mute")));
 
         window.loadKeyFromFile(indexOf(u"12"_qs));
         QCOMPARE(sharing.shown.first(), QStringLiteral("choose: Power; Mute"));
