@@ -1,5 +1,6 @@
 #include "designart.h"
 #include "hxlinkdevicelink.h"
+#include "keypicturesets.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -13,7 +14,7 @@ int main(int argc, char *argv[])
     // Every window hands its icon to the window system, where task bars show
     // it small: the 64 px picture serves them. The 256 px one is the desktop
     // entry's installed icon, never decoded here.
-    QApplication::setWindowIcon(QIcon(DesignArt::kAppIconSmall));
+    QApplication::setWindowIcon(QIcon(designPicture(DesignArt::kAppIconSmall, 1)));
 
     HxlinkDeviceLink link(HxlinkDeviceLink::Hold::WholeRun);
     return runKeytutor(link);

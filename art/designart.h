@@ -25,4 +25,10 @@ inline const QString kAppIconSmall = QStringLiteral(":/designart/keytutor-64.png
 // A key's own picture (its plain look), by design control name ("IBtn1").
 QString keyPicture(QStringView control);
 
+// The pixels a design picture decodes to, kept beside it for the window's own
+// size (see decodedpicture.h): ":/designart/Image1.jpg" -> ":/designart/Image1.pixels".
+// Every picture above has them but the 256 px icon; they are stored
+// uncompressed, so that they are shown in place.
+QString decodedPixels(const QString &picture);
+
 } // namespace DesignArt

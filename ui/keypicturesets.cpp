@@ -1,5 +1,7 @@
 #include "keypicturesets.h"
 
+#include "decodedpicture.h"
+#include "designart.h"
 #include "gifreader.h"
 #include "userfolder.h"
 
@@ -214,6 +216,16 @@ bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringL
 QPixmap designPicture(const QString &resource, qreal screenRatio)
 {
     const bool doubled = takesDoublePictures(screenRatio);
+    if (!doubled) {
+        // Shown from the pixels compiled into the program, without decoding
+        // or copying them.
+        const QResource pixels(DesignArt::decodedPixels(resource));
+        if (pixels.isValid() && pixels.compressionAlgorithm() == QResource::NoCompression) {
+            const QImage image = DecodedPicture::view(pixels.data(), pixels.size());
+            if (!image.isNull())
+                return QPixmap::fromImage(image);
+        }
+    }
     const QString path = doubled ? doubleVariant(resource) : resource;
     if (!path.endsWith(QLatin1String(".gif")))
         return QPixmap(path);  // Qt gives a picture named "NAME@2x.EXT" the pixel ratio 2.

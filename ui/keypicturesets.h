@@ -53,6 +53,8 @@ bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels,
                      const QString &movieFile = movieFilePath(), qreal screenRatio = 1);
 
 // A picture of the window design (a resource path, DesignArt) for a screen
-// of `screenRatio`: its 2x variant above 1, else the picture itself. GIF
-// pictures are read with readGif, as the key pictures are.
+// of `screenRatio`: its 2x variant above 1, else the picture itself, shown
+// from its decoded pixels where the program holds them
+// (DesignArt::decodedPixels). GIF pictures are read with readGif, as the key
+// pictures are.
 QPixmap designPicture(const QString &resource, qreal screenRatio);

@@ -5,6 +5,8 @@
 // for a look by eye. Writes the .qrc lists the build turns into packs.
 
 #include "artstyle.h"
+#include "decodedpicture.h"
+#include "designart.h"
 #include "gifwriter.h"
 #include "keyart.h"
 #include "keypadlayout.h"
@@ -74,6 +76,13 @@ public:
         check(image.convertToFormat(QImage::Format_RGB32).save(prepare(relative), "JPEG", 92), relative);
     }
     void png(const QString &relative, const QImage &image) { check(image.save(prepare(relative), "PNG"), relative); }
+    void pixels(const QString &relative, const QImage &image)
+    {
+        const QByteArray bytes = DecodedPicture::encode(image);
+        QSaveFile file(prepare(relative));
+        check(!bytes.isEmpty() && file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit(),
+              relative);
+    }
 
     // A resource list: alias -> file, relative to the root.
     void qrc(const QString &relative, const QString &prefix, const std::map<QString, QString> &files)
@@ -254,25 +263,43 @@ void writeDesignPictures(Writer &out, const QImage &background, const QImage &bo
     const qreal ratio = background.devicePixelRatio();
     const auto design = [ratio](const char *file) { return atRatio(QStringLiteral("design/") + QLatin1String(file), ratio); };
     const QImage keypad = writeDesignKeys(out, body);
-    out.jpeg(design("Image1.jpg"), background);
-    out.png(design("z.png"), body);
+    // At the window's own size each picture also goes in as the pixels the
+    // program would decode from it, read back from the file as written.
+    const auto withPixels = [&out, ratio](const QString &file, const char *format) {
+        if (ratio == 1)
+            out.pixels(DesignArt::decodedPixels(file), readBack(out.path(file), format));
+    };
+    const auto jpeg = [&](const QString &file, const QImage &image) {
+        out.jpeg(file, image);
+        withPixels(file, "jpeg");
+    };
+    const auto png = [&](const QString &file, const QImage &image) {
+        out.png(file, image);
+        withPixels(file, "png");
+    };
+    const auto gif = [&](const QString &file, const QImage &image) {
+        out.gif(file, image);
+        withPixels(file, "gif");
+    };
+    jpeg(design("Image1.jpg"), background);
+    png(design("z.png"), body);
     const qreal hintSize = PanelArt::modeTextSize({PanelArt::idleHints(), PanelArt::learningHints(),
                                                    PanelArt::deletingHints(), PanelArt::firstHintOnly()});
-    out.gif(design("Image4.gif"), PanelArt::drawModePicture(PanelArt::idleHints(), hintSize, ratio));
-    out.gif(design("Image5.gif"), PanelArt::drawModePicture(PanelArt::learningHints(), hintSize, ratio));
-    out.gif(design("Image7.gif"), PanelArt::drawModePicture(PanelArt::deletingHints(), hintSize, ratio));
-    out.gif(design("Image8.gif"), PanelArt::drawModePicture(PanelArt::firstHintOnly(), hintSize, ratio));
-    out.png(design("beginstudyibtn.png"), PanelArt::drawButton(background, WindowArt::kStartButton,
-                                                               QStringLiteral("Start to learn"), Style::ButtonIcon::Start, false));
-    out.png(design("beginstudyibtn-disable.png"),
-            PanelArt::drawButton(background, WindowArt::kStartButton, QStringLiteral("Stop learning"),
-                                 Style::ButtonIcon::Stop, false));
-    out.png(design("IBtn79.png"), WindowArt::drawExit(background));
-    out.png(design("updateibtn.png"), WindowArt::drawUpdate(background));
-    out.jpeg(design("splash.jpg"), WindowArt::drawSplash(keypad));
+    gif(design("Image4.gif"), PanelArt::drawModePicture(PanelArt::idleHints(), hintSize, ratio));
+    gif(design("Image5.gif"), PanelArt::drawModePicture(PanelArt::learningHints(), hintSize, ratio));
+    gif(design("Image7.gif"), PanelArt::drawModePicture(PanelArt::deletingHints(), hintSize, ratio));
+    gif(design("Image8.gif"), PanelArt::drawModePicture(PanelArt::firstHintOnly(), hintSize, ratio));
+    png(design("beginstudyibtn.png"), PanelArt::drawButton(background, WindowArt::kStartButton,
+                                                           QStringLiteral("Start to learn"), Style::ButtonIcon::Start, false));
+    png(design("beginstudyibtn-disable.png"),
+        PanelArt::drawButton(background, WindowArt::kStartButton, QStringLiteral("Stop learning"),
+                             Style::ButtonIcon::Stop, false));
+    png(design("IBtn79.png"), WindowArt::drawExit(background));
+    png(design("updateibtn.png"), WindowArt::drawUpdate(background));
+    jpeg(design("splash.jpg"), WindowArt::drawSplash(keypad));
     if (ratio == 1) {
         out.png(QStringLiteral("design/keytutor.png"), WindowArt::drawIcon(256));
-        out.png(QStringLiteral("design/keytutor-64.png"), WindowArt::drawIcon(64));
+        png(QStringLiteral("design/keytutor-64.png"), WindowArt::drawIcon(64));
     }
 }
 

@@ -1,10 +1,15 @@
+#include "decodedpicture.h"
 #include "designart.h"
 #include "keypadlayout.h"
 #include "picturepacks.h"
 
 #include <QImageReader>
 #include <QResource>
+#include <QtEndian>
 #include <QTest>
+
+#include <cstring>
+#include <vector>
 
 // The window's design pictures are compiled in, each at the size of the
 // control that shows it.
@@ -16,6 +21,10 @@ private slots:
     void pictures_data();
     void pictures();
     void keyPictures();
+    void decodedPixels_data();
+    void decodedPixels();
+    void decodedForm_data();
+    void decodedForm();
 };
 
 void TestDesignArt::pictures_data()
@@ -73,6 +82,82 @@ void TestDesignArt::keyPictures()
         QVERIFY2(plain == image, key.control);
     }
     QResource::unregisterResource(QStringLiteral(KT_BIN_DIR "/keyart1.rcc"), QStringLiteral("/plain"));
+}
+
+void TestDesignArt::decodedPixels_data()
+{
+    pictures_data();
+    QTest::newRow("icon 64") << DesignArt::kAppIconSmall << QByteArray("png") << QSize(64, 64);
+}
+
+// At the window's own size the program shows the pixels kept beside each
+// picture, in place: they must be exactly what the picture decodes to.
+void TestDesignArt::decodedPixels()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, format);
+    QFETCH(QSize, size);
+    if (path == DesignArt::kAppIcon)
+        QSKIP("the desktop entry's icon, never shown by the program");
+    const QResource pixels(DesignArt::decodedPixels(path));
+    QVERIFY2(pixels.isValid(), qPrintable(pixels.fileName()));
+    QCOMPARE(pixels.compressionAlgorithm(), QResource::NoCompression);
+    const QImage shown = DecodedPicture::view(pixels.data(), pixels.size());
+    QCOMPARE(shown.size(), size);
+    // In place: the pixels after the 16-byte header.
+    QCOMPARE(static_cast<const void *>(shown.constBits()), static_cast<const void *>(pixels.data() + 16));
+
+    QImageReader reader(path, format);
+    reader.setAutoDetectImageFormat(false);
+    const QImage decoded = reader.read();
+    QCOMPARE(shown.convertToFormat(QImage::Format_ARGB32), decoded.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestDesignArt::decodedForm_data()
+{
+    QImage opaque(3, 2, QImage::Format_RGB32);
+    opaque.fill(QColor(10, 20, 30));
+    opaque.setPixel(2, 1, qRgb(200, 100, 0));
+    QImage clear(2, 2, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    clear.setPixel(0, 0, qRgba(255, 0, 0, 128));
+    const QByteArray good = DecodedPicture::encode(opaque);
+    const auto withWord = [&good](int at, quint32 value) {
+        QByteArray data = good;
+        qToLittleEndian(value, data.data() + at);
+        return data;
+    };
+
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QImage>("picture");  // null: the data is refused
+    QTest::newRow("opaque") << good << opaque;
+    QTest::newRow("with alpha") << DecodedPicture::encode(clear) << clear;
+    QTest::newRow("empty") << QByteArray() << QImage();
+    QTest::newRow("header only") << good.left(16) << QImage();
+    QTest::newRow("a pixel short") << good.chopped(4) << QImage();
+    QTest::newRow("a pixel over") << good + QByteArray(4, '\0') << QImage();
+    QTest::newRow("other tag") << withWord(0, 0x474e5089) << QImage();
+    QTest::newRow("no width") << withWord(4, 0) << QImage();
+    QTest::newRow("huge height") << withWord(8, 0x80000000) << QImage();
+    QTest::newRow("unknown form") << withWord(12, 3) << QImage();
+}
+
+void TestDesignArt::decodedForm()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QImage, picture);
+    // Also from data that is not word-aligned, which is copied.
+    for (const qsizetype offset : {0, 1}) {
+        std::vector<quint32> words(size_t(data.size()) / 4 + 2);
+        auto *bytes = reinterpret_cast<uchar *>(words.data()) + offset;
+        std::memcpy(bytes, data.constData(), size_t(data.size()));
+        const QImage image = DecodedPicture::view(bytes, data.size());
+        QCOMPARE(image.isNull(), picture.isNull());
+        if (picture.isNull())
+            continue;
+        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32), picture.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(image.constBits() == bytes + 16, offset == 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDesignArt)
