@@ -1,49 +1,63 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
-#include <utility>
-#include <vector>
 
 namespace ircodec {
 
-// Bits packed most significant first.
+// Bits packed most significant first into a buffer of fixed size. What
+// does not fit is counted but not written: finish() then counts more bytes
+// than the buffer holds.
 class BitWriter
 {
 public:
-    // The low `bits` bits of value (at most 32): gathered in a word, whole
-    // bytes written out as they fill.
+    explicit BitWriter(std::span<std::uint8_t> out)
+        : m_out(out)
+    {
+    }
+    // The low `bits` bits of value (at most 32): gathered in a word, written
+    // out four bytes at a time.
     void put(std::uint32_t value, int bits)
     {
         if (bits <= 0)
             return;
         m_pending = m_pending << bits | (value & (bits == 32 ? ~0u : (1u << bits) - 1));
         m_pendingBits += bits;
-        while (m_pendingBits >= 8) {
-            m_pendingBits -= 8;
-            m_bytes.push_back(std::uint8_t(m_pending >> m_pendingBits));
+        if (m_pendingBits >= 32) {
+            m_pendingBits -= 32;
+            const auto word = std::uint32_t(m_pending >> m_pendingBits);
+            for (int k = 0; k < 4; ++k)
+                write(std::uint8_t(word >> (24 - 8 * k)));
         }
     }
-    void reserve(std::size_t bytes) { m_bytes.reserve(bytes); }
-    // The bytes, the last one padded with zero bits.
-    std::vector<std::uint8_t> bytes() const &
+    // Writes the bits still gathered, the last byte padded with zero bits;
+    // the number of bytes.
+    std::size_t finish()
     {
-        BitWriter w = *this;
-        return std::move(w).bytes();
-    }
-    std::vector<std::uint8_t> bytes() &&
-    {
+        while (m_pendingBits >= 8) {
+            m_pendingBits -= 8;
+            write(std::uint8_t(m_pending >> m_pendingBits));
+        }
         if (m_pendingBits > 0)
-            m_bytes.push_back(std::uint8_t(m_pending << (8 - m_pendingBits)));
+            write(std::uint8_t(m_pending << (8 - m_pendingBits)));
         m_pendingBits = 0;
-        return std::move(m_bytes);
+        return m_size;
     }
 
 private:
-    std::vector<std::uint8_t> m_bytes;
+    void write(std::uint8_t byte)
+    {
+        if (m_size < m_out.size())
+            m_out[m_size] = byte;
+        ++m_size;
+    }
+
+    std::span<std::uint8_t> m_out;
+    std::size_t m_size = 0;
     std::uint64_t m_pending = 0; // bits not yet written, the last m_pendingBits of them
-    int m_pendingBits = 0;       // fewer than 8 between calls
+    int m_pendingBits = 0;       // fewer than 32 between calls
 };
 
 class BitReader

@@ -7,7 +7,7 @@
 
 namespace ircodec {
 
-std::string rawCodeId(const std::vector<std::uint8_t> &data)
+std::string rawCodeId(std::span<const std::uint8_t> data)
 {
     std::uint32_t h = 2166136261u; // FNV-1a
     for (std::uint8_t byte : data) {
@@ -35,16 +35,18 @@ void convertDurations(DurationSpan d, std::string &out)
         appendConvertedHead(out, t.id, t.a, t.b);
         return;
     }
-    const auto data = packRaw(d);
-    if (!data)
+    PackedRaw packed;
+    if (!packRaw(d, packed))
         return;
-    // The text is built in place: the data's digits go straight after the head.
+    const auto data = packed.data();
+    // The text is built in place: the data's digits go straight after the
+    // head, whose short fields need no allocation.
     std::string a, b;
     appendHexDigits(a, kRawFormat, 2);
-    appendHexDigits(b, std::uint32_t(data->size() / kBlockBytes), 2);
-    out.reserve(2 * kIdBytes + a.size() + b.size() + 6 + 2 * data->size());
-    appendConvertedHead(out, rawCodeId(*data), a, b);
-    appendHexBytes(out, *data);
+    appendHexDigits(b, std::uint32_t(data.size() / kBlockBytes), 2);
+    out.reserve(2 * kIdBytes + a.size() + b.size() + 6 + 2 * data.size());
+    appendConvertedHead(out, rawCodeId(data), a, b);
+    appendHexBytes(out, data);
 }
 
 std::string convertPulseBody(std::string_view body)

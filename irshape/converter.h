@@ -4,6 +4,7 @@
 #include "irsignal.h"
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,7 @@ void convertDurations(DurationSpan d, std::string &out);
 
 // The id of raw code data: three bytes derived from the data, the first one
 // 22h or more.
-std::string rawCodeId(const std::vector<std::uint8_t> &data);
+std::string rawCodeId(std::span<const std::uint8_t> data);
 
 // The signal a code renders as: a protocol id with its fields, or a stored
 // code with its data (hex, whole blocks). holdMs adds protocol repeats;

@@ -81,7 +81,7 @@ std::string hexBytes(const std::vector<std::uint8_t> &bytes)
     return out;
 }
 
-void appendHexBytes(std::string &out, const std::vector<std::uint8_t> &bytes)
+void appendHexBytes(std::string &out, std::span<const std::uint8_t> bytes)
 {
     std::size_t at = out.size();
     out.resize(at + 2 * bytes.size());

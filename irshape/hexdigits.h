@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,7 +29,7 @@ inline std::string hexWord(std::uint32_t v)
 
 // Bytes as upper-case digit pairs, and back (nothing for odd or non-hex text).
 std::string hexBytes(const std::vector<std::uint8_t> &bytes);
-void appendHexBytes(std::string &out, const std::vector<std::uint8_t> &bytes);
+void appendHexBytes(std::string &out, std::span<const std::uint8_t> bytes);
 std::optional<std::vector<std::uint8_t>> bytesOfHex(std::string_view text);
 
 } // namespace ircodec

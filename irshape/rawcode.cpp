@@ -1,11 +1,13 @@
 #include "rawcode.h"
 
 #include "bitstream.h"
+#include "scratch.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace ircodec {
 
@@ -87,80 +89,67 @@ int classValue(int lo, int hi, double mean, bool single)
     return centre();
 }
 
-// Fewest classes for the durations of `d` at `first`, `first` + 2, …:
-// sweep the distinct values upwards, each class taking every value its
-// first member's reach meets. The class of each duration goes to
-// `classOf` at its place; the class values, rising, are returned.
-std::vector<int> classify(DurationSpan d, std::size_t first, std::vector<std::uint32_t> &classOf)
+// Sorts keys by their upper 32 bits, rising, a byte at a time from the
+// lowest, skipping bytes that all keys share; `spare` is as long as `keys`.
+// The sorted keys are in whichever of the two the last pass wrote.
+std::span<std::uint64_t> sortByHigh(std::span<std::uint64_t> keys, std::span<std::uint64_t> spare)
 {
-    // The distinct values and how often each occurs, through a small open
-    // hash table; each duration's place first notes its value's entry.
-    struct Member
-    {
-        int us;
-        std::uint32_t count;
-        std::uint32_t cls;
-    };
-    // At least twice as many slots as durations hashed; a common signal's
-    // table lies on the stack.
-    std::size_t size = 64;
-    while (size < d.size())
-        size *= 2;
-    constexpr std::size_t kStackSlots = 1024;
-    std::array<std::int32_t, kStackSlots> stackSlots;
-    std::vector<std::int32_t> heapSlots;
-    std::span<std::int32_t> table;
-    if (size <= kStackSlots) {
-        table = std::span(stackSlots).first(size);
-    } else {
-        heapSlots.resize(size);
-        table = heapSlots;
+    if (keys.empty())
+        return keys;
+    std::uint32_t varying = 0;
+    const auto high = [](std::uint64_t key) { return std::uint32_t(key >> 32); };
+    for (std::uint64_t key : keys)
+        varying |= high(key) ^ high(keys[0]);
+    for (int shift = 0; shift < 32; shift += 8) {
+        if ((varying >> shift & 0xFF) == 0)
+            continue;
+        std::array<std::uint32_t, 256> start{};
+        for (std::uint64_t key : keys)
+            ++start[high(key) >> shift & 0xFF];
+        std::uint32_t at = 0;
+        for (std::uint32_t &s : start)
+            at += std::exchange(s, at);
+        for (std::uint64_t key : keys)
+            spare[start[high(key) >> shift & 0xFF]++] = key;
+        std::swap(keys, spare);
     }
-    std::fill(table.begin(), table.end(), -1);
-    std::vector<Member> members;
-    members.reserve(std::min<std::size_t>(d.size() / 2 + 1, 256));
-    const std::size_t mask = size - 1;
-    for (std::size_t i = first; i < d.size(); i += 2) {
-        const int us = d[i];
-        std::size_t at = (std::uint32_t(us) * 2654435761u >> 7) & mask;
-        while (table[at] >= 0 && members[std::size_t(table[at])].us != us)
-            at = (at + 1) & mask;
-        if (table[at] < 0) {
-            table[at] = std::int32_t(members.size());
-            members.push_back({us, 0, 0});
-        }
-        ++members[std::size_t(table[at])].count;
-        classOf[i] = std::uint32_t(table[at]);
-    }
-    std::vector<std::uint32_t> rising(members.size());
-    for (std::size_t k = 0; k < rising.size(); ++k)
-        rising[k] = std::uint32_t(k);
-    std::sort(rising.begin(), rising.end(),
-              [&members](std::uint32_t a, std::uint32_t b) { return members[a].us < members[b].us; });
-    const auto member = [&](std::size_t k) -> Member & { return members[rising[k]]; };
+    return keys;
+}
 
-    std::vector<int> values;
-    std::size_t i = 0;
-    while (i < rising.size()) {
-        const int lo = member(i).us;
+// Fewest classes for the durations of `d` at `first`, `first` + 2, …:
+// sweep the values upwards, each class taking every value its first
+// member's reach meets. The class of each duration goes to `classOf` at
+// its place; the class values, rising, go to `values`, and their count is
+// returned.
+std::size_t classify(DurationSpan d, std::size_t first, std::span<std::uint32_t> classOf, std::span<int> values)
+{
+    // Each duration as its value above its place, sorted: equal values run
+    // together, rising. The value's sign bit is flipped so that unsigned
+    // order is the values' order.
+    const std::size_t count = d.size() > first ? (d.size() - first + 1) / 2 : 0;
+    Scratch<std::uint64_t, 256> keySpace(count);
+    Scratch<std::uint64_t, 256> spare(count);
+    for (std::size_t k = 0, i = first; k < count; ++k, i += 2)
+        keySpace[k] = std::uint64_t(std::uint32_t(d[i]) ^ 0x8000'0000u) << 32 | std::uint32_t(i);
+    const auto keys = sortByHigh(keySpace.span(), spare.span());
+    const auto valueOf = [&keys](std::size_t k) { return int(std::uint32_t(keys[k] >> 32) ^ 0x8000'0000u); };
+
+    std::size_t classes = 0;
+    std::size_t k = 0;
+    while (k < count) {
+        const int lo = valueOf(k);
         const int reach = lo + classRadius(lo);
-        std::size_t j = i;
-        while (j + 1 < rising.size() && member(j + 1).us - classRadius(member(j + 1).us) <= reach)
-            ++j;
-        const int hi = member(j).us;
         long long sum = 0;
-        long long count = 0;
-        for (std::size_t k = i; k <= j; ++k) {
-            sum += static_cast<long long>(member(k).us) * member(k).count;
-            count += member(k).count;
-            member(k).cls = std::uint32_t(values.size());
+        std::size_t j = k;
+        for (; j < count && valueOf(j) - classRadius(valueOf(j)) <= reach; ++j) {
+            sum += valueOf(j);
+            classOf[std::uint32_t(keys[j])] = std::uint32_t(classes);
         }
-        values.push_back(classValue(lo, hi, double(sum) / double(count), count == 1));
-        i = j + 1;
+        const int hi = valueOf(j - 1);
+        values[classes++] = classValue(lo, hi, double(sum) / double(j - k), j - k == 1);
+        k = j;
     }
-    for (std::size_t k = first; k < d.size(); k += 2)
-        classOf[k] = members[classOf[k]].cls;
-    return values;
+    return classes;
 }
 
 } // namespace
@@ -194,89 +183,113 @@ int fromFloat12(std::uint32_t f)
 
 std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d)
 {
-    if (d.empty())
+    PackedRaw packed;
+    if (!packRaw(d, packed))
         return std::nullopt;
+    const auto data = packed.data();
+    return std::vector<std::uint8_t>(data.begin(), data.end());
+}
+
+bool packRaw(DurationSpan d, PackedRaw &out)
+{
+    out.size = 0;
+    if (d.empty())
+        return false;
     if (d.size() % 2 == 0)
         d = d.first(d.size() - 1); // nothing follows the last mark
+    // Places are kept in 32 bits: a longer signal has more segments, or
+    // more marks in a segment, than the counts hold.
+    if (d.size() > std::size_t(kMaxCount) * 2 * kMaxCount)
+        return false;
 
     // Every duration as its class index; segments are the runs between gaps.
-    std::vector<std::uint32_t> classes(d.size());
-    const std::vector<int> markValues = classify(d, 0, classes);
-    const std::vector<int> spaceValues = classify(d, 1, classes);
+    Scratch<std::uint32_t, 512> classes(d.size());
+    Scratch<int, 256> markValueSpace((d.size() + 1) / 2);
+    Scratch<int, 256> spaceValueSpace(d.size() / 2);
+    const auto markValues = markValueSpace.span().first(classify(d, 0, classes.span(), markValueSpace.span()));
+    const auto spaceValues = spaceValueSpace.span().first(classify(d, 1, classes.span(), spaceValueSpace.span()));
     if (markValues.size() > kMaxClasses || spaceValues.size() > kMaxClasses)
-        return std::nullopt;
+        return false;
     const int markBits = indexBits(markValues.size());
     const int spaceBits = indexBits(spaceValues.size());
 
     struct Segment
     {
-        std::size_t begin, end; // in `classes`
+        std::uint32_t begin, end; // in `classes`
     };
     auto same = [&classes](Segment a, Segment b) {
-        return std::equal(classes.begin() + std::ptrdiff_t(a.begin), classes.begin() + std::ptrdiff_t(a.end),
-                          classes.begin() + std::ptrdiff_t(b.begin), classes.begin() + std::ptrdiff_t(b.end));
+        return std::equal(classes.begin() + a.begin, classes.begin() + a.end, classes.begin() + b.begin,
+                          classes.begin() + b.end);
     };
 
-    std::vector<Segment> distinct;
-    std::vector<std::size_t> order;
-    std::vector<std::uint32_t> gaps;
+    // One more distinct segment than can be told apart ends the search.
+    std::array<Segment, kMaxClasses + 1> distinctSpace;
+    std::size_t distinctCount = 0;
+    const auto distinct = [&] { return std::span(distinctSpace).first(distinctCount); };
+    // Segments played, and the gap's class before each one but the first.
+    Scratch<std::uint32_t, 256> order(d.size() / 2 + 1);
+    Scratch<std::uint32_t, 256> gaps(d.size() / 2 + 1);
+    std::size_t played = 0;
     auto play = [&](Segment segment) {
-        auto it = std::find_if(distinct.begin(), distinct.end(), [&](Segment s) { return same(s, segment); });
-        order.push_back(std::size_t(it - distinct.begin()));
-        if (it == distinct.end())
-            distinct.push_back(segment);
+        const auto known = distinct();
+        const auto it = std::find_if(known.begin(), known.end(), [&](Segment s) { return same(s, segment); });
+        order[played++] = std::uint32_t(it - known.begin());
+        if (it == known.end())
+            distinctSpace[distinctCount++] = segment;
     };
     // Once more segments differ than can be told apart, the search stops:
     // each new segment would be compared with every earlier one.
-    std::size_t begin = 0;
-    for (std::size_t i = 1; i < d.size() && distinct.size() <= kMaxClasses; i += 2) {
+    std::uint32_t begin = 0;
+    for (std::size_t i = 1; i < d.size() && distinctCount <= kMaxClasses; i += 2) {
         if (d[i] >= kSegmentGapUs) {
-            play({begin, i});
-            gaps.push_back(classes[i]);
-            begin = i + 1;
+            play({begin, std::uint32_t(i)});
+            gaps[played - 1] = classes[i];
+            begin = std::uint32_t(i + 1);
         }
     }
-    if (distinct.size() <= kMaxClasses)
-        play({begin, d.size()});
-    if (distinct.size() > kMaxClasses) {
+    if (distinctCount <= kMaxClasses)
+        play({begin, std::uint32_t(d.size())});
+    if (distinctCount > kMaxClasses) {
         // Too varied to share segments: one segment holds everything.
-        distinct.assign(1, {0, d.size()});
-        order.assign(1, 0);
-        gaps.clear();
+        distinctSpace[0] = {0, std::uint32_t(d.size())};
+        distinctCount = 1;
+        order[0] = 0;
+        played = 1;
     }
-    if (order.size() > kMaxCount)
-        return std::nullopt;
+    if (played > kMaxCount)
+        return false;
 
-    BitWriter w;
-    w.reserve(d.size() + 2 * (markValues.size() + spaceValues.size()) + kBlockBytes);
+    BitWriter w(out.bytes);
     w.put(std::uint32_t(markValues.size()), 8);
     w.put(std::uint32_t(spaceValues.size()), 8);
     for (int v : markValues)
         w.put(toFloat12(v), kValueBits);
     for (int v : spaceValues)
         w.put(toFloat12(v), kValueBits);
-    w.put(std::uint32_t(distinct.size()), 8);
-    for (const Segment &segment : distinct) {
+    w.put(std::uint32_t(distinctCount), 8);
+    for (const Segment &segment : distinct()) {
         const std::size_t markCount = (segment.end - segment.begin + 1) / 2;
         if (markCount > kMaxCount)
-            return std::nullopt;
+            return false;
         w.put(std::uint32_t(markCount), kCountBits);
         for (std::size_t i = segment.begin; i < segment.end; ++i)
-            w.put(std::uint32_t(classes[i]), (i - segment.begin) % 2 == 0 ? markBits : spaceBits);
+            w.put(classes[i], (i - segment.begin) % 2 == 0 ? markBits : spaceBits);
     }
-    const int segmentBits = indexBits(distinct.size());
-    w.put(std::uint32_t(order.size()), kCountBits);
-    for (std::size_t i = 0; i < order.size(); ++i) {
+    const int segmentBits = indexBits(distinctCount);
+    w.put(std::uint32_t(played), kCountBits);
+    for (std::size_t i = 0; i < played; ++i) {
         if (i > 0)
-            w.put(std::uint32_t(gaps[i - 1]), spaceBits);
-        w.put(std::uint32_t(order[i]), segmentBits);
+            w.put(gaps[i - 1], spaceBits);
+        w.put(order[i], segmentBits);
     }
 
-    std::vector<std::uint8_t> data = std::move(w).bytes();
-    data.resize((data.size() + kBlockBytes - 1) / kBlockBytes * kBlockBytes, 0);
-    if (data.size() > std::size_t(kMaxBlocks) * kBlockBytes)
-        return std::nullopt;
-    return data;
+    const std::size_t written = w.finish();
+    const std::size_t size = (written + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+    if (size > out.bytes.size())
+        return false;
+    std::fill(out.bytes.begin() + std::ptrdiff_t(written), out.bytes.begin() + std::ptrdiff_t(size), 0);
+    out.size = size;
+    return true;
 }
 
 bool rawGivesBack(std::span<const std::uint8_t> data, DurationSpan captured)

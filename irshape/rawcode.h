@@ -2,6 +2,7 @@
 
 #include "irsignal.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,6 +33,17 @@ constexpr int kMaxBlocks = 255;
 
 // Whole blocks; nothing when the signal is empty or too long for 255 blocks.
 std::optional<std::vector<std::uint8_t>> packRaw(DurationSpan d);
+
+// Packed data held in place, as much as the remote stores.
+struct PackedRaw
+{
+    std::array<std::uint8_t, kMaxBlocks * kBlockBytes> bytes;
+    std::size_t size = 0;
+
+    std::span<const std::uint8_t> data() const { return std::span(bytes).first(size); }
+};
+// The same packing written to `out`; false where packRaw gives nothing.
+bool packRaw(DurationSpan d, PackedRaw &out);
 
 // The durations of packed data; nothing when it is not well formed.
 std::optional<Durations> unpackRaw(std::span<const std::uint8_t> data);

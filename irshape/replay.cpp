@@ -1,8 +1,10 @@
 #include "replay.h"
 
+#include "scratch.h"
 #include "timing.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace ircodec {
@@ -15,10 +17,11 @@ constexpr int kFrameGapUs = 6000;
 // A press held long enough for every kind of repeat frame a protocol sends.
 constexpr int kHeldMs = 400;
 
-// The frames of `d`: bursts cut at spaces of kFrameGapUs or more.
-std::vector<Burst> framesOf(DurationSpan d)
+// The frames of `d`, one at a time: bursts cut at spaces of kFrameGapUs
+// or more.
+BurstCursor framesOf(DurationSpan d)
 {
-    return splitBursts(d, kFrameGapUs - 1);
+    return BurstCursor(d, kFrameGapUs - 1);
 }
 
 int tolerance(int capturedUs)
@@ -59,50 +62,77 @@ DurationSpan part(DurationSpan d, std::size_t begin, std::size_t end)
 
 bool codeReplays(DurationSpan captured, const Code &code)
 {
-    const std::vector<Burst> frames = framesOf(captured);
+    Scratch<Burst, 32> frameSpace(captured.size() / 2 + 1);
+    std::size_t frameCount = 0;
+    for (BurstCursor cursor = framesOf(captured); const auto frame = cursor.next();)
+        frameSpace[frameCount++] = *frame;
+    const auto frames = frameSpace.span().first(frameCount);
     if (frames.empty())
         return false;
     const ProtocolInfo *info = protocolInfo(code.protocol);
     const bool toggles = info && info->toggles;
 
+    // What the code's remote sends, rendered as far as needed: a press of
+    // either toggle, then a held key of either toggle.
+    struct Sending
+    {
+        int holdMs;
+        bool toggle;
+    };
+    std::array<Sending, 4> sendings;
+    std::size_t sendingCount = 0;
+    for (const int holdMs : {0, kHeldMs})
+        for (const bool toggle : {false, true})
+            if (!toggle || toggles)
+                sendings[sendingCount++] = {holdMs, toggle};
+    std::array<Durations, 4> sent;
+    std::size_t rendered = 0;
+    const auto render = [&] {
+        sent[rendered] = renderProtocol(code, sendings[rendered].holdMs, sendings[rendered].toggle).durations;
+        return DurationSpan(sent[rendered++]);
+    };
+
     // The capture's first frames against a whole press, of either toggle.
-    std::vector<Durations> sent;
     std::size_t pressFrames = 0;
-    for (const bool toggle : {false, true}) {
-        if (toggle && !toggles)
-            break;
-        Durations press = renderProtocol(code, 0, toggle).durations;
-        const std::vector<Burst> own = framesOf(press);
-        const std::size_t k = std::min(own.size(), frames.size());
-        if (k > 0 && sameDurations(part(captured, 0, frames[k - 1].end), part(press, 0, own[k - 1].end)))
+    while (pressFrames == 0 && rendered < sendingCount && sendings[rendered].holdMs == 0) {
+        const DurationSpan press = render();
+        std::size_t k = 0;
+        std::size_t pressEnd = 0;
+        for (BurstCursor own = framesOf(press); k < frames.size();) {
+            const auto frame = own.next();
+            if (!frame)
+                break;
+            pressEnd = frame->end;
+            ++k;
+        }
+        if (k > 0 && sameDurations(part(captured, 0, frames[k - 1].end), part(press, 0, pressEnd)))
             pressFrames = k;
-        sent.push_back(std::move(press));
-        if (pressFrames > 0)
-            break;
     }
     if (pressFrames == 0)
         return false;
-    if (pressFrames == frames.size())
-        return true;
 
-    // Every further frame: a frame the code's remote sends.
-    if (toggles && sent.size() == 1)
-        sent.push_back(renderProtocol(code, 0, true).durations);
-    sent.push_back(renderProtocol(code, kHeldMs, false).durations);
-    if (toggles)
-        sent.push_back(renderProtocol(code, kHeldMs, true).durations);
-    std::vector<DurationSpan> known;
-    for (const Durations &s : sent)
-        for (const Burst &f : framesOf(s))
-            known.push_back(part(s, f.begin, f.end));
+    // Every further frame: a frame the code's remote sends; the last one
+    // may be cut short.
+    const auto isSentFrame = [&](DurationSpan frame, bool last) {
+        const auto among = [&](DurationSpan s) {
+            for (BurstCursor own = framesOf(s); const auto f = own.next();) {
+                const DurationSpan k = part(s, f->begin, f->end);
+                if (sameDurations(frame, k)
+                    || (last && frame.size() < k.size() && sameDurations(frame, k.first(frame.size()))))
+                    return true;
+            }
+            return false;
+        };
+        for (std::size_t r = 0; r < rendered; ++r)
+            if (among(sent[r]))
+                return true;
+        while (rendered < sendingCount)
+            if (among(render()))
+                return true;
+        return false;
+    };
     for (std::size_t i = pressFrames; i < frames.size(); ++i) {
-        const DurationSpan frame = part(captured, frames[i].begin, frames[i].end);
-        const bool last = i + 1 == frames.size();
-        const bool fits = std::any_of(known.begin(), known.end(), [&](DurationSpan k) {
-            return sameDurations(frame, k)
-                || (last && frame.size() < k.size() && sameDurations(frame, k.first(frame.size())));
-        });
-        if (!fits)
+        if (!isSentFrame(part(captured, frames[i].begin, frames[i].end), i + 1 == frames.size()))
             return false;
     }
     return true;

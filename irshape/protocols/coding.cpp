@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 namespace ircodec {
 
@@ -100,7 +101,9 @@ void SignalBuilder::endFrameWithGap(int gapUs)
 
 Durations SignalBuilder::finish()
 {
-    Durations out = m_d;
+    Durations out = std::move(m_d);
+    m_d.clear();
+    m_elapsed = m_frameStart = 0;
     if (!out.empty() && out.size() % 2 == 0)
         out.pop_back();
     return out;

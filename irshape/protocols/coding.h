@@ -32,6 +32,10 @@ std::optional<DistanceBits> readDistanceBits(DurationSpan d, std::size_t at, int
 class SignalBuilder
 {
 public:
+    // Room for a held press of any protocol, so that building one
+    // allocates once.
+    SignalBuilder() { m_d.reserve(256); }
+
     void mark(int us);
     void space(int us);
     void distanceBits(std::uint64_t v, int count, const PulseDistance &t, BitOrder order = BitOrder::LsbFirst);
@@ -46,7 +50,8 @@ public:
     // A fixed space after the frame.
     void endFrameWithGap(int gapUs);
 
-    // The durations, the space after the last frame dropped.
+    // The durations, the space after the last frame dropped; the builder
+    // is left empty.
     Durations finish();
 
 private:

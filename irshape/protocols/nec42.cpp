@@ -47,14 +47,15 @@ bool isRepeat(DurationSpan b, int excess)
 
 std::optional<Code> decodeNec42(DurationSpan d)
 {
-    const auto bursts = splitBursts(d, kBurstGap);
-    if (bursts.empty())
+    BurstCursor bursts(d, kBurstGap);
+    const auto firstBurst = bursts.next();
+    if (!firstBurst)
         return std::nullopt;
-    const auto first = readFrame(d.subspan(bursts[0].begin, bursts[0].size()));
+    const auto first = readFrame(d.subspan(firstBurst->begin, firstBurst->size()));
     if (!first)
         return std::nullopt;
-    for (std::size_t i = 1; i < bursts.size(); ++i) {
-        const DurationSpan b = d.subspan(bursts[i].begin, bursts[i].size());
+    while (const auto burst = bursts.next()) {
+        const DurationSpan b = d.subspan(burst->begin, burst->size());
         if (isRepeat(b, first->excess))
             continue;
         const auto again = readFrame(b);

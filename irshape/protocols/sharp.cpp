@@ -47,44 +47,47 @@ std::uint32_t halfBits(std::uint32_t device, std::uint32_t command, std::uint32_
 
 std::optional<Code> decodeSharpFamily(DurationSpan d)
 {
-    const auto bursts = splitBursts(d, kBurstGap);
-    std::vector<Half> halves;
-    for (const Burst &burst : bursts) {
-        const auto h = readHalf(d.subspan(burst.begin, burst.size()));
-        if (!h)
-            return std::nullopt;
-        halves.push_back(*h);
-    }
-    if (halves.empty())
-        return std::nullopt;
-
-    const Half &first = halves.front();
-    const bool sharp = first.extension == kSharpExtension || first.extension == (~kSharpExtension & 3);
-    const std::uint32_t normalExtension = sharp ? kSharpExtension : kDenonExtension;
-    const bool firstInverted = first.extension != normalExtension;
-    const std::uint32_t command = firstInverted ? ~first.command & 0xFF : first.command;
-
+    // Every half read and checked against the first in turn.
+    std::optional<Half> first;
+    bool sharp = false;
+    std::uint32_t normalExtension = 0;
+    bool firstInverted = false;
+    std::uint32_t command = 0;
     bool allNormal = true;
     bool alternating = true;
-    for (std::size_t i = 0; i < halves.size(); ++i) {
-        const Half &h = halves[i];
-        if (h.device != first.device)
+    std::size_t halves = 0;
+    BurstCursor bursts(d, kBurstGap);
+    while (const auto burst = bursts.next()) {
+        const auto h = readHalf(d.subspan(burst->begin, burst->size()));
+        if (!h)
             return std::nullopt;
-        const bool normal = h.extension == normalExtension && h.command == command;
-        const bool inverted = h.extension == (~normalExtension & 3) && h.command == (~command & 0xFF);
+        if (!first) {
+            first = h;
+            sharp = first->extension == kSharpExtension || first->extension == (~kSharpExtension & 3);
+            normalExtension = sharp ? kSharpExtension : kDenonExtension;
+            firstInverted = first->extension != normalExtension;
+            command = firstInverted ? ~first->command & 0xFF : first->command;
+        }
+        if (h->device != first->device)
+            return std::nullopt;
+        const bool normal = h->extension == normalExtension && h->command == command;
+        const bool inverted = h->extension == (~normalExtension & 3) && h->command == (~command & 0xFF);
         if (!normal && !inverted)
             return std::nullopt;
         allNormal = allNormal && normal;
-        alternating = alternating && (inverted == (firstInverted != (i % 2 == 1)));
+        alternating = alternating && (inverted == (firstInverted != (halves % 2 == 1)));
+        ++halves;
     }
+    if (!first)
+        return std::nullopt;
     ProtocolId id;
     if (allNormal)
         id = sharp ? ProtocolId::SharpSingle : ProtocolId::DenonSingle;
-    else if (alternating && halves.size() >= 2)
+    else if (alternating && halves >= 2)
         id = sharp ? ProtocolId::Sharp : ProtocolId::Denon;
     else
         return std::nullopt;
-    return Code{id, first.device, command};
+    return Code{id, first->device, command};
 }
 
 Durations renderSharpFamily(const Code &code, int holdMs, bool /*toggle*/)

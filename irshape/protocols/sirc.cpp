@@ -5,6 +5,8 @@
 #include "coding.h"
 #include "families.h"
 
+#include <array>
+
 namespace ircodec {
 
 namespace {
@@ -44,7 +46,8 @@ std::optional<Frame> readFrame(DurationSpan b)
 
     // Bits by their period; the last one, whose space is the gap, by its mark.
     std::uint32_t v = 0;
-    std::vector<int> excesses;
+    std::array<int, 20> excessSpace;
+    std::size_t excessCount = 0;
     for (int i = 0; i < bits; ++i) {
         const int mark = b[2 + 2 * std::size_t(i)];
         const bool last = i + 1 == bits;
@@ -53,9 +56,9 @@ std::optional<Frame> readFrame(DurationSpan b)
         if (one)
             v |= 1u << i;
         if (!last)
-            excesses.push_back(mark - (one ? kOneMark : kZeroMark));
+            excessSpace[excessCount++] = mark - (one ? kOneMark : kZeroMark);
     }
-    const auto measured = medianExcess(excesses);
+    const auto measured = medianExcess(std::span(excessSpace).first(excessCount));
     if (!measured)
         return std::nullopt;
     const int excess = *measured;
