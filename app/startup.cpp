@@ -25,7 +25,9 @@ QPixmap splashPicture()
 }
 
 // Shows the splash and waits until the window system has drawn it, so that
-// it is on screen before the long creation of the main window starts.
+// it is on screen before the long creation of the main window starts. The
+// window is painted when it is exposed; painting it again would only wait
+// for the window system to take the first picture.
 void showPainted(QWidget &splash)
 {
     splash.show();
@@ -34,7 +36,6 @@ void showPainted(QWidget &splash)
            && !(splash.windowHandle() && splash.windowHandle()->isExposed())) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    splash.repaint();
     QCoreApplication::processEvents();
 }
 
