@@ -143,7 +143,8 @@ public:
                                                           : QCommandLineParser::ParseAsPositionalArguments);
         parser.addOptions(command.options);
         parser.addOption(helpOption());
-        if (root)
+        const bool answersVersion = root || !command.commands.empty();
+        if (answersVersion)
             parser.addOption(versionOption());
 
         invocation.m_program = program;
@@ -158,7 +159,7 @@ public:
             printOut(helpText(command, program));
             return 0;
         }
-        if (root && parser.isSet(versionOption())) {
+        if (answersVersion && parser.isSet(versionOption())) {
             printOut(program + QLatin1Char(' ') + version());
             return 0;
         }
@@ -232,7 +233,7 @@ QString helpText(const Command &command, const QString &program)
 
     QList<QCommandLineOption> options = command.options;
     options << helpOption();
-    if (program == command.name)
+    if (program == command.name || !command.commands.empty())
         options << versionOption();
     text += QStringLiteral("\nOptions:\n") + optionsHelp(options);
     if (!command.commands.empty())

@@ -15,7 +15,9 @@
 // each one row of a table: its name, what follows the name, a one-line
 // summary, its options and what it runs. Options are parsed with
 // QCommandLineParser; `--help` (every command, on stdout) and `--version`
-// are answered from the table, and a bad command line is named on stderr.
+// (by the program and by every command that has commands of its own, such
+// as "urc-sim ctl") are answered from the table, and a bad command line is
+// named on stderr.
 // Adding a command is adding a row, best with designated initializers:
 //   {.name = "pulses", .synopsis = "< capture.txt", .summary = "...", .run = pulses},
 namespace cli {

@@ -92,6 +92,8 @@ private slots:
         QTest::newRow("version") << QStringList{"--version"} << 0 << "" << QStringList{} << "" << "";
         QTest::newRow("version is the program's") << QStringList{"leaf", "--version"} << 9 << "" << QStringList{}
                                                   << "" << "";
+        QTest::newRow("version of a group") << QStringList{"group", "--version"} << 0 << "" << QStringList{} << ""
+                                            << "";
     }
 
     void dispatch()

@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("-h") << QStringList{"-h"} << 0 << QByteArray("Usage: urc-sim [--headless]") << QByteArray()
                             << true;
         QTest::newRow("version") << QStringList{"--version"} << 0 << version << QByteArray() << false;
+        QTest::newRow("ctl version") << QStringList{"ctl", "--version"} << 0
+                                     << "urc-sim ctl " + cli::version().toLatin1() + '\n' << QByteArray() << false;
         QTest::newRow("ctl help") << QStringList{"ctl", "--help"} << 0 << QByteArray("Usage: urc-sim ctl [--socket PATH]")
                                   << QByteArray() << true;
         QTest::newRow("ctl command help") << QStringList{"ctl", "emit", "--help"} << 0
