@@ -69,19 +69,24 @@ QString resourcePath(const QString &pack, const QString &name)
     return QLatin1Char(':') + kMapRoot + pack + QLatin1Char('/') + name;
 }
 
-// An entry's bytes, straight from the mapped pack where it is stored
-// plainly (the build packs every entry so), else unpacked: valid while the
-// pack is registered. Nothing for a missing entry, a folder or data that
-// does not unpack.
-std::optional<QByteArray> readResource(const QString &pack, const QString &name)
+// A resource's bytes, straight from where it is mapped or compiled in when
+// it is stored plainly (the build packs every pack entry so), else
+// unpacked: valid while the resource is registered. Nothing for a missing
+// resource, a folder or data that does not unpack.
+std::optional<QByteArray> resourceBytes(const QString &path)
 {
-    const QResource entry(resourcePath(pack, name));
+    const QResource entry(path);
     if (!entry.isValid() || !entry.data())
         return std::nullopt;
     QByteArray data = entry.uncompressedData();
     if (data.isNull() && entry.uncompressedSize() != 0)
         return std::nullopt;
     return data;
+}
+
+std::optional<QByteArray> readResource(const QString &pack, const QString &name)
+{
+    return resourceBytes(resourcePath(pack, name));
 }
 
 // Key pictures are read with giflib, panel pictures with Qt's JPEG reader,
@@ -229,7 +234,6 @@ QPixmap designPicture(const QString &resource, qreal screenRatio)
     const QString path = doubled ? doubleVariant(resource) : resource;
     if (!path.endsWith(QLatin1String(".gif")))
         return QPixmap(path);  // Qt gives a picture named "NAME@2x.EXT" the pixel ratio 2.
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? toPicture(readGif(file.readAll()), doubled ? kDoubleRatio : 1)
-                                          : QPixmap();
+    const std::optional<QByteArray> data = resourceBytes(path);
+    return data ? toPicture(readGif(*data), doubled ? kDoubleRatio : 1) : QPixmap();
 }

@@ -396,6 +396,10 @@ void TestKeyPictureSets::screenRatio()
     QCOMPARE(background.devicePixelRatio(), qreal(drawnAt));
     QCOMPARE(background.size(), QSize(1028, 737) * drawnAt);
     QCOMPARE(designPicture(DesignArt::kStartButtonDisablePic, ratio).deviceIndependentSize(), QSizeF(137, 37));
+    // A GIF design picture: its pixels at 1x, read with giflib at 2x.
+    const QPixmap mode = designPicture(DesignArt::kImage4, ratio);
+    QCOMPARE(mode.devicePixelRatio(), qreal(drawnAt));
+    QCOMPARE(mode.size(), QImageReader(drawnAt == 1 ? DesignArt::kImage4 : doubleVariant(DesignArt::kImage4)).size());
 }
 
 QTEST_MAIN(TestKeyPictureSets)
