@@ -1,6 +1,6 @@
 #pragma once
 
-#include "memorymap.h"
+#include "devicemap.h"
 
 #include <QList>
 #include <QString>

@@ -52,15 +52,15 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
     if (linkFound)
         linkFound();
 
-    const QByteArray version = link.ReadVersion(memorymap::kVersionBuffer).value_or(QByteArray());
+    const QByteArray version = link.ReadVersion(devicemap::kVersionBuffer).value_or(QByteArray());
     if (version.left(4).compare(kLibraryVersion, Qt::CaseInsensitive) != 0)
         return fail(outcome, prompts, keytutortext::unsupportedVersion());
 
-    const QByteArray info = memorymap::readStretch(link, memorymap::kInfoBlockAddress, memorymap::kInfoBlockBlocks,
-                                                   memorymap::kInfoBlockBuffer);
-    if (info.size() < memorymap::kMinReplyLength)
+    const QByteArray info = devicemap::readStretch(link, devicemap::kInfoBlockAddress, devicemap::kInfoBlockBlocks,
+                                                   devicemap::kInfoBlockBuffer);
+    if (info.size() < devicemap::kMinReplyLength)
         return lost(outcome, prompts);
-    outcome.tables.deviceIdentity = info.left(memorymap::kIdentityLength);
+    outcome.tables.deviceIdentity = info.left(devicemap::kIdentityLength);
     outcome.tables.libraryVersion = version.left(version.indexOf('\0'));
     outcome.gjbbCaption = QString::fromLatin1(kSystemVersionCaption);
 
@@ -87,13 +87,13 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
     outcome.tables.modelCode = model;
     outcome.tables.firmwareVersion = info.mid(2 * kVersionByte1, 4);
 
-    const QByteArray header = memorymap::readStretch(link, memorymap::kHeaderAddress, memorymap::kHeaderBlocks,
-                                                     memorymap::kHeaderBuffer);
-    if (header.size() < memorymap::kMinReplyLength)
+    const QByteArray header = devicemap::readStretch(link, devicemap::kHeaderAddress, devicemap::kHeaderBlocks,
+                                                     devicemap::kHeaderBuffer);
+    if (header.size() < devicemap::kMinReplyLength)
         return lost(outcome, prompts);
-    if (QString error = memorymap::fillFromHeader(outcome.tables, header); !error.isEmpty())
+    if (QString error = devicemap::fillFromHeader(outcome.tables, header); !error.isEmpty())
         return stop(outcome, prompts, error);
-    if (QString error = memorymap::readMemoryMap(link, outcome.tables); !error.isEmpty())
+    if (QString error = devicemap::readMemoryMap(link, outcome.tables); !error.isEmpty())
         return stop(outcome, prompts, error);
 
     outcome.result = Result::Complete;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "memorymap.h"
+#include "devicemap.h"
 
 #include <QByteArray>
 #include <QMutex>
@@ -36,7 +36,7 @@ public:
     };
 
     static constexpr int kPollMs = 200;
-    static constexpr int kIdentityLength = memorymap::kIdentityLength;
+    static constexpr int kIdentityLength = devicemap::kIdentityLength;
     static constexpr int kBasicInfoSize = 1024;
 
     // `link` and `prompts` must outlive the thread. `promptContext` lives on

@@ -2,7 +2,7 @@
 // server splits them, each parsed and, when well formed, run on a remote.
 // A refused operation must say why.
 #include "linkrequest.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 #include "wireprotocol.h"
 
 #include <cstdint>
@@ -10,7 +10,7 @@
 
 namespace {
 
-void run(UrcSimCore &core, const LinkRequest &r)
+void run(VirtualRemote &core, const LinkRequest &r)
 {
     bool ok = true;
     switch (r.op) {
@@ -32,7 +32,7 @@ void run(UrcSimCore &core, const LinkRequest &r)
     default: // LINK and ARM cannot fail on a plugged-in remote; CTL is the control command's
         break;
     }
-    if (!ok && UrcSimCore::whyRefused().isEmpty())
+    if (!ok && VirtualRemote::whyRefused().isEmpty())
         std::abort();
 }
 
@@ -40,7 +40,7 @@ void run(UrcSimCore &core, const LinkRequest &r)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static UrcSimCore core;
+    static VirtualRemote core;
     RequestFramer framer;
     // In pieces of varying size, as a socket delivers them.
     std::size_t at = 0;

@@ -2,10 +2,10 @@
 // memory keytutor meets at start-up: the image check, then the start-up
 // handshake reading the remote's map from it over the seven operations.
 #include "handshake.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "prompts.h"
 #include "remotemap.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -30,10 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray image(reinterpret_cast<const char *>(data), qsizetype(size));
     const auto map = readRemoteMap(image);
-    if (map && image.size() != memorylayout::kMemorySize)
+    if (map && image.size() != factorylayout::kMemorySize)
         std::abort(); // only whole images load
 
-    static UrcSimCore core;
+    static VirtualRemote core;
     core.reset();
     core.poke(0, image);
     Declining prompts;

@@ -8,7 +8,7 @@
 
 namespace {
 
-void checkSendable(const SourceKey &key)
+void checkSendable(const NamedSignal &key)
 {
     QString error;
     if (!parseSignal({key.signal}, &error))
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
     signalfile::looksLikeIrFile(text);
-    for (const SourceKey &key : signalfile::parseIrFile(text).keys)
+    for (const NamedSignal &key : signalfile::parseIrFile(text).keys)
         checkSendable(key);
     QString error;
     if (const auto key = signalfile::parseDurationList(text, QStringLiteral("fuzz"), &error))

@@ -9,8 +9,8 @@ namespace keyreading {
 
 namespace {
 
-constexpr int kDirectoryEntryDigits = 2 * memorymap::kDirectorySlotBytes;
-constexpr int kRecordDigits = 2 * memorymap::kKeyRecordBytes;
+constexpr int kDirectoryEntryDigits = 2 * devicemap::kDirectorySlotBytes;
+constexpr int kRecordDigits = 2 * devicemap::kKeyRecordBytes;
 
 QString failedRead(DeviceLink &link, quint32 address)
 {
@@ -33,7 +33,7 @@ std::optional<StoredCode> entryOf(QByteArrayView customDirectory, const KeyRecor
 // The blocks of a stored code.
 std::optional<QByteArray> readBlocks(DeviceLink &link, const DeviceMap &map, const StoredCode &code, QString *error)
 {
-    const quint32 address = map.customAreaAddress + quint32(code.firstBlock * memorymap::kBlockBytes);
+    const quint32 address = map.customAreaAddress + quint32(code.firstBlock * devicemap::kBlockBytes);
     auto data = readBytes(link, address, code.bytes());
     if (!data)
         *error = failedRead(link, address);
@@ -45,7 +45,7 @@ std::optional<QByteArray> readDirectory(DeviceLink &link, const DeviceTables &ta
 {
     DeviceTables fresh;
     fresh.deviceMap = tables.deviceMap;
-    const QString failure = memorymap::readAllocationArea(link, fresh);
+    const QString failure = devicemap::readAllocationArea(link, fresh);
     if (!failure.isEmpty() || !fresh.allocationAreaRead) {
         *error = link.link_state() ? failure : keytutortext::remoteNotConnected();
         return std::nullopt;
@@ -86,11 +86,11 @@ std::optional<QByteArray> readBytes(DeviceLink &link, quint32 address, int bytes
 {
     if (bytes <= 0)
         return QByteArray();
-    const int blocks = (bytes + memorymap::kBlockBytes - 1) / memorymap::kBlockBytes;
-    const int digits = 2 * blocks * memorymap::kBlockBytes;
-    if (address + quint32(blocks * memorymap::kBlockBytes) > memorymap::kHighestAddress + 1)
+    const int blocks = (bytes + devicemap::kBlockBytes - 1) / devicemap::kBlockBytes;
+    const int digits = 2 * blocks * devicemap::kBlockBytes;
+    if (address + quint32(blocks * devicemap::kBlockBytes) > devicemap::kHighestAddress + 1)
         return std::nullopt;
-    const QByteArray reply = memorymap::readStretch(link, address, blocks, digits);
+    const QByteArray reply = devicemap::readStretch(link, address, blocks, digits);
     if (reply.size() < digits || !hextext::isHexPairs(QByteArrayView(reply).first(digits)))
         return std::nullopt;
     return reply.left(2 * bytes).toUpper();
@@ -110,8 +110,8 @@ std::optional<KeyContents> readKey(DeviceLink &link, const DeviceTables &tables,
     if (index < 0 || quint32(index) >= map.keyRecordCount || index >= tables.keyStatusList.size())
         return fail(keytutortext::noRecordForKey());
 
-    const quint32 address = map.keyTableAddress + quint32(index * memorymap::kKeyRecordBytes);
-    const auto hex = readBytes(link, address, memorymap::kKeyRecordBytes);
+    const quint32 address = map.keyTableAddress + quint32(index * devicemap::kKeyRecordBytes);
+    const auto hex = readBytes(link, address, devicemap::kKeyRecordBytes);
     if (!hex)
         return fail(failedRead(link, address));
     KeyContents contents;
@@ -142,7 +142,7 @@ std::optional<RemoteContents> readRemote(DeviceLink &link, QString *error)
     if (!link.link_state())
         return fail(keytutortext::remoteNotConnected());
     QString why;
-    auto tables = memorymap::readTables(link, &why);
+    auto tables = devicemap::readTables(link, &why);
     if (!tables || !tables->allocationAreaRead)
         return fail(link.link_state() ? why : keytutortext::remoteNotConnected());
 
@@ -150,7 +150,7 @@ std::optional<RemoteContents> readRemote(DeviceLink &link, QString *error)
     remote.tables = std::move(*tables);
     const DeviceMap &map = remote.tables.deviceMap;
     const int count = std::min<int>(int(map.keyRecordCount), int(remote.tables.keyStatusList.size()));
-    const auto table = readBytes(link, map.keyTableAddress, count * memorymap::kKeyRecordBytes);
+    const auto table = readBytes(link, map.keyTableAddress, count * devicemap::kKeyRecordBytes);
     if (!table)
         return fail(failedRead(link, map.keyTableAddress));
     for (int i = 0; i < count; ++i)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "keystatuslist.h"
-#include "memorymap.h"
+#include "devicemap.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -24,7 +24,7 @@ struct StoredCode
     int firstBlock = 0;
     int blocks = 0;
 
-    int bytes() const { return blocks * memorymap::kBlockBytes; }
+    int bytes() const { return blocks * devicemap::kBlockBytes; }
     friend bool operator==(const StoredCode &, const StoredCode &) = default;
 };
 

@@ -24,7 +24,7 @@ MemoryGauge gauge(const DeviceTables &tables)
 
 QStringList gaugeLines(const MemoryGauge &g)
 {
-    constexpr int kBlock = memorymap::kBlockBytes;
+    constexpr int kBlock = devicemap::kBlockBytes;
     return {
         keytutortext::customAreaGauge(g.blocksUsed, g.blockCount, g.blocksUsed * kBlock, g.blockCount * kBlock,
                                       g.blocksFree(), g.blocksFree() * kBlock),

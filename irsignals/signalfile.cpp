@@ -266,9 +266,9 @@ SignalFile parseIrFile(const QString &text)
     return file;
 }
 
-std::optional<SourceKey> parseDurationList(const QString &text, const QString &name, QString *error)
+std::optional<NamedSignal> parseDurationList(const QString &text, const QString &name, QString *error)
 {
-    auto fail = [error](const QString &why) -> std::optional<SourceKey> {
+    auto fail = [error](const QString &why) -> std::optional<NamedSignal> {
         *error = why;
         return std::nullopt;
     };
@@ -305,7 +305,7 @@ std::optional<SourceKey> parseDurationList(const QString &text, const QString &n
     const QString signal = QStringLiteral("raw:%1:%2").arg(carrier).arg(durations.join(QLatin1Char(',')));
     if (!sendable(signal, error))
         return std::nullopt;
-    return SourceKey{name, signal};
+    return NamedSignal{name, signal};
 }
 
 std::optional<SignalFile> read(const QString &path, QString *error)

@@ -10,21 +10,21 @@
 
 // One key of a source remote: a name and the signal it sends, written as the
 // `send` control command takes it ("nec:0x04:0x08", "raw:38000:9000,4500,...").
-struct SourceKey
+struct NamedSignal
 {
     QString name;
     QString signal;
     int line = 0; // where the signal begins in its file
 
     bool isRaw() const { return signal.startsWith(QLatin1String("raw:"), Qt::CaseInsensitive); }
-    friend bool operator==(const SourceKey &x, const SourceKey &y) { return x.name == y.name && x.signal == y.signal; }
+    friend bool operator==(const NamedSignal &x, const NamedSignal &y) { return x.name == y.name && x.signal == y.signal; }
 };
 
 // The keys read from a file of signals, and the signals of it that were left
 // out, each as "line N: NAME: why".
 struct SignalFile
 {
-    QList<SourceKey> keys;
+    QList<NamedSignal> keys;
     QStringList skipped;
 };
 
@@ -50,7 +50,7 @@ std::optional<SignalFile> read(const QString &path, QString *error);
 
 bool looksLikeIrFile(const QString &text);
 SignalFile parseIrFile(const QString &text);
-std::optional<SourceKey> parseDurationList(const QString &text, const QString &name, QString *error);
+std::optional<NamedSignal> parseDurationList(const QString &text, const QString &name, QString *error);
 
 // The `send` text of a parsed block: the protocol name the .ir file uses and
 // the value of its address and command fields. Nothing, with the reason, for a protocol

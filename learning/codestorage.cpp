@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kIdDigits = 6;
 constexpr int kBlockDigits = 16;
-constexpr int kEntryDigits = 2 * memorymap::kDirectorySlotBytes;
+constexpr int kEntryDigits = 2 * devicemap::kDirectorySlotBytes;
 constexpr quint32 kEntryInUse = 0x8000;
 constexpr quint32 kFirstStoredByte = 0x22;
 
@@ -171,11 +171,11 @@ std::optional<QByteArray> CodeStorage::storedData(QByteArrayView id)
     if (entry.isEmpty() || blocks == 0)
         return std::nullopt;
     const quint64 address =
-        quint64(m_tables.deviceMap.customAreaAddress) + quint64(memorymap::kBlockBytes) * entryFirstBlock(entry);
-    if (address + quint64(blocks) * memorymap::kBlockBytes > quint64(memorymap::kHighestAddress) + 1)
+        quint64(m_tables.deviceMap.customAreaAddress) + quint64(devicemap::kBlockBytes) * entryFirstBlock(entry);
+    if (address + quint64(blocks) * devicemap::kBlockBytes > quint64(devicemap::kHighestAddress) + 1)
         return std::nullopt;
     const qsizetype digits = qsizetype(blocks) * kBlockDigits;
-    const QByteArray reply = memorymap::readStretch(m_link, quint32(address), blocks, int(digits));
+    const QByteArray reply = devicemap::readStretch(m_link, quint32(address), blocks, int(digits));
     if (reply.size() < digits || !hextext::isHexPairs(QByteArrayView(reply).first(digits)))
         return std::nullopt;
     return reply.first(digits).toUpper();
@@ -261,7 +261,7 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code, std::
     };
     outcome.recordText = recordFor(id);
 
-    if (outcome.recordText.size() > 2 * memorymap::kKeyRecordBytes) {
+    if (outcome.recordText.size() > 2 * devicemap::kKeyRecordBytes) {
         outcome.status = Status::RecordTooLong;
         return outcome;
     }
@@ -269,8 +269,8 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code, std::
         outcome.status = Status::NoKeyEntry;
         return outcome;
     }
-    const quint32 recordAddress = map.keyTableAddress + quint32(memorymap::kKeyRecordBytes) * quint32(keyIndex);
-    if (recordAddress + memorymap::kKeyRecordBytes - 1 > memorymap::kHighestAddress) {
+    const quint32 recordAddress = map.keyTableAddress + quint32(devicemap::kKeyRecordBytes) * quint32(keyIndex);
+    if (recordAddress + devicemap::kKeyRecordBytes - 1 > devicemap::kHighestAddress) {
         outcome.status = Status::InvalidMemoryMap;
         return outcome;
     }
@@ -342,14 +342,14 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
             return status;
     }
 
-    const quint32 dataAddress = map.customAreaAddress + quint32(memorymap::kBlockBytes) * quint32(*first);
-    if (quint64(dataAddress) + quint64(need) * memorymap::kBlockBytes > quint64(memorymap::kHighestAddress) + 1)
+    const quint32 dataAddress = map.customAreaAddress + quint32(devicemap::kBlockBytes) * quint32(*first);
+    if (quint64(dataAddress) + quint64(need) * devicemap::kBlockBytes > quint64(devicemap::kHighestAddress) + 1)
         return Status::InvalidMemoryMap;
     if (!writeAt(dataAddress, data))
         return Status::WriteFailed;
 
     QByteArray allocationMap = m_tables.allocationMap;
-    memorymap::MarkBlocksUsed(allocationMap, *first, need);
+    devicemap::MarkBlocksUsed(allocationMap, *first, need);
     if (!writeAllocationArea(allocationMap, m_tables.customDirectory + directoryEntry(id, *first, need)))
         return Status::WriteFailed;
     return Status::Stored;
@@ -381,7 +381,7 @@ bool CodeStorage::reclaimUnused(Status &status)
             allocationMap[b] = '0';
     // A block another entry still covers stays used.
     for (const auto &[first, count] : keptRuns)
-        memorymap::MarkBlocksUsed(allocationMap, first, count);
+        devicemap::MarkBlocksUsed(allocationMap, first, count);
     if (!writeAllocationArea(allocationMap, kept))
         status = Status::WriteFailed;
     return true;
@@ -400,12 +400,12 @@ bool CodeStorage::writeAt(quint32 address, QByteArrayView data)
 bool CodeStorage::writeAllocationArea(const QByteArray &allocationMap, const QByteArray &directory)
 {
     const DeviceMap &map = m_tables.deviceMap;
-    const qsizetype slotDigits = 2 * qsizetype(memorymap::kDirectorySlotBytes) * map.directorySlotCount;
+    const qsizetype slotDigits = 2 * qsizetype(devicemap::kDirectorySlotBytes) * map.directorySlotCount;
     QByteArray text = PackAllocationMap(allocationMap);
     const QByteArray inSlots = directory.left(slotDigits);
     text += inSlots;
     text += QByteArray(slotDigits - inSlots.size(), '0');
-    if (quint64(map.allocationMapAddress) + quint64(text.size() / 2) > quint64(memorymap::kHighestAddress) + 1)
+    if (quint64(map.allocationMapAddress) + quint64(text.size() / 2) > quint64(devicemap::kHighestAddress) + 1)
         return false;
     if (!writeAt(map.allocationMapAddress, text))
         return false;

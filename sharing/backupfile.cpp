@@ -193,9 +193,9 @@ std::optional<BackupFile> parse(const QByteArray &text, QString *error)
 
 std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &tables, QString *error)
 {
-    const QByteArray info = memorymap::readStretch(link, memorymap::kInfoBlockAddress, memorymap::kInfoBlockBlocks,
-                                                   memorymap::kInfoBlockBuffer);
-    if (info.size() < memorymap::kMinReplyLength || tables.keyStatusList.isEmpty()) {
+    const QByteArray info = devicemap::readStretch(link, devicemap::kInfoBlockAddress, devicemap::kInfoBlockBlocks,
+                                                   devicemap::kInfoBlockBuffer);
+    if (info.size() < devicemap::kMinReplyLength || tables.keyStatusList.isEmpty()) {
         *error = sharingtexts::remoteUnreadable();
         return std::nullopt;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "learnedkeys.h"
-#include "memorymap.h"
+#include "devicemap.h"
 
 #include <QByteArray>
 #include <QList>

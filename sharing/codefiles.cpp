@@ -152,7 +152,7 @@ std::optional<ReadResult> readIr(const QString &text, QString *error)
         return std::nullopt;
     }
     ReadResult result{Format::Ir, {}};
-    for (const SourceKey &key : file.keys) {
+    for (const ::NamedSignal &key : file.keys) {
         QString why;
         const auto parsed = parseSignal({key.signal}, &why);
         const auto signal = parsed ? checkedSignal(parsed->carrierHz, parsed->durationsUs, &why) : std::nullopt;

@@ -8,7 +8,7 @@
 #include "keysignal.h"
 #include "keystatuslist.h"
 #include "labelcheck.h"
-#include "memorymap.h"
+#include "devicemap.h"
 #include "sharingtexts.h"
 
 namespace learnedkeys {
@@ -33,9 +33,9 @@ std::optional<RecordParts> recordParts(QByteArrayView record)
 std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tables, QString *error, bool alsoAssigned)
 {
     const DeviceMap &map = tables.deviceMap;
-    const QByteArray table = memorymap::readStretch(link, map.keyTableAddress, memorymap::keyTableBlocks(map),
-                                                    memorymap::keyTableBuffer(map));
-    const int recordDigits = 2 * memorymap::kKeyRecordBytes;
+    const QByteArray table = devicemap::readStretch(link, map.keyTableAddress, devicemap::keyTableBlocks(map),
+                                                    devicemap::keyTableBuffer(map));
+    const int recordDigits = 2 * devicemap::kKeyRecordBytes;
     DeviceTables scratch = tables; // CodeStorage reads through the tables without changing the remote
     CodeStorage storage(link, scratch);
     QList<LearnedKey> keys;

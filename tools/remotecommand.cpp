@@ -9,7 +9,7 @@
 #include "irtooltexts.h"
 #include "keystatuslist.h"
 #include "learnedkeys.h"
-#include "memorymap.h"
+#include "devicemap.h"
 #include "socketpath.h"
 
 #include <QFileInfo>
@@ -69,7 +69,7 @@ std::optional<QString> open(Session &s, bool writes)
     if (!s.link.link_state())
         return irtooltext::noRemoteAnswers(socketText());
     QString why;
-    const auto tables = memorymap::readTables(s.link, &why);
+    const auto tables = devicemap::readTables(s.link, &why);
     if (!tables)
         return irtooltext::memoryUnreadable(why);
     s.tables = *tables;

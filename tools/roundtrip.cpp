@@ -8,7 +8,7 @@
 #include "irtooltexts.h"
 #include "labelcheck.h"
 #include "codeconverter.h"
-#include "memorymap.h"
+#include "devicemap.h"
 #include "protocol.h"
 
 #include <algorithm>
@@ -129,7 +129,7 @@ RoundTrip::RoundTrip(CodeConverter &converter, quint32 seed, bool twice)
     if (twice)
         m_second.emplace(seed + kSecondSeedOffset);
     m_remote.reset();
-    m_factoryTables = memorymap::readTables(m_remote, &m_tablesError);
+    m_factoryTables = devicemap::readTables(m_remote, &m_tablesError);
 }
 
 RoundTripResult RoundTrip::run(const SignalRow &row)

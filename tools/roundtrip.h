@@ -1,11 +1,11 @@
 #pragma once
 
 #include "irsignal.h"
-#include "memorymap.h"
+#include "devicemap.h"
 #include "protocol.h"
 #include "signalmatch.h"
 #include "signaltable.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <QString>
 
@@ -99,8 +99,8 @@ private:
     std::optional<LearnOutcome> learnAgain(const SignalRow &row, CodeStorage &storage);
 
     CodeConverter &m_converter;
-    UrcSimCore m_remote;
-    std::optional<UrcSimCore> m_second; // the second capture's remote
+    VirtualRemote m_remote;
+    std::optional<VirtualRemote> m_second; // the second capture's remote
     // What a fresh start reads of a factory-fresh remote: the same for every row.
     std::optional<DeviceTables> m_factoryTables;
     QString m_tablesError;

@@ -16,7 +16,7 @@ SignalTable readIrFile(const QString &path, const QString &text)
     table.isIrFile = true;
     const SignalFile file = signalfile::parseIrFile(text);
     table.skipped = file.skipped;
-    for (const SourceKey &key : file.keys) {
+    for (const NamedSignal &key : file.keys) {
         QString why;
         const auto parsedSignal = parseSignal({key.signal}, &why);
         if (!parsedSignal) {

@@ -331,8 +331,8 @@ void Tmainkeytutor::FormCreate()
 {
     // The window's title (its task-bar entry) is the application title;
     // window tools find it by its role, its object name.
-    setApplicationTitle(keytutortext::applicationTitle());
-    setWindowTitle(applicationTitle());
+    setPromptTitle(keytutortext::applicationTitle());
+    setWindowTitle(promptTitle());
     m_mode = Mode::Idle;
     m_closing = false;
     m_startupFailed = false;

@@ -9,7 +9,7 @@
 #include "layoutscale.h"
 #include "linkstate.h"
 #include "lookrules.h"
-#include "memorymap.h"
+#include "devicemap.h"
 #include "remotesource.h"
 
 #include <QFont>

@@ -25,12 +25,12 @@ QMessageBox::StandardButton ask(QWidget *owner, QMessageBox::Icon icon, const QS
 
 } // namespace
 
-QString applicationTitle()
+QString promptTitle()
 {
     return storedTitle();
 }
 
-void setApplicationTitle(const QString &title)
+void setPromptTitle(const QString &title)
 {
     storedTitle() = title;
 }
@@ -47,21 +47,21 @@ QWidget *MessagePrompts::owner() const
 
 void MessagePrompts::information(const QString &text)
 {
-    ask(owner(), QMessageBox::Information, applicationTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
+    ask(owner(), QMessageBox::Information, promptTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
         QMessageBox::Ok);
 }
 
 bool MessagePrompts::question(const QString &text, Icon icon)
 {
     const auto shown = icon == Icon::Question ? QMessageBox::Question : QMessageBox::Information;
-    return ask(owner(), shown, applicationTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
+    return ask(owner(), shown, promptTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes,
                QMessageBox::No)
         == QMessageBox::Yes;
 }
 
 bool MessagePrompts::retryLink(const QString &text)
 {
-    return ask(owner(), QMessageBox::Question, applicationTitle(), text, QMessageBox::Cancel | QMessageBox::Retry,
+    return ask(owner(), QMessageBox::Question, promptTitle(), text, QMessageBox::Cancel | QMessageBox::Retry,
                QMessageBox::Retry, QMessageBox::Cancel)
         == QMessageBox::Retry;
 }
@@ -82,6 +82,6 @@ bool MessagePrompts::hintOkCancel(const QString &text)
 
 void MessagePrompts::errorReport(const QString &text)
 {
-    ask(owner(), QMessageBox::Critical, applicationTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
+    ask(owner(), QMessageBox::Critical, promptTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
         QMessageBox::Ok);
 }

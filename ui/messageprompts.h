@@ -8,8 +8,8 @@
 // The application title: the text of the main window's task-bar entry and
 // the title of every message box but the link monitor's two prompts. Set
 // once, when the handshake starts.
-QString applicationTitle();
-void setApplicationTitle(const QString &title);
+QString promptTitle();
+void setPromptTitle(const QString &title);
 
 // The program's prompts as modal message boxes. Boxes are titled with the
 // application title, the two link boxes of the monitor with "HINT"; nothing

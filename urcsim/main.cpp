@@ -6,7 +6,7 @@
 #include "imagelock.h"
 #include "linkserver.h"
 #include "quitonsignal.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 #include "urcsimtexts.h"
 #include "userfolder.h"
 
@@ -73,7 +73,7 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
     if (!lock.acquire(imagePath, &error, &heldElsewhere) && (heldElsewhere || !readOnly))
         return fail(heldElsewhere ? error : urcsimtext::imageUnkept(error));
 
-    UrcSimCore core(seed);
+    VirtualRemote core(seed);
     core.setReadOnly(readOnly);
     bool cannotSave = false;
     if (!core.openImage(imagePath, &error, &cannotSave))

@@ -11,7 +11,7 @@
 #include "picturelabel.h"
 #include "scriptedprompts.h"
 #include "startup.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -93,7 +93,7 @@ struct Desk
             window->delstudykeyClick();
     }
 
-    UrcSimCore remote;
+    VirtualRemote remote;
     ScriptedPrompts prompts;
     FakeDisplay display;
     QTemporaryDir folder;
@@ -140,7 +140,7 @@ private slots:
                         .arg(kind)
                         .arg(splash && splash->isVisible() && splash->windowType() == Qt::SplashScreen)
                         .arg(main && main->isVisible())
-                        .arg(applicationTitle());
+                        .arg(promptTitle());
             desk.remote.plug();
             sinceHandshake.start();
             return true;

@@ -1,11 +1,11 @@
 #include "clearing.h"
 #include "keystatuslist.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "tablesfixture.h"
 
 #include <QTest>
 
-using namespace memorylayout;
+using namespace factorylayout;
 
 namespace {
 

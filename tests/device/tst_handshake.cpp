@@ -1,14 +1,14 @@
 #include "fakeremote.h"
 #include "handshake.h"
-#include "memorylayout.h"
-#include "memorymap.h"
+#include "factorylayout.h"
+#include "devicemap.h"
 #include "scriptedprompts.h"
 
 #include <QRegularExpression>
 #include <QTest>
 
 using Result = HandshakeOutcome::Result;
-using namespace memorylayout;
+using namespace factorylayout;
 
 Q_DECLARE_METATYPE(HandshakeOutcome::Result)
 
@@ -305,7 +305,7 @@ private slots:
         DeviceMap map;
         map.addressOffset = 0x0100;
         map.descriptorAddress = 0x0200;
-        QCOMPARE(memorymap::TranslateAddress(map, address), translated);
+        QCOMPARE(devicemap::TranslateAddress(map, address), translated);
     }
 
     void hexToBits_data()
@@ -322,7 +322,7 @@ private slots:
     {
         QFETCH(QByteArray, digits);
         QFETCH(QByteArray, bits);
-        QCOMPARE(memorymap::HexToBits(digits).value_or("-"), bits);
+        QCOMPARE(devicemap::HexToBits(digits).value_or("-"), bits);
     }
 
     void markBlocksUsed_data()
@@ -342,7 +342,7 @@ private slots:
         QFETCH(int, count);
         QFETCH(QByteArray, map);
         QByteArray bits("0000000000010000");
-        memorymap::MarkBlocksUsed(bits, offset, count);
+        devicemap::MarkBlocksUsed(bits, offset, count);
         QCOMPARE(bits, map);
     }
 

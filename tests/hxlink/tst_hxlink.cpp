@@ -1,7 +1,7 @@
 #include "capturesynth.h"
 #include "hxlink.h"
 #include "hxlinkdevicelink.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 #include "urcsimprocess.h"
 
 #include <QElapsedTimer>
@@ -65,7 +65,7 @@ private slots:
 
     void operations()
     {
-        const UrcSimCore factory;
+        const VirtualRemote factory;
         QVERIFY(link_state());
 
         GuardedBuffer version(250);
@@ -213,8 +213,8 @@ private slots:
     // As the link monitor, the capture loop and the window do at once.
     void threeThreadsNoTornReply()
     {
-        const QByteArray info = padded(UrcSimCore().memory().mid(0xB000, 48).toHex().toUpper(), 1024);
-        const QByteArray keys = UrcSimCore().memory().mid(0x1100, 8 * 193).toHex().toUpper();
+        const QByteArray info = padded(VirtualRemote().memory().mid(0xB000, 48).toHex().toUpper(), 1024);
+        const QByteArray keys = VirtualRemote().memory().mid(0x1100, 8 * 193).toHex().toUpper();
         QVERIFY(SetCodeCarrierWave());
         std::atomic<int> faults{0};
         auto run = [&faults](auto body) {
@@ -292,7 +292,7 @@ private slots:
     void deviceLinkOverLibrary()
     {
         HxlinkDeviceLink link;
-        UrcSimCore factory;
+        VirtualRemote factory;
         QVERIFY(link.link_state());
         QCOMPARE(link.RBasicInfo(1024), factory.RBasicInfo(1024));
         QCOMPARE(link.readdatav20(1024, 6, "B0", "00", "08"), factory.readdatav20(1024, 6, "B0", "00", "08"));

@@ -10,7 +10,7 @@
 #include "plotview.h"
 #include "protocol.h"
 #include "remoteoverview.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -29,29 +29,29 @@ QString nameOf(const QString &code)
 }
 
 // Learns a signal into key record `index` the way keytutor stores a capture.
-bool learn(UrcSimCore &remote, int index, const ircodec::Durations &signal)
+bool learn(VirtualRemote &remote, int index, const ircodec::Durations &signal)
 {
-    auto tables = memorymap::readTables(remote);
+    auto tables = devicemap::readTables(remote);
     const auto code = splitConvertedText(QByteArray::fromStdString(ircodec::convertDurations(signal)));
     return tables && code && CodeStorage(remote, *tables).learnAt(index, *code).succeeded();
 }
 
-bool learnProtocol(UrcSimCore &remote, int index, const char *key, quint32 a, quint32 b)
+bool learnProtocol(VirtualRemote &remote, int index, const char *key, quint32 a, quint32 b)
 {
     const ircodec::ProtocolInfo *p = ircodec::protocolByKey(key);
     return learn(remote, index, ircodec::renderProtocol({p->id, a, b}).durations);
 }
 
-KeyDetails details(UrcSimCore &remote, int index)
+KeyDetails details(VirtualRemote &remote, int index)
 {
-    const auto tables = memorymap::readTables(remote);
+    const auto tables = devicemap::readTables(remote);
     QString error;
     const auto contents = tables ? keyreading::readKey(remote, *tables, index, &error) : std::nullopt;
     const QString code = tables ? keystatus::codeOf(tables->keyStatusList.value(index)).toString() : QString();
     return contents ? keydetails::fromContents(nameOf(code), *contents) : keydetails::unread(nameOf(code), code, error);
 }
 
-QString emitted(UrcSimCore &remote, const QString &keyCode)
+QString emitted(VirtualRemote &remote, const QString &keyCode)
 {
     const ControlReply reply = runControlCommand(remote, {QStringLiteral("emit"), keyCode});
     return reply.ok ? reply.text.trimmed() : QStringLiteral("error: ") + reply.text;
@@ -102,7 +102,7 @@ private slots:
         QFETCH(int, index);
         QFETCH(QString, learnAs);
         QFETCH(QStringList, lines);
-        UrcSimCore remote;
+        VirtualRemote remote;
         if (learnAs == "nec")
             QVERIFY(learnProtocol(remote, index, "nec", 0x10, 0x2A));
         else if (learnAs == "rc5")
@@ -123,8 +123,8 @@ private slots:
 
     void linkDownShowsNothingStale()
     {
-        UrcSimCore remote;
-        const auto tables = memorymap::readTables(remote);
+        VirtualRemote remote;
+        const auto tables = devicemap::readTables(remote);
         QVERIFY(tables);
         remote.unplug();
         QString error;
@@ -139,7 +139,7 @@ private slots:
     // The gauge says what `urc-sim ctl dump` says.
     void gaugeAgreesWithDump()
     {
-        UrcSimCore remote;
+        VirtualRemote remote;
         QVERIFY(learn(remote, 6, kRawSignal));
         QVERIFY(learnProtocol(remote, 5, "nec", 1, 2));
         QString error;
@@ -162,7 +162,7 @@ private slots:
     // more shows apart.
     void overviewFollowsLearnAndDelete()
     {
-        UrcSimCore remote;
+        VirtualRemote remote;
         auto read = [&remote] {
             QString error;
             auto contents = keyreading::readRemote(remote, &error);
@@ -189,7 +189,7 @@ private slots:
                               "24"}));
         QCOMPARE(row(learned, 0).at(4), "NEC — address 0x04, command 0x08");
 
-        auto tables = memorymap::readTables(remote);
+        auto tables = devicemap::readTables(remote);
         QVERIFY(tables);
         QCOMPARE(Clearing(remote, *tables).clearKey(u"06"), Clearing::Result::Cleared);
         const RemoteContents cleared = read();

@@ -2,13 +2,13 @@
 #include "converter.h"
 #include "emission.h"
 #include "keystatuslist.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "tablesfixture.h"
 
 #include <QTest>
 
 using Status = LearnOutcome::Status;
-using namespace memorylayout;
+using namespace factorylayout;
 
 Q_DECLARE_METATYPE(LearnOutcome::Status)
 

@@ -1,6 +1,6 @@
 #include "collectcode.h"
 #include "fakeremote.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -128,7 +128,7 @@ private slots:
     // as its capture.
     void virtualRemoteCapture()
     {
-        UrcSimCore remote;
+        VirtualRemote remote;
         std::atomic<int> control{TCollectCode::kMayRun};
         TCollectCode thread(remote, control);
         thread.start();

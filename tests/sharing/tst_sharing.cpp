@@ -9,7 +9,7 @@
 #include "emission.h"
 #include "keytutortexts.h"
 #include "learnedkeys.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "namematch.h"
 #include "protocol.h"
 #include "signalfile.h"
@@ -22,7 +22,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace memorylayout;
+using namespace factorylayout;
 
 namespace {
 
@@ -54,7 +54,7 @@ struct Desk
     Desk()
     {
         link.core.reset();
-        tables = *memorymap::readTables(link.core);
+        tables = *devicemap::readTables(link.core);
     }
     void learn(const char *keyCode, const ircodec::Durations &d)
     {
@@ -81,7 +81,7 @@ struct Desk
     void reset()
     {
         link.core.reset();
-        tables = *memorymap::readTables(link.core);
+        tables = *devicemap::readTables(link.core);
     }
     QString emitted(const char *keyCode) const
     {
@@ -233,7 +233,7 @@ private slots:
         const BackupFile backup = desk.backup();
         desk.reset();
         desk.link.core.poke(kAllocationAddress, QByteArray(kBitmapBytes, char(0xFF))); // every block taken
-        desk.tables = *memorymap::readTables(desk.link.core);
+        desk.tables = *devicemap::readTables(desk.link.core);
         QString error;
         const auto plan = codetransfer::planRestore(backup, desk.backup(), desk.tables, std::nullopt, &error);
         QVERIFY2(plan, qPrintable(error));

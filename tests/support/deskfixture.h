@@ -12,8 +12,8 @@
 #include "ibtn.h"
 #include "keystatuslist.h"
 #include "mainkeytutor.h"
-#include "memorylayout.h"
-#include "memorymap.h"
+#include "factorylayout.h"
+#include "devicemap.h"
 #include "necsignal.h"
 #include "recordingopener.h"
 #include "scriptedprompts.h"
@@ -46,7 +46,7 @@ inline bool prepareWindowTests()
 // The record of key index i as the factory remote holds it.
 inline quint32 recordAddress(int index)
 {
-    return memorylayout::kKeyTableAddress + quint32(memorylayout::kKeyRecordSize * index);
+    return factorylayout::kKeyTableAddress + quint32(factorylayout::kKeyRecordSize * index);
 }
 
 inline QString hex4(quint32 address)
@@ -140,7 +140,7 @@ struct Desk
     QString freshTables()
     {
         QString error;
-        const auto fresh = memorymap::readTables(remote.core, &error);
+        const auto fresh = devicemap::readTables(remote.core, &error);
         return fresh ? describeTables(*fresh) : QStringLiteral("unreadable: ") + error;
     }
 

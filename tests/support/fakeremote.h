@@ -15,7 +15,7 @@
 
 #include "devicelink.h"
 #include "hextext.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <QHash>
 #include <QList>
@@ -53,7 +53,7 @@ public:
     {
     }
 
-    UrcSimCore core;
+    VirtualRemote core;
     QStringList log; // one line per call, with `Log::Calls`
 
     // Unplugged: the link is down and every call fails.

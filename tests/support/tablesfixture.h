@@ -5,7 +5,7 @@
 
 #include "fakeremote.h"
 #include "handshake.h"
-#include "memorymap.h"
+#include "devicemap.h"
 #include "scriptedprompts.h"
 
 #include <optional>
@@ -24,6 +24,6 @@ inline std::optional<DeviceTables> handshakeTables(FakeRemote &link)
 inline QString freshTables(FakeRemote &link)
 {
     QString error;
-    const auto tables = memorymap::readTables(link.core, &error);
+    const auto tables = devicemap::readTables(link.core, &error);
     return tables ? describeTables(*tables) : QStringLiteral("unreadable: ") + error;
 }

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-using namespace memorylayout;
+using namespace factorylayout;
 
 namespace {
 

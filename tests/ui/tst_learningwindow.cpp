@@ -12,7 +12,7 @@
 #include <QTextStream>
 
 using namespace std::chrono_literals;
-using namespace memorylayout;
+using namespace factorylayout;
 
 namespace {
 

@@ -48,7 +48,7 @@ class tst_messageprompts : public QObject
     }
 
 private slots:
-    void initTestCase() { setApplicationTitle(QStringLiteral("HLV-718")); }
+    void initTestCase() { setPromptTitle(QStringLiteral("HLV-718")); }
 
     void boxes_data()
     {

@@ -3,15 +3,15 @@
 #include "controlcommands.h"
 #include "converter.h"
 #include "emission.h"
-#include "memorylayout.h"
-#include "memorymap.h"
+#include "factorylayout.h"
+#include "devicemap.h"
 #include "protocol.h"
 #include "pulseencoding.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <QTest>
 
-using namespace memorylayout;
+using namespace factorylayout;
 
 namespace {
 
@@ -28,16 +28,16 @@ QString necFrame(int address, int command)
 }
 
 // Stores a converted text in key record `index` through the program's storage.
-LearnOutcome learn(UrcSimCore &remote, int index, const std::string &converted)
+LearnOutcome learn(VirtualRemote &remote, int index, const std::string &converted)
 {
-    auto tables = memorymap::readTables(remote);
+    auto tables = devicemap::readTables(remote);
     if (!tables)
         return {};
     const auto code = splitConvertedText(QByteArray::fromStdString(converted));
     return code ? CodeStorage(remote, *tables).learnAt(index, *code) : LearnOutcome{};
 }
 
-QString emitText(UrcSimCore &remote, quint8 keyCode)
+QString emitText(VirtualRemote &remote, quint8 keyCode)
 {
     const emission::Emission e = emission::renderKey(remote.memory(), keyCode);
     return e.signal ? keysignal::signalText(*e.signal) : QStringLiteral("error: ") + e.error;
@@ -64,13 +64,13 @@ private slots:
     {
         QFETCH(int, keyCode);
         QFETCH(QString, signal);
-        UrcSimCore remote;
+        VirtualRemote remote;
         QCOMPARE(emitText(remote, quint8(keyCode)), signal);
     }
 
     void factorySonyKeyDecodes()
     {
-        UrcSimCore remote;
+        VirtualRemote remote;
         const emission::Emission e = emission::renderKey(remote.memory(), 0x20);
         QVERIFY2(e.signal, qPrintable(e.error));
         QCOMPARE(e.signal->carrierHz, 40000);
@@ -88,7 +88,7 @@ private slots:
         const std::string converted = ircodec::convertDurations(d);
         QVERIFY(converted.rfind("010000", 0) != 0 && converted.find(":::") + 3 < converted.size());
 
-        UrcSimCore remote;
+        VirtualRemote remote;
         QVERIFY(learn(remote, 5, converted).succeeded());
         const emission::Emission e = emission::renderKey(remote.memory(), 0x05);
         QVERIFY2(e.signal, qPrintable(e.error));
@@ -104,7 +104,7 @@ private slots:
     // Relearning a key over a longer record leaves stale bytes behind it.
     void relearnedKeyKeepsStaleTail()
     {
-        UrcSimCore remote;
+        VirtualRemote remote;
         QVERIFY(learn(remote, 5, "0D0000::30085AAA:0121:::").succeeded());
         QVERIFY(learn(remote, 5, "010000::04:08:::").succeeded());
         QCOMPARE(remote.memory().mid(kKeyTableAddress + 5 * kKeyRecordSize, 12).toHex().toUpper(),
@@ -138,7 +138,7 @@ private slots:
         QFETCH(QStringList, words);
         QFETCH(bool, ok);
         QFETCH(QString, text);
-        UrcSimCore remote;
+        VirtualRemote remote;
         remote.SetCodeCarrierWave();
         const ControlReply reply = runControlCommand(remote, words);
         QCOMPARE(reply.ok, ok);
@@ -153,7 +153,7 @@ private slots:
     // flips it again.
     void togglePerPress()
     {
-        UrcSimCore remote;
+        VirtualRemote remote;
         const ircodec::Code rc5{ircodec::ProtocolId::Rc5, 0x05, 0x35};
         QVERIFY(learn(remote, 5, "050000::05:35:::").succeeded());
         auto emitted = [&](const QStringList &words) {
@@ -215,7 +215,7 @@ private slots:
     // repeats included, in front of the remote; it learns back as the code.
     void sendProtocolSignal()
     {
-        UrcSimCore remote;
+        VirtualRemote remote;
         QVERIFY(remote.SetCodeCarrierWave());
         const ControlReply reply = runControlCommand(remote, {"send", "nec:0x04:0x08", "--hold", "250"});
         QVERIFY2(reply.ok, qPrintable(reply.text));

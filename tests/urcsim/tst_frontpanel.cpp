@@ -7,7 +7,7 @@
 #include "ownkeys.h"
 #include "protocol.h"
 #include "signalplot.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -51,7 +51,7 @@ bool lightOn(const FrontPanel &panel)
 class Host
 {
 public:
-    explicit Host(UrcSimCore &core)
+    explicit Host(VirtualRemote &core)
     {
         m_timer.setInterval(10);
         QObject::connect(&m_timer, &QTimer::timeout, [this, &core] {
@@ -102,7 +102,7 @@ private slots:
 // captures it, the light goes out, and the plot shows the signal.
 void TestFrontPanel::rawKeyWhileWaiting()
 {
-    UrcSimCore core;
+    VirtualRemote core;
     FrontPanel panel(core);
     panel.show();
     QVERIFY(!lightOn(panel));
@@ -135,7 +135,7 @@ void TestFrontPanel::rawKeyWhileWaiting()
 // the remote keeps nothing.
 void TestFrontPanel::keyWhileNotWaiting()
 {
-    UrcSimCore core;
+    VirtualRemote core;
     FrontPanel panel(core);
     panel.show();
     panel.showRemote(remoteNamed(panel, QStringLiteral("Air conditioner (raw)")));
@@ -156,7 +156,7 @@ void TestFrontPanel::keyWhileNotWaiting()
 // the mouse button stays down.
 void TestFrontPanel::heldProtocolKeyRepeats()
 {
-    UrcSimCore core;
+    VirtualRemote core;
     FrontPanel panel(core);
     panel.show();
     panel.showRemote(remoteNamed(panel, QStringLiteral("TV (NEC)")));
@@ -192,7 +192,7 @@ void TestFrontPanel::toggleKeyPlotsWhatWasSent()
 {
     QFETCH(QString, remote);
     QFETCH(int, carrierHz);
-    UrcSimCore core;
+    VirtualRemote core;
     FrontPanel panel(core);
     panel.show();
     panel.showRemote(remoteNamed(panel, remote));
@@ -213,7 +213,7 @@ void TestFrontPanel::toggleKeyPlotsWhatWasSent()
 // signal; it comes on again when the host asks again.
 void TestFrontPanel::lightGoesOutWhenTheHostGivesUp()
 {
-    UrcSimCore core;
+    VirtualRemote core;
     FrontPanel panel(core);
     panel.show();
     Host host(core);
@@ -231,7 +231,7 @@ void TestFrontPanel::lightGoesOutWhenTheHostGivesUp()
 // command) show on them. Unplugging puts out the light.
 void TestFrontPanel::switchesDriveAndFollowTheRemote()
 {
-    UrcSimCore core;
+    VirtualRemote core;
     FrontPanel panel(core);
     panel.show();
     auto *usb = panel.findChild<QPushButton *>(QStringLiteral("usbSwitch"));
@@ -277,7 +277,7 @@ void TestFrontPanel::loadedFileBecomesARemote()
                "name: Broken\ntype: raw\nfrequency: 38000\ndata: 1300 x\n");
     file.close();
 
-    UrcSimCore core;
+    VirtualRemote core;
     FrontPanel panel(core);
     panel.show();
     const int before = panel.remoteCount();
@@ -305,7 +305,7 @@ void TestFrontPanel::loadedFileBecomesARemote()
 // what `urc-sim ctl emit` sends, and the plot and its line show it decoded.
 void TestFrontPanel::ownKeysSendWhatTheRemoteHolds()
 {
-    UrcSimCore core;
+    VirtualRemote core;
     FrontPanel panel(core);
     panel.show();
     panel.showOwnKeys(true);
@@ -364,7 +364,7 @@ QTEST_MAIN(TestFrontPanel)
 // or in two lines.
 void TestFrontPanel::ownKeyCaptionsReadWhole()
 {
-    UrcSimCore core;
+    VirtualRemote core;
     FrontPanel panel(core);
     panel.show();
     panel.showOwnKeys(true);

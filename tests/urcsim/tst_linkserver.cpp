@@ -1,7 +1,7 @@
 #include "capturesynth.h"
 #include "linkrequest.h"
 #include "linkserver.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 #include "wireclient.h"
 #include "wireprotocol.h"
 
@@ -115,7 +115,7 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        m_core = std::make_unique<UrcSimCore>();
+        m_core = std::make_unique<VirtualRemote>();
         m_server = std::make_unique<LinkServerThread>(*m_core, kLongWait);
         QString error;
         QVERIFY2(m_server->listen(m_dir.filePath("link.sock"), &error), qPrintable(error));
@@ -304,7 +304,7 @@ private slots:
 
 private:
     QTemporaryDir m_dir;
-    std::unique_ptr<UrcSimCore> m_core;
+    std::unique_ptr<VirtualRemote> m_core;
     std::unique_ptr<LinkServerThread> m_server;
 };
 

@@ -17,7 +17,7 @@ namespace {
 QString render(const SignalFile &file)
 {
     QStringList lines;
-    for (const SourceKey &key : file.keys)
+    for (const NamedSignal &key : file.keys)
         lines << key.name + QLatin1String(" = ") + key.signal;
     for (const QString &why : file.skipped)
         lines << QLatin1String("skipped ") + why;
@@ -136,7 +136,7 @@ void TestSignalFile::builtInKeysSend()
 {
     for (const SourceRemote &remote : builtInRemotes()) {
         QVERIFY(!remote.keys.isEmpty());
-        for (const SourceKey &key : remote.keys) {
+        for (const NamedSignal &key : remote.keys) {
             QString error;
             QVERIFY2(parseSignal(panelsender::sendWords(key, 0), &error),
                      qPrintable(remote.name + QLatin1Char(' ') + key.name + QLatin1String(": ") + error));

@@ -1,8 +1,8 @@
 #include "commandline.h"
 #include "controlcommands.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "smallmount.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 #include "urcsimprocess.h"
 
 #include <QDir>
@@ -32,7 +32,7 @@ private slots:
         QVERIFY(m_sim->start());
         const auto r = m_sim->ctl({"dump"});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(QString::fromUtf8(r.out), UrcSimCore().dumpText());
+        QCOMPARE(QString::fromUtf8(r.out), VirtualRemote().dumpText());
         QCOMPARE(r.out.count("\nkey "), 70);
     }
 
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(QFile::exists(m_sim->socket()));
         QCOMPARE(m_sim->stop(), 0);
         QVERIFY(!QFile::exists(m_sim->socket()));
-        QCOMPARE(QFile(m_sim->memory()).size(), qint64(memorylayout::kMemorySize));
+        QCOMPARE(QFile(m_sim->memory()).size(), qint64(factorylayout::kMemorySize));
     }
 
     void secondRemoteOnSameSocketRefused()
@@ -214,7 +214,7 @@ private slots:
         const auto unmount = qScopeGuard([&] { smallmount::unmount(mounted); });
         UrcSimProcess sim(mounted);
         QVERIFY(sim.start());
-        const QByteArray image = UrcSimCore().memory();
+        const QByteArray image = VirtualRemote().memory();
         auto r = sim.ctl({"reset"});
         QCOMPARE(r.exitCode, 1);
         QVERIFY2(r.err.startsWith("urc-sim ctl: the memory image cannot be saved: ") && r.err.contains("memory.img")

@@ -1,25 +1,25 @@
 #include "controlcommands.h"
 
 #include "emissioncommands.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "signaltext.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 #include "urcsimtexts.h"
 
 namespace {
 
 // A command of one word: `action` runs on the remote and gives the output.
 ControlCommand withoutArguments(const QString &name, const QString &summary,
-                                std::function<ControlReply(UrcSimCore &core)> action)
+                                std::function<ControlReply(VirtualRemote &core)> action)
 {
-    return {name, name, summary, [name, action](UrcSimCore &core, const QStringList &args) {
+    return {name, name, summary, [name, action](VirtualRemote &core, const QStringList &args) {
                 if (!args.isEmpty())
                     return ControlReply::failure(urcsimtext::takesNoArguments(name));
                 return action(core);
             }};
 }
 
-ControlReply sendSignal(UrcSimCore &core, const QStringList &args)
+ControlReply sendSignal(VirtualRemote &core, const QStringList &args)
 {
     QString error;
     auto signal = parseSignal(args, &error);
@@ -28,7 +28,7 @@ ControlReply sendSignal(UrcSimCore &core, const QStringList &args)
     return sendPress(core, *signal);
 }
 
-ControlReply readMemory(UrcSimCore &core, const QStringList &args)
+ControlReply readMemory(VirtualRemote &core, const QStringList &args)
 {
     if (args.size() != 2)
         return ControlReply::failure(urcsimtext::usage(QStringLiteral("read ADDR COUNT")));
@@ -37,7 +37,7 @@ ControlReply readMemory(UrcSimCore &core, const QStringList &args)
     if (!ok || args[0].size() > 4)
         return ControlReply::failure(urcsimtext::addressNotHex(args[0]));
     const uint count = args[1].toUInt(&ok, 0);
-    if (!ok || count == 0 || qint64(address) + count > memorylayout::kMemorySize)
+    if (!ok || count == 0 || qint64(address) + count > factorylayout::kMemorySize)
         return ControlReply::failure(urcsimtext::countOutOfRange(args[1]));
     return ControlReply::success(QString::fromLatin1(core.memory().mid(address, count).toHex().toUpper()));
 }
@@ -48,18 +48,18 @@ const std::vector<ControlCommand> &controlCommands()
 {
     static const std::vector<ControlCommand> commands = {
         withoutArguments(QStringLiteral("plug"), urcsimtext::plugSummary(),
-                         [](UrcSimCore &core) {
+                         [](VirtualRemote &core) {
                              core.plug();
                              return ControlReply::success(urcsimtext::pluggedIn());
                          }),
         withoutArguments(QStringLiteral("unplug"), urcsimtext::unplugSummary(),
-                         [](UrcSimCore &core) {
+                         [](VirtualRemote &core) {
                              core.unplug();
                              return ControlReply::success(urcsimtext::unplugged());
                          }),
         {QStringLiteral("swap"), QStringLiteral("swap | swap back"),
          urcsimtext::swapSummary(),
-         [](UrcSimCore &core, const QStringList &args) {
+         [](VirtualRemote &core, const QStringList &args) {
              if (args.isEmpty()) {
                  core.swap();
                  return ControlReply::success(urcsimtext::otherPluggedIn());
@@ -71,9 +71,9 @@ const std::vector<ControlCommand> &controlCommands()
              return ControlReply::failure(urcsimtext::usage(QStringLiteral("swap | swap back")));
          }},
         withoutArguments(QStringLiteral("reset"), urcsimtext::resetSummary(),
-                         [](UrcSimCore &core) {
+                         [](VirtualRemote &core) {
                              if (!core.reset())
-                                 return ControlReply::failure(QString::fromUtf8(UrcSimCore::whyRefused()));
+                                 return ControlReply::failure(QString::fromUtf8(VirtualRemote::whyRefused()));
                              return ControlReply::success(urcsimtext::memoryReset());
                          }),
         {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND [--hold MS]"),
@@ -81,14 +81,14 @@ const std::vector<ControlCommand> &controlCommands()
         {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"),
          urcsimtext::emitSummary(), emitKeyCommand},
         withoutArguments(QStringLiteral("dump"), urcsimtext::dumpSummary(),
-                         [](UrcSimCore &core) { return ControlReply::success(core.dumpText()); }),
+                         [](VirtualRemote &core) { return ControlReply::success(core.dumpText()); }),
         {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"),
          urcsimtext::readSummary(), readMemory},
     };
     return commands;
 }
 
-ControlReply sendPress(UrcSimCore &core, SignalSpec &signal)
+ControlReply sendPress(VirtualRemote &core, SignalSpec &signal)
 {
     // A new press of a key: the toggle flips whatever the key's protocol.
     const bool toggle = core.nextPressToggle();
@@ -101,7 +101,7 @@ ControlReply sendPress(UrcSimCore &core, SignalSpec &signal)
     return ControlReply::success(urcsimtext::signalReceived());
 }
 
-ControlReply runControlCommand(UrcSimCore &core, const QStringList &words)
+ControlReply runControlCommand(VirtualRemote &core, const QStringList &words)
 {
     const QString name = words.value(0);
     for (const ControlCommand &c : controlCommands()) {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-class UrcSimCore;
+class VirtualRemote;
 
 // The commands of `urc-sim ctl`, run by the remote on its own core. Each
 // command is one row of controlCommands(): its first word, a usage line, a
@@ -20,15 +20,15 @@ struct ControlCommand
     QString name;
     QString usage;
     QString summary;
-    std::function<ControlReply(UrcSimCore &core, const QStringList &args)> run;
+    std::function<ControlReply(VirtualRemote &core, const QStringList &args)> run;
 };
 
 const std::vector<ControlCommand> &controlCommands();
 
 // Runs a whole command line (first word names the command).
-ControlReply runControlCommand(UrcSimCore &core, const QStringList &words);
+ControlReply runControlCommand(VirtualRemote &core, const QStringList &words);
 
 // What `send` does with a parsed signal: one new press of a key. A signal
 // with a toggle bit takes the remote's next toggle; `signal` ends holding
 // the durations that went out.
-ControlReply sendPress(UrcSimCore &core, SignalSpec &signal);
+ControlReply sendPress(VirtualRemote &core, SignalSpec &signal);

@@ -2,10 +2,10 @@
 
 #include "emission.h"
 #include "signaltext.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 #include "urcsimtexts.h"
 
-ControlReply emitKeyCommand(UrcSimCore &core, const QStringList &args)
+ControlReply emitKeyCommand(VirtualRemote &core, const QStringList &args)
 {
     if (args.isEmpty())
         return ControlReply::failure(urcsimtext::usage(QStringLiteral("emit KEYCODE [--hold MS]")));

@@ -4,8 +4,8 @@
 
 #include <QStringList>
 
-class UrcSimCore;
+class VirtualRemote;
 
 // The control command that makes the remote transmit a key: `emit KEYCODE
 // [--hold MS]` renders the key from the remote's memory.
-ControlReply emitKeyCommand(UrcSimCore &core, const QStringList &args);
+ControlReply emitKeyCommand(VirtualRemote &core, const QStringList &args);

@@ -2,7 +2,7 @@
 
 #include "controlcommands.h"
 #include "socketpath.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 #include "wireprotocol.h"
 #include "urcsimtexts.h"
 
@@ -40,7 +40,7 @@ bool isSocketFile(const QString &path)
 
 } // namespace
 
-LinkServer::LinkServer(UrcSimCore &core, QObject *parent, std::chrono::milliseconds collectWait)
+LinkServer::LinkServer(VirtualRemote &core, QObject *parent, std::chrono::milliseconds collectWait)
     : QObject(parent)
     , m_core(core)
     , m_collectWait(collectWait)
@@ -227,16 +227,16 @@ void LinkServer::finishCollect(QLocalSocket *socket)
     if (socket->state() != QLocalSocket::ConnectedState)
         return;
     const auto capture = m_core.collectNow(client.collectSize);
-    reply(socket, bool(capture), capture ? text(*capture) : UrcSimCore::whyRefused());
+    reply(socket, bool(capture), capture ? text(*capture) : VirtualRemote::whyRefused());
     serve(socket);
 }
 
 bool LinkServer::handle(QLocalSocket *socket, const LinkRequest &r)
 {
     auto answer = [socket](const std::optional<QByteArray> &result) {
-        reply(socket, bool(result), result ? text(*result) : UrcSimCore::whyRefused());
+        reply(socket, bool(result), result ? text(*result) : VirtualRemote::whyRefused());
     };
-    auto done = [socket](bool ok) { reply(socket, ok, ok ? QByteArray() : UrcSimCore::whyRefused()); };
+    auto done = [socket](bool ok) { reply(socket, ok, ok ? QByteArray() : VirtualRemote::whyRefused()); };
 
     switch (r.op) {
     case LinkRequest::Op::Link:
@@ -275,7 +275,7 @@ bool LinkServer::handle(QLocalSocket *socket, const LinkRequest &r)
     return true;
 }
 
-LinkServerThread::LinkServerThread(UrcSimCore &core, std::chrono::milliseconds collectWait)
+LinkServerThread::LinkServerThread(VirtualRemote &core, std::chrono::milliseconds collectWait)
     : m_core(core)
     , m_collectWait(collectWait)
 {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "linkrequest.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <QObject>
 #include <QString>
@@ -33,8 +33,8 @@ public:
     static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
     static constexpr int kRequestsPerTurn = 8;
 
-    explicit LinkServer(UrcSimCore &core, QObject *parent = nullptr,
-                        std::chrono::milliseconds collectWait = UrcSimCore::kCollectWait);
+    explicit LinkServer(VirtualRemote &core, QObject *parent = nullptr,
+                        std::chrono::milliseconds collectWait = VirtualRemote::kCollectWait);
     ~LinkServer() override;
 
     // Listens on the socket path, or on this user's default one when it is
@@ -67,7 +67,7 @@ private:
     // Runs one request; false when its reply comes later.
     bool handle(QLocalSocket *socket, const LinkRequest &request);
 
-    UrcSimCore &m_core;
+    VirtualRemote &m_core;
     const std::chrono::milliseconds m_collectWait;
     QLocalServer *m_server;
     QString m_path;
@@ -80,7 +80,7 @@ private:
 class LinkServerThread
 {
 public:
-    explicit LinkServerThread(UrcSimCore &core, std::chrono::milliseconds collectWait = UrcSimCore::kCollectWait);
+    explicit LinkServerThread(VirtualRemote &core, std::chrono::milliseconds collectWait = VirtualRemote::kCollectWait);
     ~LinkServerThread();
     LinkServerThread(const LinkServerThread &) = delete;
     LinkServerThread &operator=(const LinkServerThread &) = delete;
@@ -92,7 +92,7 @@ public:
     void close();
 
 private:
-    UrcSimCore &m_core;
+    VirtualRemote &m_core;
     const std::chrono::milliseconds m_collectWait;
     QThread m_thread;
     LinkServer *m_server = nullptr;

@@ -4,7 +4,7 @@
 #include "panelplacement.h"
 #include "signalplot.h"
 #include "timingplot.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 #include "urcsimtexts.h"
 
 #include <QApplication>
@@ -138,7 +138,7 @@ QString lightStyle(bool lit)
         .arg(lit ? QStringLiteral("#ff4530") : QStringLiteral("#5a1d18"));
 }
 
-QString keyToolTip(const SourceKey &key)
+QString keyToolTip(const NamedSignal &key)
 {
     if (key.isRaw())
         return urcsimtext::rawKeyToolTip(key.signal.count(QLatin1Char(',')) + 1);
@@ -147,7 +147,7 @@ QString keyToolTip(const SourceKey &key)
 
 } // namespace
 
-FrontPanel::FrontPanel(UrcSimCore &core, QWidget *parent)
+FrontPanel::FrontPanel(VirtualRemote &core, QWidget *parent)
     : QWidget(parent)
     , m_core(core)
 {
@@ -317,7 +317,7 @@ QWidget *FrontPanel::buildKeypad(const SourceRemote &remote)
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(4);
     for (qsizetype i = 0; i < remote.keys.size(); ++i) {
-        const SourceKey key = remote.keys[i];
+        const NamedSignal key = remote.keys[i];
         auto *button = new QPushButton(key.name, pad);
         button->setToolTip(keyToolTip(key));
         button->setMinimumWidth(0);
@@ -398,7 +398,7 @@ void FrontPanel::keyPressed(const QString &name)
     m_status->setText(urcsimtext::holding(name));
 }
 
-void FrontPanel::keyReleased(const SourceKey &key)
+void FrontPanel::keyReleased(const NamedSignal &key)
 {
     const int holdMs = m_held.isValid() ? int(std::min<qint64>(m_held.elapsed(), kMaxHoldMs)) : 0;
     m_held.invalidate();

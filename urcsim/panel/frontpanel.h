@@ -15,7 +15,7 @@ class QPushButton;
 class QStackedWidget;
 class QTabWidget;
 class SignalPlot;
-class UrcSimCore;
+class VirtualRemote;
 
 // The virtual remote's front panel: its USB switch, a switch that swaps in
 // another remote, the light that is on while it waits for a signal for a
@@ -34,7 +34,7 @@ public:
     // long: it gave up waiting (keytutor asks every few milliseconds).
     static constexpr std::chrono::milliseconds kHostGaveUpAfter{500};
 
-    explicit FrontPanel(UrcSimCore &core, QWidget *parent = nullptr);
+    explicit FrontPanel(VirtualRemote &core, QWidget *parent = nullptr);
 
     // Adds the remote made of a file's signals and shows it; nothing added,
     // with the reason, when the file holds none. `skipped` gets the signals
@@ -64,13 +64,13 @@ signals:
 private:
     void refresh();
     void keyPressed(const QString &name);
-    void keyReleased(const SourceKey &key);
+    void keyReleased(const NamedSignal &key);
     void chooseFile();
     QWidget *buildKeypad(const SourceRemote &remote);
     QWidget *buildOwnKeypad();
     void ownKeyReleased(const QString &code, const QString &path);
 
-    UrcSimCore &m_core;
+    VirtualRemote &m_core;
     QPushButton *m_usb;
     QPushButton *m_swap;
     QLabel *m_light;

@@ -4,7 +4,7 @@
 #include "controlcommands.h"
 #include "hextext.h"
 #include "keypadlayout.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "protocol.h"
 #include "remotemap.h"
 #include "signaltext.h"
@@ -26,10 +26,10 @@ QSet<QString> keysWithCode(const QByteArray &memory)
     const auto map = readRemoteMap(memory);
     if (!map)
         return keys;
-    const quint32 codes = map->descriptorAddress + memorylayout::kDescKeyCodeList + 1;
+    const quint32 codes = map->descriptorAddress + factorylayout::kDescKeyCodeList + 1;
     for (int i = 0; i < map->keyRecordCount; ++i) {
         const quint8 flags = quint8(memory.at(map->keyRecordAddress(i)));
-        if ((flags & (memorylayout::kFlagHoldsCode | memorylayout::kFlagNotCode)) == memorylayout::kFlagHoldsCode)
+        if ((flags & (factorylayout::kFlagHoldsCode | factorylayout::kFlagNotCode)) == factorylayout::kFlagHoldsCode)
             keys.insert(QString::fromLatin1(hextext::upper(quint8(memory.at(codes + quint32(i))), 2)));
     }
     return keys;
@@ -41,7 +41,7 @@ QString decodedText(const ircodec::Durations &durations)
     return code ? codenotation::protocolText(*code) : urcsimtext::rawCode();
 }
 
-Press press(UrcSimCore &core, const QString &keyCode, int holdMs)
+Press press(VirtualRemote &core, const QString &keyCode, int holdMs)
 {
     Press p;
     const ControlReply reply = runControlCommand(

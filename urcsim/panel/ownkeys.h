@@ -7,7 +7,7 @@
 #include <QSet>
 #include <QString>
 
-class UrcSimCore;
+class VirtualRemote;
 
 // The virtual remote's own keys on its front panel: which of them hold a
 // code, and what pressing one sends.
@@ -35,7 +35,7 @@ struct Press
 };
 
 // The remote sends key `keyCode` held for `holdMs`, as `urc-sim ctl emit` does.
-Press press(UrcSimCore &core, const QString &keyCode, int holdMs);
+Press press(VirtualRemote &core, const QString &keyCode, int holdMs);
 
 // The protocol and fields a receiver decodes from a signal, or "raw".
 QString decodedText(const ircodec::Durations &durations);

@@ -1,7 +1,7 @@
 #include "panelsender.h"
 
 #include "controlcommands.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <algorithm>
 
@@ -20,14 +20,14 @@ QString sentence(const QString &text)
 
 } // namespace
 
-QStringList sendWords(const SourceKey &key, int holdMs)
+QStringList sendWords(const NamedSignal &key, int holdMs)
 {
     if (key.isRaw())
         return {key.signal};
     return {key.signal, QStringLiteral("--hold"), QString::number(std::clamp(holdMs, 0, kMaxHoldMs))};
 }
 
-Outcome press(UrcSimCore &core, const SourceKey &key, int holdMs)
+Outcome press(VirtualRemote &core, const NamedSignal &key, int holdMs)
 {
     const QStringList words = sendWords(key, holdMs);
     Outcome outcome;

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-class UrcSimCore;
+class VirtualRemote;
 
 // Pressing a key of a source remote in front of the virtual remote: the same
 // `send` the control command runs, with the time the key was held.
@@ -25,8 +25,8 @@ struct Outcome
 // The words after `send` for a press of `holdMs`, at most kMaxHoldMs. Protocol
 // keys repeat their frames while held; a raw signal is one recorded press and
 // goes out as it is.
-QStringList sendWords(const SourceKey &key, int holdMs);
+QStringList sendWords(const NamedSignal &key, int holdMs);
 
-Outcome press(UrcSimCore &core, const SourceKey &key, int holdMs);
+Outcome press(VirtualRemote &core, const NamedSignal &key, int holdMs);
 
 } // namespace panelsender

@@ -11,9 +11,9 @@ struct KeyRow
 };
 
 // Keys of one protocol remote: its fields are written as `send` takes them.
-QList<SourceKey> protocolKeys(const char *protocol, const QString &address, std::initializer_list<KeyRow> rows)
+QList<NamedSignal> protocolKeys(const char *protocol, const QString &address, std::initializer_list<KeyRow> rows)
 {
-    QList<SourceKey> keys;
+    QList<NamedSignal> keys;
     for (const KeyRow &row : rows)
         keys.append({QLatin1String(row.name),
                      QStringLiteral("%1:%2:0x%3")
@@ -22,7 +22,7 @@ QList<SourceKey> protocolKeys(const char *protocol, const QString &address, std:
     return keys;
 }
 
-QList<SourceKey> airConditionerKeys()
+QList<NamedSignal> airConditionerKeys()
 {
     QFile file(QStringLiteral(":/urcsim/sources/aircon.ir"));
     if (!file.open(QIODevice::ReadOnly))

@@ -10,7 +10,7 @@
 struct SourceRemote
 {
     QString name;
-    QList<SourceKey> keys;
+    QList<NamedSignal> keys;
 };
 
 // The remotes on the front panel from the start: a TV (NEC), an amplifier

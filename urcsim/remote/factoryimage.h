@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-// A remote's memory as it leaves the factory (see memorylayout.h): the key
+// A remote's memory as it leaves the factory (see factorylayout.h): the key
 // code list, a few keys assigned to codes the remote knows, none learned,
 // an empty custom code area and directory.
 namespace factoryimage {

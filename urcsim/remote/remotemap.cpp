@@ -1,9 +1,9 @@
 #include "remotemap.h"
 
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "urcsimtexts.h"
 
-using namespace memorylayout;
+using namespace factorylayout;
 
 quint32 RemoteMap::keyRecordAddress(int index) const
 {

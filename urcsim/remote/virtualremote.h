@@ -26,7 +26,7 @@
 // Two remotes exist: the one on the desk, whose memory may be kept in an
 // image file, and another one (another identity, its own memory, never kept)
 // that `swap` plugs in instead until `swapBack`.
-class UrcSimCore : public DeviceLink
+class VirtualRemote : public DeviceLink
 {
 public:
     // How long RCollectCodeInfo waits for a capture, like an interrupt transfer.
@@ -34,7 +34,7 @@ public:
     // How long a swap keeps the link down: longer than the link monitor's poll.
     static constexpr std::chrono::milliseconds kReplugGap{1000};
 
-    explicit UrcSimCore(quint32 seed = 1);
+    explicit VirtualRemote(quint32 seed = 1);
 
     bool link_state() override;
     std::optional<QByteArray> ReadVersion(int bufferSize) override;

@@ -1,10 +1,10 @@
 #include "emission.h"
 
 #include "hextext.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "urcsimtexts.h"
 
-using namespace memorylayout;
+using namespace factorylayout;
 
 namespace emission {
 

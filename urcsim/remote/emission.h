@@ -13,7 +13,7 @@ namespace emission {
 using Emission = keysignal::KeySignal;
 
 // The signal of the key with `keyCode` in a memory image laid out as in
-// memorylayout.h, held for holdMs (0: a short press), with `toggle` as the
+// factorylayout.h, held for holdMs (0: a short press), with `toggle` as the
 // press's toggle bit where the key's protocol has one.
 Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs = 0, bool toggle = false);
 

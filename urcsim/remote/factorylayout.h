@@ -33,7 +33,7 @@
 // 16-bit values are stored low byte first. The handshake's reads all stay
 // below FFFF and within their buffers: 6 x 80 + 512 = 992 bytes of
 // allocation area, 33 known codes of at most 159.
-namespace memorylayout {
+namespace factorylayout {
 
 constexpr int kMemorySize = 0x10000;
 
@@ -112,4 +112,4 @@ static_assert(kAllocationAddress + kMaxAllocationAreaBytes < kCustomAreaAddress)
 static_assert(kCustomAreaAddress + kCustomBlockCount * kBlockSize <= kInfoBlockAddress);
 static_assert(kKeyCodeListAddress + 1 + kKeyCount <= kKeyTableAddress);
 
-} // namespace memorylayout
+} // namespace factorylayout

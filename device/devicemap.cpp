@@ -1,4 +1,4 @@
-#include "memorymap.h"
+#include "devicemap.h"
 
 #include "devicelink.h"
 #include "handshake.h"
@@ -47,7 +47,7 @@ QString describeTables(const DeviceTables &t)
     return lines.join(u'\n') + u'\n';
 }
 
-namespace memorymap {
+namespace devicemap {
 
 namespace {
 
@@ -334,4 +334,4 @@ std::optional<DeviceTables> readTables(DeviceLink &link, QString *error)
     return tables;
 }
 
-} // namespace memorymap
+} // namespace devicemap

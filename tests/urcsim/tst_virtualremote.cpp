@@ -1,7 +1,7 @@
 #include "capturesynth.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "smallmount.h"
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,18 +11,18 @@
 
 #include <thread>
 
-using namespace memorylayout;
+using namespace factorylayout;
 
 namespace {
 
-QByteArray read(UrcSimCore &core, quint32 address, int count)
+QByteArray read(VirtualRemote &core, quint32 address, int count)
 {
     const QByteArray a = QByteArray::number(address, 16).toUpper().rightJustified(4, '0');
     const auto reply = core.readdatav20(count * 16, count, a.left(2), a.mid(2), "08");
     return reply ? *reply : QByteArray();
 }
 
-bool write(UrcSimCore &core, quint32 address, QByteArrayView data, QByteArrayView selector = "5A")
+bool write(VirtualRemote &core, quint32 address, QByteArrayView data, QByteArrayView selector = "5A")
 {
     const QByteArray a = QByteArray::number(address, 16).toUpper().rightJustified(4, '0');
     return core.writedatav20(selector, a.left(2), a.mid(2), data);
@@ -43,14 +43,14 @@ bool diskFull(const QString &, const QByteArray &, QString *error)
 
 } // namespace
 
-class TestUrcSimCore : public QObject
+class TestVirtualRemote : public QObject
 {
     Q_OBJECT
 
 private slots:
     void factoryMap()
     {
-        UrcSimCore core;
+        VirtualRemote core;
         const QString dump = core.dumpText();
         const QString head = QStringLiteral("identity %1\n"
                                             "firmware 01 02 model 1004\n"
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QByteArray, low);
         QFETCH(int, count);
         QFETCH(int, buffer);
-        UrcSimCore core;
+        VirtualRemote core;
         const auto reply = core.readdatav20(buffer, count, high, low, "08");
         QVERIFY(reply);
         QCOMPARE(reply->size(), buffer);
@@ -138,13 +138,13 @@ private slots:
         QFETCH(QByteArray, high);
         QFETCH(QByteArray, low);
         QFETCH(QByteArray, mode);
-        UrcSimCore core;
+        VirtualRemote core;
         QVERIFY(!core.readdatav20(buffer, count, high, low, mode));
     }
 
     void lastBlockReadable()
     {
-        UrcSimCore core;
+        VirtualRemote core;
         core.poke(0xFFF8, QByteArray::fromHex("0102030405060708"));
         QCOMPARE(read(core, 0xFFF8, 1), QByteArray("0102030405060708"));
     }
@@ -169,7 +169,7 @@ private slots:
         QFETCH(QByteArray, high);
         QFETCH(QByteArray, low);
         QFETCH(QByteArray, data);
-        UrcSimCore core;
+        VirtualRemote core;
         const QByteArray before = core.memory();
         QVERIFY(!core.writedatav20(selector, high, low, data));
         QVERIFY(core.memory() == before);
@@ -177,7 +177,7 @@ private slots:
 
     void writeThenRead()
     {
-        UrcSimCore core;
+        VirtualRemote core;
         QVERIFY(write(core, 0x1100 + 22 * 5, "c000808a1b2c0102"));
         QCOMPARE(read(core, 0x1100 + 22 * 5, 1), QByteArray("C000808A1B2C0102"));
         QVERIFY(core.dumpText().contains("\nkey 5 05 2 C00080 8A1B2C\n"));
@@ -187,7 +187,7 @@ private slots:
 
     void unpluggedFailsEverything()
     {
-        UrcSimCore core;
+        VirtualRemote core;
         core.unplug();
         QVERIFY(!core.link_state());
         QVERIFY(!core.ReadVersion(250));
@@ -203,7 +203,7 @@ private slots:
 
     void captureDeliveredOnce()
     {
-        UrcSimCore core(9);
+        VirtualRemote core(9);
         const std::vector<int> signal{9000, 4500, 560, 560, 560};
         QVERIFY(!core.sendSignal(38000, signal)); // not waiting yet
         QVERIFY(core.SetCodeCarrierWave());
@@ -223,7 +223,7 @@ private slots:
 
     void collectWakesOnSignal()
     {
-        UrcSimCore core;
+        VirtualRemote core;
         QVERIFY(core.SetCodeCarrierWave());
         std::optional<QByteArray> capture;
         std::thread collector([&] {
@@ -238,7 +238,7 @@ private slots:
 
     void unplugDropsCapture()
     {
-        UrcSimCore core;
+        VirtualRemote core;
         QVERIFY(core.SetCodeCarrierWave());
         QVERIFY(core.sendSignal(38000, {900, 450, 900}));
         core.unplug();
@@ -249,7 +249,7 @@ private slots:
 
     void swapKeepsMemoriesApart()
     {
-        UrcSimCore core;
+        VirtualRemote core;
         const QByteArray desk = core.identity();
         QVERIFY(write(core, 0x1100, "C00000"));
         core.swap();
@@ -270,7 +270,7 @@ private slots:
 
     void resetRestoresFactory()
     {
-        UrcSimCore core;
+        VirtualRemote core;
         const QByteArray factory = core.memory();
         QVERIFY(write(core, 0x2000, "0102030405060708"));
         core.reset();
@@ -282,13 +282,13 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("sub/remote.img");
         {
-            UrcSimCore core;
+            VirtualRemote core;
             QString error;
             QVERIFY2(core.openImage(path, &error), qPrintable(error));
             QCOMPARE(QFile(path).size(), qint64(kMemorySize));
             QVERIFY(write(core, 0x1100 + 22 * 9, "C000808A1B2C"));
         }
-        UrcSimCore again;
+        VirtualRemote again;
         QVERIFY(again.openImage(path));
         QCOMPARE(read(again, 0x1100 + 22 * 9, 1).left(12), QByteArray("C000808A1B2C"));
         QCOMPARE(QFile(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
@@ -317,7 +317,7 @@ private slots:
         QFETCH(QByteArray, reason);
         QTemporaryDir dir;
         const QString path = dir.filePath("remote.img");
-        UrcSimCore core;
+        VirtualRemote core;
         QVERIFY(core.openImage(path));
         QVERIFY(write(core, 0x2000, "0102030405060708"));
         const QByteArray before = core.memory();
@@ -328,9 +328,9 @@ private slots:
         else
             core.setImageWriter(diskFull);
         QVERIFY(reset ? !core.reset() : !write(core, 0x2000, "A1A2A3A4A5A6A7A8"));
-        QVERIFY2(UrcSimCore::whyRefused().startsWith(reason), UrcSimCore::whyRefused().constData());
+        QVERIFY2(VirtualRemote::whyRefused().startsWith(reason), VirtualRemote::whyRefused().constData());
         if (!readOnly)
-            QVERIFY(UrcSimCore::whyRefused().endsWith("remote.img: cannot write the new file: No space left on device"));
+            QVERIFY(VirtualRemote::whyRefused().endsWith("remote.img: cannot write the new file: No space left on device"));
         QVERIFY(core.memory() == before);
         QCOMPARE(fileContent(path), before);
 
@@ -344,7 +344,7 @@ private slots:
     void changeSavedBeforeItShows()
     {
         QTemporaryDir dir;
-        UrcSimCore core;
+        VirtualRemote core;
         QVERIFY(core.openImage(dir.filePath("remote.img")));
         const QByteArray before = core.memory();
         QByteArray seenWhileSaving;
@@ -380,7 +380,7 @@ private slots:
     {
         QFETCH(QString, call);
         QFETCH(QByteArray, reason);
-        UrcSimCore core;
+        VirtualRemote core;
         if (call.endsWith("unplugged"))
             core.unplug();
         bool ok = true;
@@ -403,8 +403,8 @@ private slots:
         else if (call == "collect")
             ok = bool(core.collectNow(10240));
         QVERIFY(!ok);
-        QVERIFY2(UrcSimCore::whyRefused().startsWith(reason), UrcSimCore::whyRefused().constData());
-        QVERIFY(!UrcSimCore::whyRefused().contains('\n'));
+        QVERIFY2(VirtualRemote::whyRefused().startsWith(reason), VirtualRemote::whyRefused().constData());
+        QVERIFY(!VirtualRemote::whyRefused().contains('\n'));
     }
 
     // The same on real file systems: a folder that is full, and one that is
@@ -421,18 +421,18 @@ private slots:
         const auto unmount = qScopeGuard([&] { smallmount::unmount(mounted); });
         const QString path = mounted + "/remote.img";
         {
-            UrcSimCore core;
+            VirtualRemote core;
             QString error;
             QVERIFY2(core.openImage(path, &error), qPrintable(error));
             const QByteArray before = core.memory();
             QVERIFY(!write(core, 0x1100 + 22 * 9, "C000808A1B2C"));
-            QVERIFY2(UrcSimCore::whyRefused().endsWith("No space left on device"), UrcSimCore::whyRefused().constData());
+            QVERIFY2(VirtualRemote::whyRefused().endsWith("No space left on device"), VirtualRemote::whyRefused().constData());
             QVERIFY(core.memory() == before);
             QCOMPARE(fileContent(path), before);
             QCOMPARE(QDir(mounted).entryList(QDir::Files), QStringList{"remote.img"}); // no half-written file left
         }
         QVERIFY(smallmount::remountReadOnly(mounted).isEmpty());
-        UrcSimCore core;
+        VirtualRemote core;
         QString error;
         QVERIFY(!core.openImage(path, &error));
         QVERIFY2(error.contains("remote.img") && error.endsWith("Read-only file system"), qPrintable(error));
@@ -443,14 +443,14 @@ private slots:
     void badImageRefused_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QByteArray noKeys = UrcSimCore().memory();
+        QByteArray noKeys = VirtualRemote().memory();
         noKeys[0x1000] = 0;
-        QByteArray tableOutside = UrcSimCore().memory();
+        QByteArray tableOutside = VirtualRemote().memory();
         tableOutside[0xB03C] = char(0xF0); // descriptor at FFF0... runs past the end
         tableOutside[0xB03D] = char(0xFF);
         QTest::newRow("empty") << QByteArray();
-        QTest::newRow("short") << UrcSimCore().memory().left(40000);
-        QTest::newRow("long") << UrcSimCore().memory() + "x";
+        QTest::newRow("short") << VirtualRemote().memory().left(40000);
+        QTest::newRow("long") << VirtualRemote().memory() + "x";
         QTest::newRow("zeros") << QByteArray(kMemorySize, '\0');
         QTest::newRow("no key records") << noKeys;
         QTest::newRow("descriptor outside") << tableOutside;
@@ -466,7 +466,7 @@ private slots:
         file.write(content);
         file.close();
 
-        UrcSimCore core;
+        VirtualRemote core;
         const QByteArray factory = core.memory();
         QString error;
         QVERIFY(!core.openImage(path, &error));
@@ -478,5 +478,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUrcSimCore)
-#include "tst_urcsimcore.moc"
+QTEST_GUILESS_MAIN(TestVirtualRemote)
+#include "tst_virtualremote.moc"

@@ -1,10 +1,10 @@
-#include "urcsimcore.h"
+#include "virtualremote.h"
 
 #include "capturesynth.h"
 #include "durablefile.h"
 #include "factoryimage.h"
 #include "hextext.h"
-#include "memorylayout.h"
+#include "factorylayout.h"
 #include "remotemap.h"
 #include "urcsimtexts.h"
 
@@ -15,7 +15,7 @@
 #include <QMutexLocker>
 #include <QTextStream>
 
-using namespace memorylayout;
+using namespace factorylayout;
 
 namespace {
 
@@ -23,7 +23,7 @@ const QByteArray kVersionText = QByteArrayLiteral("10200718");
 
 thread_local QByteArray t_refusal;
 
-// Leaves the reason for UrcSimCore::whyRefused and gives the failed result.
+// Leaves the reason for VirtualRemote::whyRefused and gives the failed result.
 struct Refusal
 {
     template <typename T>
@@ -70,7 +70,7 @@ QString hex(quint32 v, int digits)
 
 } // namespace
 
-UrcSimCore::UrcSimCore(quint32 seed)
+VirtualRemote::VirtualRemote(quint32 seed)
     : m_seed(seed)
     , m_writer(writeFileDurably)
 {
@@ -78,13 +78,13 @@ UrcSimCore::UrcSimCore(quint32 seed)
     m_remotes[1] = {factoryimage::otherIdentity(), factoryimage::build(factoryimage::otherIdentity())};
 }
 
-bool UrcSimCore::link_state()
+bool VirtualRemote::link_state()
 {
     QMutexLocker lock(&m_mutex);
     return pluggedLocked();
 }
 
-std::optional<QByteArray> UrcSimCore::ReadVersion(int bufferSize)
+std::optional<QByteArray> VirtualRemote::ReadVersion(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
     if (!pluggedLocked())
@@ -94,7 +94,7 @@ std::optional<QByteArray> UrcSimCore::ReadVersion(int bufferSize)
     return reply(kVersionText, bufferSize);
 }
 
-std::optional<QByteArray> UrcSimCore::readdatav20(int bufferSize, int count, QByteArrayView high,
+std::optional<QByteArray> VirtualRemote::readdatav20(int bufferSize, int count, QByteArrayView high,
                                                   QByteArrayView low, QByteArrayView mode)
 {
     const auto from = address(high, low);
@@ -116,7 +116,7 @@ std::optional<QByteArray> UrcSimCore::readdatav20(int bufferSize, int count, QBy
     return reply(active().memory.mid(*from, bytes).toHex().toUpper(), bufferSize);
 }
 
-bool UrcSimCore::writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
+bool VirtualRemote::writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
                               QByteArrayView data)
 {
     const auto at = address(high, low);
@@ -141,7 +141,7 @@ bool UrcSimCore::writedatav20(QByteArrayView selector, QByteArrayView high, QByt
     });
 }
 
-bool UrcSimCore::changeMemory(const std::function<bool(Remote &remote)> &change)
+bool VirtualRemote::changeMemory(const std::function<bool(Remote &remote)> &change)
 {
     // One change at a time, so that none is lost between copy and commit.
     QMutexLocker changing(&m_saveMutex);
@@ -168,7 +168,7 @@ bool UrcSimCore::changeMemory(const std::function<bool(Remote &remote)> &change)
     return true;
 }
 
-std::optional<QByteArray> UrcSimCore::RBasicInfo(int bufferSize)
+std::optional<QByteArray> VirtualRemote::RBasicInfo(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
     if (!pluggedLocked())
@@ -178,7 +178,7 @@ std::optional<QByteArray> UrcSimCore::RBasicInfo(int bufferSize)
     return reply(active().memory.mid(kInfoBlockAddress, kInfoBlockSize).toHex().toUpper(), bufferSize);
 }
 
-bool UrcSimCore::SetCodeCarrierWave()
+bool VirtualRemote::SetCodeCarrierWave()
 {
     QMutexLocker lock(&m_mutex);
     if (!pluggedLocked())
@@ -189,7 +189,7 @@ bool UrcSimCore::SetCodeCarrierWave()
     return true;
 }
 
-std::optional<QByteArray> UrcSimCore::RCollectCodeInfo(int bufferSize)
+std::optional<QByteArray> VirtualRemote::RCollectCodeInfo(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
     m_captureArrived.wait_until(m_mutex, std::chrono::steady_clock::now() + kCollectWait,
@@ -197,13 +197,13 @@ std::optional<QByteArray> UrcSimCore::RCollectCodeInfo(int bufferSize)
     return takeCaptureLocked(bufferSize);
 }
 
-std::optional<QByteArray> UrcSimCore::collectNow(int bufferSize)
+std::optional<QByteArray> VirtualRemote::collectNow(int bufferSize)
 {
     QMutexLocker lock(&m_mutex);
     return takeCaptureLocked(bufferSize);
 }
 
-std::optional<QByteArray> UrcSimCore::takeCaptureLocked(int bufferSize)
+std::optional<QByteArray> VirtualRemote::takeCaptureLocked(int bufferSize)
 {
     m_hostAsked.start();
     // A buffer too small for the capture fails and leaves it for the next call.
@@ -218,21 +218,21 @@ std::optional<QByteArray> UrcSimCore::takeCaptureLocked(int bufferSize)
     return capture;
 }
 
-void UrcSimCore::dropCaptureLocked()
+void VirtualRemote::dropCaptureLocked()
 {
     m_waiting = false;
     m_capture.clear();
     m_captureArrived.notify_all();
 }
 
-void UrcSimCore::plug()
+void VirtualRemote::plug()
 {
     QMutexLocker lock(&m_mutex);
     m_plugged = true;
     m_replug = QDeadlineTimer(QDeadlineTimer::Forever); // none pending
 }
 
-void UrcSimCore::unplug()
+void VirtualRemote::unplug()
 {
     QMutexLocker lock(&m_mutex);
     m_plugged = false;
@@ -240,13 +240,13 @@ void UrcSimCore::unplug()
     dropCaptureLocked();
 }
 
-bool UrcSimCore::plugged() const
+bool VirtualRemote::plugged() const
 {
     QMutexLocker lock(&m_mutex);
     return pluggedLocked();
 }
 
-bool UrcSimCore::pluggedLocked() const
+bool VirtualRemote::pluggedLocked() const
 {
     if (!m_plugged && !m_replug.isForever() && m_replug.hasExpired()) {
         m_plugged = true;
@@ -255,7 +255,7 @@ bool UrcSimCore::pluggedLocked() const
     return m_plugged;
 }
 
-void UrcSimCore::replugAs(bool swapped)
+void VirtualRemote::replugAs(bool swapped)
 {
     QMutexLocker lock(&m_mutex);
     if (m_swapped == swapped && pluggedLocked())
@@ -268,23 +268,23 @@ void UrcSimCore::replugAs(bool swapped)
     dropCaptureLocked();
 }
 
-void UrcSimCore::swap()
+void VirtualRemote::swap()
 {
     replugAs(true);
 }
 
-void UrcSimCore::swapBack()
+void VirtualRemote::swapBack()
 {
     replugAs(false);
 }
 
-bool UrcSimCore::swapped() const
+bool VirtualRemote::swapped() const
 {
     QMutexLocker lock(&m_mutex);
     return m_swapped;
 }
 
-bool UrcSimCore::reset()
+bool VirtualRemote::reset()
 {
     const bool done = changeMemory([](Remote &remote) {
         remote.memory = factoryimage::build(remote.identity);
@@ -297,7 +297,7 @@ bool UrcSimCore::reset()
     return done;
 }
 
-bool UrcSimCore::sendSignal(int carrierHz, const std::vector<int> &durationsUs)
+bool VirtualRemote::sendSignal(int carrierHz, const std::vector<int> &durationsUs)
 {
     QMutexLocker lock(&m_mutex);
     if (!pluggedLocked() || !m_waiting || durationsUs.empty())
@@ -310,13 +310,13 @@ bool UrcSimCore::sendSignal(int carrierHz, const std::vector<int> &durationsUs)
     return true;
 }
 
-bool UrcSimCore::hasCapture() const
+bool VirtualRemote::hasCapture() const
 {
     QMutexLocker lock(&m_mutex);
     return pluggedLocked() && !m_capture.isEmpty();
 }
 
-void UrcSimCore::setCaptureListener(const void *owner, CaptureListener listener)
+void VirtualRemote::setCaptureListener(const void *owner, CaptureListener listener)
 {
     QMutexLocker lock(&m_mutex);
     if (listener)
@@ -325,19 +325,19 @@ void UrcSimCore::setCaptureListener(const void *owner, CaptureListener listener)
         m_captureListeners.erase(owner);
 }
 
-bool UrcSimCore::hostCollecting(std::chrono::milliseconds recent) const
+bool VirtualRemote::hostCollecting(std::chrono::milliseconds recent) const
 {
     QMutexLocker lock(&m_mutex);
     return m_hostAsked.isValid() && !m_hostAsked.hasExpired(recent.count());
 }
 
-bool UrcSimCore::waitingForSignal() const
+bool VirtualRemote::waitingForSignal() const
 {
     QMutexLocker lock(&m_mutex);
     return pluggedLocked() && m_waiting;
 }
 
-bool UrcSimCore::nextPressToggle()
+bool VirtualRemote::nextPressToggle()
 {
     bool toggle = m_toggle.load();
     while (!m_toggle.compare_exchange_weak(toggle, !toggle)) {
@@ -345,19 +345,19 @@ bool UrcSimCore::nextPressToggle()
     return toggle;
 }
 
-QByteArray UrcSimCore::memory() const
+QByteArray VirtualRemote::memory() const
 {
     QMutexLocker lock(&m_mutex);
     return active().memory;
 }
 
-QByteArray UrcSimCore::identity() const
+QByteArray VirtualRemote::identity() const
 {
     QMutexLocker lock(&m_mutex);
     return active().identity;
 }
 
-void UrcSimCore::poke(quint32 address, QByteArrayView bytes)
+void VirtualRemote::poke(quint32 address, QByteArrayView bytes)
 {
     QMutexLocker lock(&m_mutex);
     QByteArray &memory = active().memory;
@@ -366,7 +366,7 @@ void UrcSimCore::poke(quint32 address, QByteArrayView bytes)
         memory.replace(address, n, bytes.first(n).toByteArray());
 }
 
-std::optional<QByteArray> UrcSimCore::loadImageFile(const QString &path, QString *error)
+std::optional<QByteArray> VirtualRemote::loadImageFile(const QString &path, QString *error)
 {
     auto fail = [&](const QString &why) -> std::optional<QByteArray> {
         if (error)
@@ -386,7 +386,7 @@ std::optional<QByteArray> UrcSimCore::loadImageFile(const QString &path, QString
     return image;
 }
 
-bool UrcSimCore::openImage(const QString &path, QString *error, bool *cannotSave)
+bool VirtualRemote::openImage(const QString &path, QString *error, bool *cannotSave)
 {
     if (cannotSave)
         *cannotSave = false;
@@ -413,7 +413,7 @@ bool UrcSimCore::openImage(const QString &path, QString *error, bool *cannotSave
     return false;
 }
 
-bool UrcSimCore::saveImage(QString *error)
+bool VirtualRemote::saveImage(QString *error)
 {
     QMutexLocker saving(&m_saveMutex);
     QString path;
@@ -428,7 +428,7 @@ bool UrcSimCore::saveImage(QString *error)
     return path.isEmpty() || keep(path, image, error);
 }
 
-bool UrcSimCore::keep(const QString &path, const QByteArray &image, QString *error)
+bool VirtualRemote::keep(const QString &path, const QByteArray &image, QString *error)
 {
     QString why;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
@@ -440,30 +440,30 @@ bool UrcSimCore::keep(const QString &path, const QByteArray &image, QString *err
     return false;
 }
 
-void UrcSimCore::setReadOnly(bool readOnly)
+void VirtualRemote::setReadOnly(bool readOnly)
 {
     QMutexLocker lock(&m_mutex);
     m_readOnly = readOnly;
 }
 
-void UrcSimCore::setImageWriter(ImageWriter writer)
+void VirtualRemote::setImageWriter(ImageWriter writer)
 {
     QMutexLocker changing(&m_saveMutex);
     m_writer = std::move(writer);
 }
 
-QByteArray UrcSimCore::whyRefused()
+QByteArray VirtualRemote::whyRefused()
 {
     return t_refusal;
 }
 
-QString UrcSimCore::imagePath() const
+QString VirtualRemote::imagePath() const
 {
     QMutexLocker lock(&m_mutex);
     return m_imagePath;
 }
 
-QString UrcSimCore::dumpText() const
+QString VirtualRemote::dumpText() const
 {
     const QByteArray image = memory();
     QString text;

@@ -1,8 +1,8 @@
 #include "factoryimage.h"
 
-#include "memorylayout.h"
+#include "factorylayout.h"
 
-using namespace memorylayout;
+using namespace factorylayout;
 
 namespace factoryimage {
 

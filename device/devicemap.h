@@ -77,7 +77,7 @@ struct DeviceTables
 // Everything the tables hold, one item per line; for comparing two states.
 QString describeTables(const DeviceTables &tables);
 
-namespace memorymap {
+namespace devicemap {
 
 // Fixed places and sizes of the remote's memory and of the reads.
 constexpr quint32 kInfoBlockAddress = 0xB000;
@@ -164,4 +164,4 @@ std::optional<DeviceTables> readTables(DeviceLink &link, QString *error = nullpt
 // The message for a map address the device link cannot take.
 QString addressBeyondRangeMessage(quint32 address);
 
-} // namespace memorymap
+} // namespace devicemap
