@@ -32,8 +32,7 @@ void showPainted(QWidget &splash)
 {
     splash.show();
     const QDeadlineTimer deadline(kExposeWaitMs);
-    while (!deadline.hasExpired()
-           && !(splash.windowHandle() && splash.windowHandle()->isExposed())) {
+    while (!deadline.hasExpired() && !(splash.windowHandle() && splash.windowHandle()->isExposed())) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     QCoreApplication::processEvents();

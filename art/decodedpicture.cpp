@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr quint32 kTag = 0x5850544b;  // "KTPX"
+constexpr quint32 kTag = 0x5850544b; // "KTPX"
 constexpr qsizetype kHeaderBytes = 16;
 constexpr qsizetype kPixelBytes = 4;
 

@@ -75,11 +75,9 @@ int runIdleSampler(int keytutorPid, int floorPid, int keytutorRemotePid, int flo
             return ((*after)[i].*field - (*before)[i].*field) / seconds;
         };
         std::printf("idle-keytutor-cpu %.4f %.4f\n", per(0, &ProcessUse::cpuMs), per(1, &ProcessUse::cpuMs));
-        std::printf("idle-keytutor-switches %.3f %.3f\n", per(0, &ProcessUse::switches),
-                    per(1, &ProcessUse::switches));
+        std::printf("idle-keytutor-switches %.3f %.3f\n", per(0, &ProcessUse::switches), per(1, &ProcessUse::switches));
         std::printf("idle-urcsim-cpu %.4f %.4f\n", per(2, &ProcessUse::cpuMs), per(3, &ProcessUse::cpuMs));
-        std::printf("idle-urcsim-switches %.3f %.3f\n", per(2, &ProcessUse::switches),
-                    per(3, &ProcessUse::switches));
+        std::printf("idle-urcsim-switches %.3f %.3f\n", per(2, &ProcessUse::switches), per(3, &ProcessUse::switches));
         std::fflush(stdout);
         before = after;
     }

@@ -8,7 +8,7 @@
 // keytutor, one of its floor.
 struct FigurePairs
 {
-    QString key;     // the figure's short name in the pair lines
+    QString key; // the figure's short name in the pair lines
     QList<double> keytutor;
     QList<double> floor;
 };

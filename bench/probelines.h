@@ -10,7 +10,10 @@
 class ProbeLines
 {
 public:
-    explicit ProbeLines(QString path) : m_path(std::move(path)) {}
+    explicit ProbeLines(QString path)
+        : m_path(std::move(path))
+    {
+    }
 
     // The value of the `nth` line (from 1) that starts with `word`, waiting
     // for it until `timeoutMs` have passed. Nothing on time-out.

@@ -88,7 +88,7 @@ QString optionDescription(const QCommandLineOption &option)
     const bool stop = description.endsWith(QLatin1Char('.'));
     description.chop(stop ? 1 : 0);
     return description + QStringLiteral(" (default %1)").arg(option.defaultValues().join(QLatin1Char(',')))
-           + (stop ? QStringLiteral(".") : QString());
+        + (stop ? QStringLiteral(".") : QString());
 }
 
 QString optionLines(const QList<QCommandLineOption> &options, int indent, int column)
@@ -134,8 +134,8 @@ QString usageText(const Command &command, const QString &program)
 class Dispatch
 {
 public:
-    static int run(const Command &command, const QString &program, const QStringList &arguments,
-                   Invocation invocation, bool root)
+    static int run(const Command &command, const QString &program, const QStringList &arguments, Invocation invocation,
+                   bool root)
     {
         QCommandLineParser parser;
         parser.setOptionsAfterPositionalArgumentsMode(command.commands.empty() && !command.optionsFirst
@@ -171,9 +171,8 @@ public:
                     return run(c, program + QLatin1Char(' ') + c.name, rest.mid(1), invocation, false);
             }
             if (!command.run)
-                return invocation.usageError(rest.isEmpty()
-                                                 ? QStringLiteral("no command given")
-                                                 : QStringLiteral("unknown command '%1'").arg(rest.first()));
+                return invocation.usageError(rest.isEmpty() ? QStringLiteral("no command given")
+                                                            : QStringLiteral("unknown command '%1'").arg(rest.first()));
         }
         invocation.m_arguments = rest;
         return command.run(invocation);
@@ -224,7 +223,7 @@ QString helpText(const Command &command, const QString &program)
     if (command.run && !command.commands.empty()) {
         for (const Command &c : command.commands)
             text += QStringLiteral("  or:  ") + joined(program + QLatin1Char(' ') + c.name, c.synopsis)
-                    + QLatin1Char('\n');
+                + QLatin1Char('\n');
     }
     if (!command.summary.isEmpty())
         text += QLatin1Char('\n') + wrapped(command.summary, 0);

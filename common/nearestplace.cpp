@@ -17,10 +17,22 @@ std::optional<qsizetype> nearestPlace(const QList<QRect> &places, qsizetype from
         double along = 0;
         double across = 0;
         switch (direction) {
-        case Direction::Left: along = -offset.x(); across = offset.y(); break;
-        case Direction::Right: along = offset.x(); across = offset.y(); break;
-        case Direction::Up: along = -offset.y(); across = offset.x(); break;
-        case Direction::Down: along = offset.y(); across = offset.x(); break;
+        case Direction::Left:
+            along = -offset.x();
+            across = offset.y();
+            break;
+        case Direction::Right:
+            along = offset.x();
+            across = offset.y();
+            break;
+        case Direction::Up:
+            along = -offset.y();
+            across = offset.x();
+            break;
+        case Direction::Down:
+            along = offset.y();
+            across = offset.x();
+            break;
         }
         // Only what lies within 45 degrees of the direction.
         if (along <= 0 || std::abs(across) > along)

@@ -42,7 +42,8 @@ bool Clearing::clearRecord(int index)
     const DeviceMap &map = m_tables.deviceMap;
     if (index < 0 || index >= m_tables.keyStatusList.size() || quint32(index) >= map.keyRecordCount)
         return false;
-    const auto address = hextext::splitAddress(map.keyTableAddress + quint32(devicemap::kKeyRecordBytes) * quint32(index));
+    const auto address = hextext::splitAddress(map.keyTableAddress
+                                               + quint32(devicemap::kKeyRecordBytes) * quint32(index));
     if (!address || !m_link.writedatav20(m_tables.memorySelector, address->high, address->low, "00"))
         return false;
     keystatus::SetKeyState(m_tables.keyStatusList, index, KeyState::Empty);

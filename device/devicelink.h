@@ -23,8 +23,8 @@ public:
     virtual std::optional<QByteArray> ReadVersion(int bufferSize) = 0;
     // `count` blocks of 8 bytes from the address high:low (two upper-case
     // hex digits each), 16 characters per block; `mode` is "08".
-    virtual std::optional<QByteArray> readdatav20(int bufferSize, int count, QByteArrayView high,
-                                                  QByteArrayView low, QByteArrayView mode) = 0;
+    virtual std::optional<QByteArray> readdatav20(int bufferSize, int count, QByteArrayView high, QByteArrayView low,
+                                                  QByteArrayView mode) = 0;
     // Writes the bytes of the hex text `data` from the address high:low.
     virtual bool writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
                               QByteArrayView data) = 0;

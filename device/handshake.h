@@ -46,5 +46,4 @@ inline constexpr char kOldFirmwareModel[] = "8888";
 
 } // namespace handshake
 
-HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts,
-                              const std::function<void()> &linkFound = {});
+HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::function<void()> &linkFound = {});

@@ -19,8 +19,7 @@ public:
     std::optional<QByteArray> ReadVersion(int bufferSize) override;
     std::optional<QByteArray> readdatav20(int bufferSize, int count, QByteArrayView high, QByteArrayView low,
                                           QByteArrayView mode) override;
-    bool writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
-                      QByteArrayView data) override;
+    bool writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low, QByteArrayView data) override;
     std::optional<QByteArray> RBasicInfo(int bufferSize) override;
     bool SetCodeCarrierWave() override;
     std::optional<QByteArray> RCollectCodeInfo(int bufferSize) override;

@@ -23,12 +23,12 @@ struct linkstate::Exchange
     QMutex mutex;
     std::condition_variable_any wake;
     bool stop = false;
-    quint64 question = 0;          // serial of the prompt being waited for
-    std::optional<bool> answer;    // its answer, once given
+    quint64 question = 0;       // serial of the prompt being waited for
+    std::optional<bool> answer; // its answer, once given
 };
 
-linkstate::linkstate(DeviceLink &link, Prompts &prompts, QObject *promptContext,
-                     const QByteArray &deviceIdentity, QObject *parent)
+linkstate::linkstate(DeviceLink &link, Prompts &prompts, QObject *promptContext, const QByteArray &deviceIdentity,
+                     QObject *parent)
     : QThread(parent)
     , m_link(link)
     , m_prompts(prompts)

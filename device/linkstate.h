@@ -41,8 +41,8 @@ public:
 
     // `link` and `prompts` must outlive the thread. `promptContext` lives on
     // the user-interface thread; the prompts are run in its thread.
-    linkstate(DeviceLink &link, Prompts &prompts, QObject *promptContext,
-              const QByteArray &deviceIdentity, QObject *parent = nullptr);
+    linkstate(DeviceLink &link, Prompts &prompts, QObject *promptContext, const QByteArray &deviceIdentity,
+              QObject *parent = nullptr);
     ~linkstate() override;
 
     // Ask the monitor to end; safe from any thread, any number of times,

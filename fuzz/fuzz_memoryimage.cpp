@@ -1,8 +1,8 @@
 // Any 64 KiB of memory, as an image file the virtual remote loads and as the
 // memory keytutor meets at start-up: the image check, then the start-up
 // handshake reading the remote's map from it over the seven operations.
-#include "handshake.h"
 #include "factorylayout.h"
+#include "handshake.h"
 #include "prompts.h"
 #include "remotemap.h"
 #include "virtualremote.h"

@@ -39,9 +39,8 @@ int main(int argc, char *argv[])
         return 1;
     }
     const QString out = QString::fromLocal8Bit(argv[2]);
-    const QStringList targets{QStringLiteral("convertcode"), QStringLiteral("pulsetext"),
-                              QStringLiteral("signalfile"), QStringLiteral("memoryimage"),
-                              QStringLiteral("linkrequest")};
+    const QStringList targets{QStringLiteral("convertcode"), QStringLiteral("pulsetext"), QStringLiteral("signalfile"),
+                              QStringLiteral("memoryimage"), QStringLiteral("linkrequest")};
     for (const QString &t : targets)
         QDir().mkpath(out + QLatin1Char('/') + t);
 
@@ -68,25 +67,26 @@ int main(int argc, char *argv[])
         const QByteArray list = cells[timingsColumn].toLatin1();
 
         const QByteArray irFile = "Filetype: IR signals file\nVersion: 1\n#\nname: " + name.toLatin1()
-                                  + "\ntype: raw\nfrequency: " + QByteArray::number(carrier)
-                                  + "\nduty_cycle: 0.330000\ndata: " + list + '\n';
+            + "\ntype: raw\nfrequency: " + QByteArray::number(carrier) + "\nduty_cycle: 0.330000\ndata: " + list + '\n';
         const QByteArray capture = renderCapture(carrier, durations, quint32(row));
         const QByteArray body = PulseTextBody(EncodePulses(TrimCapture(capture), QString())).value_or(QByteArray());
 
         ok = put(out + QStringLiteral("/signalfile"), name + QStringLiteral(".txt"),
                  "frequency " + QByteArray::number(carrier) + '\n' + list + '\n')
-             && put(out + QStringLiteral("/signalfile"), name + QStringLiteral(".ir"), irFile)
-             && put(out + QStringLiteral("/pulsetext"), name, capture)
-             && put(out + QStringLiteral("/convertcode"), name, body) && ok;
+            && put(out + QStringLiteral("/signalfile"), name + QStringLiteral(".ir"), irFile)
+            && put(out + QStringLiteral("/pulsetext"), name, capture)
+            && put(out + QStringLiteral("/convertcode"), name, body) && ok;
     }
-    ok = put(out + QStringLiteral("/memoryimage"), QStringLiteral("desk"), factoryimage::build(factoryimage::primaryIdentity()))
-         && put(out + QStringLiteral("/memoryimage"), QStringLiteral("other"), factoryimage::build(factoryimage::otherIdentity()))
-         && ok;
+    ok = put(out + QStringLiteral("/memoryimage"), QStringLiteral("desk"),
+             factoryimage::build(factoryimage::primaryIdentity()))
+        && put(out + QStringLiteral("/memoryimage"), QStringLiteral("other"),
+               factoryimage::build(factoryimage::otherIdentity()))
+        && ok;
     // A start-up handshake, a learned key written, a capture asked for.
     ok = put(out + QStringLiteral("/linkrequest"), QStringLiteral("session"),
              "LINK\nVERSION 64\nINFO 256\nREAD 64 4 B0 3C 08\nREAD 131072 8192 00 00 08\n"
              "WRITE 5A 10 3C C0008022000A0102\nARM\nCOLLECT 10240\nCTL dump\n")
-         && ok;
+        && ok;
     if (!ok) {
         std::fprintf(stderr, "fuzz_seeds: cannot write into %s\n", argv[2]);
         return 1;

@@ -7,12 +7,12 @@
 #include <cerrno>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
 #include <string>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 

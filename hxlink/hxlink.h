@@ -29,8 +29,7 @@ HXLINK_API bool link_state(void);
 HXLINK_API bool ReadVersion(char *buffer, int size);
 /* `count` blocks of 8 bytes from the address high:low (two hex digits
  * each) as hex text, 16 characters per block; `mode` is "08". */
-HXLINK_API bool readdatav20(char *buffer, int size, int count, const char *high, const char *low,
-                            const char *mode);
+HXLINK_API bool readdatav20(char *buffer, int size, int count, const char *high, const char *low, const char *mode);
 /* Writes the bytes of the hex text `data` from the address high:low; the
  * selector is the one the remote's header names. */
 HXLINK_API bool writedatav20(const char *selector, const char *high, const char *low, const char *data);

@@ -2,8 +2,8 @@
 
 #include "devicelink.h"
 #include "hextext.h"
-#include "keytutortexts.h"
 #include "keysignal.h"
+#include "keytutortexts.h"
 
 namespace keyreading {
 

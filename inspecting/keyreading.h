@@ -1,7 +1,7 @@
 #pragma once
 
-#include "keystatuslist.h"
 #include "devicemap.h"
+#include "keystatuslist.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -32,9 +32,9 @@ struct StoredCode
 struct KeyRecord
 {
     int index = -1;
-    QString keyCode;         // from the key code list
+    QString keyCode; // from the key code list
     KeyState state = KeyState::Empty;
-    QByteArray hex;          // the record's 22 bytes, upper-case hex
+    QByteArray hex; // the record's 22 bytes, upper-case hex
 
     bool holdsCode() const { return state != KeyState::Empty; }
     // Bytes 3-5; empty for a key without a code.

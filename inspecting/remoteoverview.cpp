@@ -82,12 +82,11 @@ QList<UnusedCode> unusedCodes(const RemoteContents &remote)
     for (const StoredCode &code : remote.directory) {
         if (referenced.contains(code.id))
             continue;
-        const auto signal = ircodec::renderCode(code.id.toStdString(), hextext::upper(ircodec::kRawFormat, 2).toStdString(),
-                                                hextext::upper(quint32(code.blocks), 2).toStdString(),
-                                                remote.data.value(code.id).toStdString());
+        const auto signal = ircodec::renderCode(
+            code.id.toStdString(), hextext::upper(ircodec::kRawFormat, 2).toStdString(),
+            hextext::upper(quint32(code.blocks), 2).toStdString(), remote.data.value(code.id).toStdString());
         out.append({QString::fromLatin1(code.id), code.firstBlock, code.blocks,
-                    signal ? codenotation::rawText(*signal, code.blocks)
-                           : keytutortext::storedCodeUnsendable()});
+                    signal ? codenotation::rawText(*signal, code.blocks) : keytutortext::storedCodeUnsendable()});
     }
     return out;
 }

@@ -17,8 +17,7 @@ std::optional<ConvertedText> parseConvertedText(std::string_view text)
         return std::nullopt;
     ConvertedText t{std::string(text.substr(0, idEnd)), std::string(text.substr(idEnd + 2, aEnd - idEnd - 2)),
                     std::string(text.substr(aEnd + 1, bEnd - aEnd - 1)), std::string(text.substr(bEnd + 3))};
-    if (t.id.size() != 2 * kIdBytes || !isHexText(t.id) || !isHexText(t.a) || !isHexText(t.b)
-        || !isHexText(t.data)
+    if (t.id.size() != 2 * kIdBytes || !isHexText(t.id) || !isHexText(t.a) || !isHexText(t.b) || !isHexText(t.data)
         || t.a.size() % 2 || t.b.size() % 2 || t.data.size() % 2)
         return std::nullopt;
     return t;
@@ -103,8 +102,10 @@ std::optional<Code> protocolCode(std::string_view id, std::string_view a, std::s
 ConvertedText convertedText(const Code &code)
 {
     const ProtocolInfo *info = protocolInfo(code.protocol);
-    return ConvertedText{hexDigits(std::uint32_t(code.protocol), 2) + "0000", hexDigits(code.a, 2 * info->aBytes),
-                         hexDigits(code.b, 2 * info->bBytes), {}};
+    return ConvertedText{hexDigits(std::uint32_t(code.protocol), 2) + "0000",
+                         hexDigits(code.a, 2 * info->aBytes),
+                         hexDigits(code.b, 2 * info->bBytes),
+                         {}};
 }
 
 } // namespace ircodec

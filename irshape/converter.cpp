@@ -63,8 +63,8 @@ void convertPulseBody(std::string_view body, std::string &out)
         convertDurations(*d, out);
 }
 
-std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::string_view b,
-                                 std::string_view dataHex, int holdMs, bool toggle)
+std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::string_view b, std::string_view dataHex,
+                                 int holdMs, bool toggle)
 {
     const auto widths = fieldWidths(id);
     const auto idValue = hexValue(id);

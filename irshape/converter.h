@@ -29,7 +29,7 @@ std::string rawCodeId(std::span<const std::uint8_t> data);
 // The signal a code renders as: a protocol id with its fields, or a stored
 // code with its data (hex, whole blocks). holdMs adds protocol repeats;
 // `toggle` is the press's toggle bit for protocols that have one.
-std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::string_view b,
-                                 std::string_view dataHex, int holdMs = 0, bool toggle = false);
+std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::string_view b, std::string_view dataHex,
+                                 int holdMs = 0, bool toggle = false);
 
 } // namespace ircodec

@@ -11,7 +11,7 @@ namespace ircodec {
 // Working storage of `size` elements for one call: in place up to N, so
 // that the common signal costs no allocation, on the heap beyond. The
 // elements start out unset.
-template <typename T, std::size_t N>
+template<typename T, std::size_t N>
 class Scratch
 {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);

@@ -91,7 +91,11 @@ std::vector<Burst> splitBursts(DurationSpan d, int minGapUs);
 class BurstCursor
 {
 public:
-    BurstCursor(DurationSpan d, int minGapUs) : m_d(d), m_minGapUs(minGapUs) {}
+    BurstCursor(DurationSpan d, int minGapUs)
+        : m_d(d)
+        , m_minGapUs(minGapUs)
+    {
+    }
     // The next burst; nothing after the last.
     std::optional<Burst> next();
 

@@ -47,7 +47,8 @@ std::optional<ircodec::Signal> codeSignal(const QByteArray &record, const QByteA
     const auto code = recordCode(record);
     if (!code)
         return std::nullopt;
-    auto signal = ircodec::renderCode(code->id, code->a, code->b, blocks.toHex().toUpper().toStdString(), holdMs, toggle);
+    auto signal = ircodec::renderCode(code->id, code->a, code->b, blocks.toHex().toUpper().toStdString(), holdMs,
+                                      toggle);
     if (!signal || signal->durations.empty())
         return std::nullopt;
     return signal;

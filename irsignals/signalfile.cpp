@@ -327,7 +327,8 @@ std::optional<SignalFile> read(const QString &path, QString *error)
     if (looksLikeIrFile(text)) {
         SignalFile loaded = parseIrFile(text);
         if (loaded.keys.isEmpty())
-            return fail(loaded.skipped.isEmpty() ? signaltexts::noSignals() : signaltexts::noSignalRead(loaded.skipped));
+            return fail(loaded.skipped.isEmpty() ? signaltexts::noSignals()
+                                                 : signaltexts::noSignalRead(loaded.skipped));
         return loaded;
     }
     QString why;

@@ -17,7 +17,10 @@ struct NamedSignal
     int line = 0; // where the signal begins in its file
 
     bool isRaw() const { return signal.startsWith(QLatin1String("raw:"), Qt::CaseInsensitive); }
-    friend bool operator==(const NamedSignal &x, const NamedSignal &y) { return x.name == y.name && x.signal == y.signal; }
+    friend bool operator==(const NamedSignal &x, const NamedSignal &y)
+    {
+        return x.name == y.name && x.signal == y.signal;
+    }
 };
 
 // The keys read from a file of signals, and the signals of it that were left

@@ -9,9 +9,18 @@
 // key's signal cannot be rendered.
 namespace signaltexts {
 
-inline QString rawTakesNoOptions() { return QStringLiteral("raw signals take no options"); }
-inline QString expectedRaw() { return QStringLiteral("expected raw:FREQ_HZ:D1,D2,..."); }
-inline QString rawUsage() { return QStringLiteral("raw:FREQ_HZ:D1,D2,... (microseconds, mark first)"); }
+inline QString rawTakesNoOptions()
+{
+    return QStringLiteral("raw signals take no options");
+}
+inline QString expectedRaw()
+{
+    return QStringLiteral("expected raw:FREQ_HZ:D1,D2,...");
+}
+inline QString rawUsage()
+{
+    return QStringLiteral("raw:FREQ_HZ:D1,D2,... (microseconds, mark first)");
+}
 inline QString carrierOutOfRange(const QString &carrier, int maxHz)
 {
     return QStringLiteral("carrier '%1' is not a frequency in Hz from 0 to %2").arg(carrier, QString::number(maxHz));
@@ -47,8 +56,14 @@ inline QString protocolUsage(const QString &protocol)
 }
 
 // Where in a file a fault lies
-inline QString inFile(const QString &file, const QString &why) { return QStringLiteral("%1: %2").arg(file, why); }
-inline QString atLine(int line, const QString &why) { return QStringLiteral("line %1: %2").arg(line).arg(why); }
+inline QString inFile(const QString &file, const QString &why)
+{
+    return QStringLiteral("%1: %2").arg(file, why);
+}
+inline QString atLine(int line, const QString &why)
+{
+    return QStringLiteral("line %1: %2").arg(line).arg(why);
+}
 inline QString atSignal(int line, const QString &name, const QString &why)
 {
     return QStringLiteral("line %1: %2: %3").arg(line).arg(name, why);
@@ -63,7 +78,10 @@ inline QString notADuration(const QString &word)
 {
     return QStringLiteral("'%1' is not a duration in microseconds").arg(word);
 }
-inline QString noData() { return QStringLiteral("no data"); }
+inline QString noData()
+{
+    return QStringLiteral("no data");
+}
 inline QString dataNotDuration(const QString &word)
 {
     return QStringLiteral("data holds '%1', not a duration").arg(word);
@@ -76,8 +94,14 @@ inline QString commandNotFourBytes(const QString &value)
 {
     return QStringLiteral("command '%1' is not 4 hex bytes").arg(value);
 }
-inline QString noType() { return QStringLiteral("no type"); }
-inline QString unknownType(const QString &type) { return QStringLiteral("unknown type '%1'").arg(type); }
+inline QString noType()
+{
+    return QStringLiteral("no type");
+}
+inline QString unknownType(const QString &type)
+{
+    return QStringLiteral("unknown type '%1'").arg(type);
+}
 inline QString parsedOutOfRange(const QString &protocol, quint32 address, quint32 command)
 {
     return QStringLiteral("%1 address 0x%2 or command 0x%3 out of range")
@@ -87,20 +111,39 @@ inline QString parsedOutOfRange(const QString &protocol, quint32 address, quint3
 }
 inline QString protocolNotSendable(const QString &protocol, const QStringList &protocols)
 {
-    return QStringLiteral("protocol '%1' cannot be sent (protocols: %2)").arg(protocol, protocols.join(QLatin1String(", ")));
+    return QStringLiteral("protocol '%1' cannot be sent (protocols: %2)")
+        .arg(protocol, protocols.join(QLatin1String(", ")));
 }
-inline QString needsHz(const QString &word) { return QStringLiteral("%1 needs a number of Hz").arg(word); }
-inline QString noDurations() { return QStringLiteral("no durations"); }
-inline QString tooLargeForSignals() { return QStringLiteral("too large for a file of signals"); }
-inline QString noSignals() { return QStringLiteral("no signals"); }
+inline QString needsHz(const QString &word)
+{
+    return QStringLiteral("%1 needs a number of Hz").arg(word);
+}
+inline QString noDurations()
+{
+    return QStringLiteral("no durations");
+}
+inline QString tooLargeForSignals()
+{
+    return QStringLiteral("too large for a file of signals");
+}
+inline QString noSignals()
+{
+    return QStringLiteral("no signals");
+}
 inline QString noSignalRead(const QStringList &skipped)
 {
     return QStringLiteral("no signal could be read (%1)").arg(skipped.join(QLatin1String("; ")));
 }
 
 // Rendering the signal of a key record
-inline QString recordOutsideMemory(int index) { return QStringLiteral("key record %1 lies outside the memory").arg(index); }
-inline QString recordHoldsNoCode(int index) { return QStringLiteral("key record %1 holds no code").arg(index); }
+inline QString recordOutsideMemory(int index)
+{
+    return QStringLiteral("key record %1 lies outside the memory").arg(index);
+}
+inline QString recordHoldsNoCode(int index)
+{
+    return QStringLiteral("key record %1 holds no code").arg(index);
+}
 inline QString recordNotRenderable(int index, const QString &recordHex)
 {
     return QStringLiteral("key record %1 names no code the remote can render: %2").arg(index).arg(recordHex);

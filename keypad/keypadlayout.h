@@ -15,11 +15,11 @@
 
 struct KeypadKey
 {
-    const char *path;     // UTF-8 key label, e.g. "POWER/TV", "CBL/前"
-    const char *code;     // two hexadecimal digits, e.g. "00", "85"
-    const char *control;  // design control name, "IBtn1" ... "IBtn73"
-    const char *handler;  // control whose click handler this key uses
-    QRect place;          // left, top, width, height inside the keypad box
+    const char *path;    // UTF-8 key label, e.g. "POWER/TV", "CBL/前"
+    const char *code;    // two hexadecimal digits, e.g. "00", "85"
+    const char *control; // design control name, "IBtn1" ... "IBtn73"
+    const char *handler; // control whose click handler this key uses
+    QRect place;         // left, top, width, height inside the keypad box
 
     QString pathText() const { return QString::fromUtf8(path); }
     QString codeText() const { return QString::fromLatin1(code); }

@@ -30,11 +30,11 @@ QString keyPictureName(int value)
 
 const QStringList &panelPictureNames()
 {
-    static const QStringList names{
-        QStringLiteral("jpgred"),     QStringLiteral("jpgblue"),    QStringLiteral("jpggreen"),
-        QStringLiteral("gifquilto"),  QStringLiteral("jpgjingtai"), QStringLiteral("stopdelete"),
-        QStringLiteral("deletehui"),  QStringLiteral("delete"),     QStringLiteral("clear"),
-        QStringLiteral("clearhui")};
+    static const QStringList names{QStringLiteral("jpgred"),     QStringLiteral("jpgblue"),
+                                   QStringLiteral("jpggreen"),   QStringLiteral("gifquilto"),
+                                   QStringLiteral("jpgjingtai"), QStringLiteral("stopdelete"),
+                                   QStringLiteral("deletehui"),  QStringLiteral("delete"),
+                                   QStringLiteral("clear"),      QStringLiteral("clearhui")};
     return names;
 }
 
@@ -57,8 +57,8 @@ bool takesDoublePictures(qreal screenRatio)
 
 const QStringList &packFileNames()
 {
-    static const QStringList names{
-        QStringLiteral("keyart1.rcc"), QStringLiteral("keyart2.rcc"), QStringLiteral("keyart3.rcc"),
-        QStringLiteral("panelart.rcc"), QStringLiteral("keyart4.rcc")};
+    static const QStringList names{QStringLiteral("keyart1.rcc"), QStringLiteral("keyart2.rcc"),
+                                   QStringLiteral("keyart3.rcc"), QStringLiteral("panelart.rcc"),
+                                   QStringLiteral("keyart4.rcc")};
     return names;
 }

@@ -13,14 +13,14 @@
 // The four looks of a key, one set of 168 pictures each (picture numbers 0 to
 // 167, one per possible key code value).
 enum class KeySet {
-    Empty,     // EmptyKeyPictures, slots 1-168, keyart1
-    Learned,   // LearnedKeyPictures, slots 169-336, keyart2
-    Learning,  // LearningKeyPictures, slots 337-504, keyart3
-    Assigned,  // AssignedKeyPictures, slots 505-672, keyart4
+    Empty,    // EmptyKeyPictures, slots 1-168, keyart1
+    Learned,  // LearnedKeyPictures, slots 169-336, keyart2
+    Learning, // LearningKeyPictures, slots 337-504, keyart3
+    Assigned, // AssignedKeyPictures, slots 505-672, keyart4
 };
 
 inline constexpr int kPicturesPerSet = 168;
-inline constexpr int kKeyPictureSlots = 1 + 4 * kPicturesPerSet;  // slot 0 unused
+inline constexpr int kKeyPictureSlots = 1 + 4 * kPicturesPerSet; // slot 0 unused
 
 // The first slot of a set: 1, 169, 337 or 505.
 int firstSlotOf(KeySet set);

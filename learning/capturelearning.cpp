@@ -1,8 +1,8 @@
 #include "capturelearning.h"
 
 #include "codeconverter.h"
-#include "pulseencoding.h"
 #include "pulsebody.h"
+#include "pulseencoding.h"
 
 CaptureLearning learnFromCapture(QByteArrayView rawCapture, QStringView keyCode, CodeConverter &converter,
                                  CodeStorage &storage)
@@ -18,7 +18,7 @@ CaptureLearning learnFromCapture(QByteArrayView rawCapture, QStringView keyCode,
     // The durations the code was converted from, so that a signal stored
     // before from another capture is recognised as the same.
     const auto captured = ircodec::parsePulseBody(std::string_view(body.constData(), std::size_t(body.size())));
-    learning.outcome = storage.learn(keyCode, learning.converted, captured ? std::span<const int>(*captured)
-                                                                           : std::span<const int>());
+    learning.outcome = storage.learn(keyCode, learning.converted,
+                                     captured ? std::span<const int>(*captured) : std::span<const int>());
     return learning;
 }

@@ -170,8 +170,8 @@ std::optional<QByteArray> CodeStorage::storedData(QByteArrayView id)
     const int blocks = entryBlocks(entry);
     if (entry.isEmpty() || blocks == 0)
         return std::nullopt;
-    const quint64 address =
-        quint64(m_tables.deviceMap.customAreaAddress) + quint64(devicemap::kBlockBytes) * entryFirstBlock(entry);
+    const quint64 address = quint64(m_tables.deviceMap.customAreaAddress)
+        + quint64(devicemap::kBlockBytes) * entryFirstBlock(entry);
     if (address + quint64(blocks) * devicemap::kBlockBytes > quint64(devicemap::kHighestAddress) + 1)
         return std::nullopt;
     const qsizetype digits = qsizetype(blocks) * kBlockDigits;

@@ -45,7 +45,7 @@ struct ConvertedCode
     QByteArray id;     // six hex digits
     QByteArray fieldA; // hex pairs, may be empty
     QByteArray fieldB;
-    QByteArray data;   // hex pairs, may be empty
+    QByteArray data; // hex pairs, may be empty
 
     friend bool operator==(const ConvertedCode &, const ConvertedCode &) = default;
 };

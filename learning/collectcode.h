@@ -28,19 +28,19 @@ public:
     static constexpr int kStopRequested = 2;
 
     enum class End {
-        NotEnded,  // still running, or not started
-        NotReady,  // the remote refused to get ready for a signal
-        Captured,  // a capture arrived
-        Stopped,   // the owner asked to stop
-        TimedOut,  // nothing arrived within the time limit
-        LinkLost,  // the remote went away during the wait
+        NotEnded, // still running, or not started
+        NotReady, // the remote refused to get ready for a signal
+        Captured, // a capture arrived
+        Stopped,  // the owner asked to stop
+        TimedOut, // nothing arrived within the time limit
+        LinkLost, // the remote went away during the wait
     };
     Q_ENUM(End)
 
     // `link` and `control` must outlive the thread. `timeLimit` is measured
     // on a monotonic clock from the start of the run.
-    TCollectCode(DeviceLink &link, const std::atomic<int> &control,
-                 std::chrono::milliseconds timeLimit = kTimeLimit, QObject *parent = nullptr);
+    TCollectCode(DeviceLink &link, const std::atomic<int> &control, std::chrono::milliseconds timeLimit = kTimeLimit,
+                 QObject *parent = nullptr);
     // Waits for the run to end; the owner asks it to stop first.
     ~TCollectCode() override;
 

@@ -23,9 +23,9 @@ struct KeyPictureChange
 {
     enum class Look { Assigned, Learned };
 
-    int button = 0;                // index into the button codes given
-    Look look = Look::Assigned;    // which picture set to show
-    bool disableFirst = false;     // set IsEnable false before showing the picture
+    int button = 0;             // index into the button codes given
+    Look look = Look::Assigned; // which picture set to show
+    bool disableFirst = false;  // set IsEnable false before showing the picture
 
     friend bool operator==(const KeyPictureChange &, const KeyPictureChange &) = default;
 };

@@ -120,8 +120,9 @@ std::optional<QByteArray> encode(QByteArrayView text)
             ++slot;
         }
         const bool hasNext = len > p + kWordChars;
-        const QByteArrayView next = hasNext ? text.sliced(p + kWordChars).first(std::min<qsizetype>(kWordChars, len - p - kWordChars))
-                                            : QByteArrayView();
+        const QByteArrayView next = hasNext
+            ? text.sliced(p + kWordChars).first(std::min<qsizetype>(kWordChars, len - p - kWordChars))
+            : QByteArrayView();
         const bool isOverflow = w == kOverflow;
 
         // An overflow word where a mark belongs.
@@ -321,7 +322,8 @@ std::optional<QByteArray> PulseTextBody(QByteArrayView text)
     constexpr int kMaxRateDigits = 8;
     for (int countDigits = 1; countDigits <= kMaxCountDigits && countDigits < text.size(); ++countDigits) {
         const QByteArrayView count = text.first(countDigits);
-        if (count.front() == '0' || !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        if (count.front() == '0'
+            || !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }))
             break;
         const int frames = count.toByteArray().toInt();
         for (int rateDigits = 2; rateDigits <= kMaxRateDigits; ++rateDigits) {

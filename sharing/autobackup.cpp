@@ -18,7 +18,8 @@ const QString kSuffix = QStringLiteral(".hlv718");
 // Only files named as this unit names them are ever removed.
 bool isAutomaticName(const QString &fileName)
 {
-    static const QRegularExpression name(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(-\\d+)?\\.hlv718$"));
+    static const QRegularExpression name(
+        QStringLiteral("^\\d{4}-\\d\\d-\\d\\d_\\d\\d-\\d\\d-\\d\\d(-\\d+)?\\.hlv718$"));
     return name.match(fileName).hasMatch();
 }
 
@@ -47,11 +48,13 @@ QString folder()
     QDir dir(user);
     if (!dir.exists(QStringLiteral("backups")) && !dir.mkdir(QStringLiteral("backups")))
         return {};
-    QFile::setPermissions(dir.filePath(QStringLiteral("backups")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir.filePath(QStringLiteral("backups")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return dir.filePath(QStringLiteral("backups"));
 }
 
-QString write(DeviceLink &link, const DeviceTables &tables, const QString &folderPath, QString *error, const QDateTime &now)
+QString write(DeviceLink &link, const DeviceTables &tables, const QString &folderPath, QString *error,
+              const QDateTime &now)
 {
     if (folderPath.isEmpty()) {
         *error = sharingtexts::noBackupFolder();

@@ -26,11 +26,11 @@ struct MapField
 };
 
 constexpr MapField kMapFields[] = {
-    {"descriptor", &DeviceMap::descriptorAddress, true},  {"offset", &DeviceMap::addressOffset, true},
-    {"keyrecords", &DeviceMap::keyRecordCount, false},    {"slots", &DeviceMap::directorySlotCount, false},
-    {"blocks", &DeviceMap::customBlockCount, false},      {"keytable", &DeviceMap::keyTableAddress, true},
-    {"known", &DeviceMap::knownCodesAddress, true},       {"allocation", &DeviceMap::allocationMapAddress, true},
-    {"custom", &DeviceMap::customAreaAddress, true},      {"keycodes", &DeviceMap::keyCodeCount, false},
+    {"descriptor", &DeviceMap::descriptorAddress, true}, {"offset", &DeviceMap::addressOffset, true},
+    {"keyrecords", &DeviceMap::keyRecordCount, false},   {"slots", &DeviceMap::directorySlotCount, false},
+    {"blocks", &DeviceMap::customBlockCount, false},     {"keytable", &DeviceMap::keyTableAddress, true},
+    {"known", &DeviceMap::knownCodesAddress, true},      {"allocation", &DeviceMap::allocationMapAddress, true},
+    {"custom", &DeviceMap::customAreaAddress, true},     {"keycodes", &DeviceMap::keyCodeCount, false},
 };
 
 QByteArray mapLine(const DeviceMap &map)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "learnedkeys.h"
 #include "devicemap.h"
+#include "learnedkeys.h"
 
 #include <QByteArray>
 #include <QList>

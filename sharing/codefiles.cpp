@@ -49,7 +49,8 @@ QString durationsText(const ircodec::Durations &d)
 
 QByteArray writeIr(const QList<NamedSignal> &items)
 {
-    QString out = QStringLiteral("Filetype: %1\nVersion: %2\n").arg(QLatin1String(kIrFiletype), QLatin1String(kIrVersion));
+    QString out =
+        QStringLiteral("Filetype: %1\nVersion: %2\n").arg(QLatin1String(kIrFiletype), QLatin1String(kIrVersion));
     for (const NamedSignal &s : items) {
         out += QStringLiteral("# \nname: %1\n").arg(s.name);
         const auto parsed = s.code ? signalfile::parsedFields(*s.code) : std::nullopt;
@@ -335,7 +336,8 @@ QString prontoCode(const ircodec::Signal &signal)
     QStringList words{QStringLiteral("0000"), QStringLiteral("%1").arg(frequencyWord, 4, 16, QLatin1Char('0')),
                       QStringLiteral("%1").arg(d.size() / 2, 4, 16, QLatin1Char('0')), QStringLiteral("0000")};
     for (int us : d)
-        words << QStringLiteral("%1").arg(std::clamp(int(std::lround(us / period)), 1, 0xFFFF), 4, 16, QLatin1Char('0'));
+        words << QStringLiteral("%1").arg(std::clamp(int(std::lround(us / period)), 1, 0xFFFF), 4, 16,
+                                          QLatin1Char('0'));
     return words.join(QLatin1Char(' ')).toUpper();
 }
 

@@ -18,7 +18,8 @@ namespace {
 
 QString codeDescription(const ConvertedCode &code)
 {
-    const auto protocol = ircodec::protocolCode(code.id.toStdString(), code.fieldA.toStdString(), code.fieldB.toStdString());
+    const auto protocol = ircodec::protocolCode(code.id.toStdString(), code.fieldA.toStdString(),
+                                                code.fieldB.toStdString());
     if (protocol)
         return QString::fromStdString(ircodec::codeText(*protocol));
     return sharingtexts::rawBytes(code.data.size() / 2);
@@ -106,8 +107,8 @@ std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &ite
 }
 
 std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &items, int signalIndex,
-                                           const QString &keyCode, const DeviceTables &tables,
-                                           CodeConverter &converter, QString *error)
+                                           const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
+                                           QString *error)
 {
     const auto codes = convertAll(items, converter, error);
     if (!codes)
@@ -131,9 +132,8 @@ std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &ite
         names << s.name;
     const namematch::Match m = namematch::match(signalName, names);
     if (m.kind != namematch::Match::Kind::Matched) {
-        *error = m.kind == namematch::Match::Kind::Unmatched
-            ? sharingtexts::noSignalNamed(signalName)
-            : sharingtexts::severalSignalsNamed(signalName);
+        *error = m.kind == namematch::Match::Kind::Unmatched ? sharingtexts::noSignalNamed(signalName)
+                                                             : sharingtexts::severalSignalsNamed(signalName);
         return std::nullopt;
     }
     return planImportSignal(items, m.key, keyCode, tables, converter, error);
@@ -183,8 +183,8 @@ std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const Back
     }
     for (const LearnedKey &key : remote.keys)
         if (wanted(key.index) && !inBackup.contains(key.index))
-            clears << KeyChange{KeyChange::Kind::Clear, key.index, remoteKeyList.codes[key.index],
-                                remoteKeyList.paths[key.index], {}, {}};
+            clears << KeyChange{KeyChange::Kind::Clear,         key.index, remoteKeyList.codes[key.index],
+                                remoteKeyList.paths[key.index], {},        {}};
     return clears + writes;
 }
 

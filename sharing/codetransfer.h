@@ -36,11 +36,11 @@ struct KeyChange
 {
     enum class Kind { Write, Clear };
     Kind kind = Kind::Write;
-    int index = -1;       // key record number
+    int index = -1; // key record number
     QByteArray keyCode;
     QString path;
-    QString source;       // the signal's name, or the backup's description of the code
-    ConvertedCode code;   // for Write
+    QString source;     // the signal's name, or the backup's description of the code
+    ConvertedCode code; // for Write
 };
 
 struct ImportPlan
@@ -63,8 +63,8 @@ std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &ite
                                         CodeConverter &converter, QString *error);
 // Signal `signalIndex` of the file into the key with this code.
 std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &items, int signalIndex,
-                                           const QString &keyCode, const DeviceTables &tables,
-                                           CodeConverter &converter, QString *error);
+                                           const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
+                                           QString *error);
 // One signal, named as the matching rules say, into the key with this code.
 std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &items, const QString &signalName,
                                         const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,

@@ -3,12 +3,12 @@
 #include "codestorage.h"
 #include "codetext.h"
 #include "converter.h"
+#include "devicemap.h"
 #include "hextext.h"
 #include "keypadlayout.h"
 #include "keysignal.h"
 #include "keystatuslist.h"
 #include "labelcheck.h"
-#include "devicemap.h"
 #include "sharingtexts.h"
 
 namespace learnedkeys {
@@ -52,14 +52,20 @@ std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tabl
         const QByteArray whole = table.mid(qsizetype(recordDigits) * i, recordDigits);
         const auto parts = recordParts(whole);
         if (!parts) {
-            *error = sharingtexts::recordUnreadable(QString::fromLatin1(keyCode), pathOf(keyCode), QString::fromLatin1(whole));
+            *error = sharingtexts::recordUnreadable(QString::fromLatin1(keyCode), pathOf(keyCode),
+                                                    QString::fromLatin1(whole));
             return std::nullopt;
         }
-        LearnedKey key{i, keyCode, pathOf(keyCode), whole.first(6 + parts->id.size() + parts->fieldA.size() + parts->fieldB.size()).toUpper(), {}};
+        LearnedKey key{i,
+                       keyCode,
+                       pathOf(keyCode),
+                       whole.first(6 + parts->id.size() + parts->fieldA.size() + parts->fieldB.size()).toUpper(),
+                       {}};
         if (parts->stored) {
             const auto data = storage.storedData(parts->id);
             if (!data) {
-                *error = sharingtexts::codeDataUnreadable(QString::fromLatin1(parts->id), QString::fromLatin1(keyCode), key.path);
+                *error = sharingtexts::codeDataUnreadable(QString::fromLatin1(parts->id), QString::fromLatin1(keyCode),
+                                                          key.path);
                 return std::nullopt;
             }
             key.data = *data;

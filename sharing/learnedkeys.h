@@ -17,11 +17,11 @@ struct DeviceTables;
 // the custom code area, its data blocks.
 struct LearnedKey
 {
-    int index = -1;      // key record number
-    QByteArray keyCode;  // two hex digits, as the remote's key code list gives it
-    QString path;        // the key's label, e.g. "TV/VOL+"
-    QByteArray record;   // hex, upper case
-    QByteArray data;     // hex, whole 8-byte blocks; empty for a code the remote renders itself
+    int index = -1;     // key record number
+    QByteArray keyCode; // two hex digits, as the remote's key code list gives it
+    QString path;       // the key's label, e.g. "TV/VOL+"
+    QByteArray record;  // hex, upper case
+    QByteArray data;    // hex, whole 8-byte blocks; empty for a code the remote renders itself
 
     friend bool operator==(const LearnedKey &, const LearnedKey &) = default;
 };

@@ -22,8 +22,8 @@ struct Match
 {
     enum class Kind { Matched, Ambiguous, Unmatched };
     Kind kind = Kind::Unmatched;
-    int key = -1;           // index into the paths, when matched
-    QList<int> candidates;  // the keys an ambiguous name could mean
+    int key = -1;          // index into the paths, when matched
+    QList<int> candidates; // the keys an ambiguous name could mean
 };
 
 Match match(const QString &name, const QStringList &paths);

@@ -13,20 +13,32 @@
 namespace sharingtexts {
 
 // Reading a file whole
-inline QString aBackup() { return QStringLiteral("a backup"); }
-inline QString aFileOfCodes() { return QStringLiteral("a file of codes"); }
+inline QString aBackup()
+{
+    return QStringLiteral("a backup");
+}
+inline QString aFileOfCodes()
+{
+    return QStringLiteral("a file of codes");
+}
 inline QString tooLargeFor(const QString &path, const QString &what)
 {
     return QStringLiteral("%1: too large for %2").arg(path, what);
 }
 
 // Backups
-inline QString notMapField(const QString &word) { return QStringLiteral("'%1' is not a memory map field").arg(word); }
+inline QString notMapField(const QString &word)
+{
+    return QStringLiteral("'%1' is not a memory map field").arg(word);
+}
 inline QString mapNeedsFields(std::size_t count)
 {
     return QStringLiteral("the memory map needs its %1 fields").arg(count);
 }
-inline QString textAfterEnd() { return QStringLiteral("text after \"end\""); }
+inline QString textAfterEnd()
+{
+    return QStringLiteral("text after \"end\"");
+}
 inline QString notABackup(const QString &firstLine)
 {
     return QStringLiteral("not a backup of an HLV-718 (it begins with \"%1\")").arg(firstLine);
@@ -35,23 +47,50 @@ inline QString backupVersionUnsupported(const QString &version, int supported)
 {
     return QStringLiteral("backup format version %1 is not supported (version %2 is)").arg(version).arg(supported);
 }
-inline QString notFourHexDigits(const QString &item) { return QStringLiteral("the %1 is not four hex digits").arg(item); }
+inline QString notFourHexDigits(const QString &item)
+{
+    return QStringLiteral("the %1 is not four hex digits").arg(item);
+}
 inline QString keyCodeNotTwoHexDigits(const QString &code)
 {
     return QStringLiteral("key code '%1' is not two hex digits").arg(code);
 }
-inline QString keyHasNoRecord(const QString &code) { return QStringLiteral("key %1 has no record").arg(code); }
-inline QString keyAppearsTwice(const QString &code) { return QStringLiteral("key %1 appears twice").arg(code); }
-inline QString beforeAnyKey(const QString &item) { return QStringLiteral("\"%1\" before any key").arg(item); }
+inline QString keyHasNoRecord(const QString &code)
+{
+    return QStringLiteral("key %1 has no record").arg(code);
+}
+inline QString keyAppearsTwice(const QString &code)
+{
+    return QStringLiteral("key %1 appears twice").arg(code);
+}
+inline QString beforeAnyKey(const QString &item)
+{
+    return QStringLiteral("\"%1\" before any key").arg(item);
+}
 inline QString notKeyRecord(const QString &record)
 {
     return QStringLiteral("'%1' is not a learned key record").arg(record);
 }
-inline QString dataNotBlocks() { return QStringLiteral("the data is not whole 8-byte blocks of hex (at most 255)"); }
-inline QString unknownItem(const QString &item) { return QStringLiteral("unknown item \"%1\"").arg(item); }
-inline QString fileEmpty() { return QStringLiteral("the file is empty"); }
-inline QString headerMissing() { return QStringLiteral("the model, firmware, identity or memory map is missing"); }
-inline QString backupCutShort() { return QStringLiteral("the file ends before \"end\": it was cut short"); }
+inline QString dataNotBlocks()
+{
+    return QStringLiteral("the data is not whole 8-byte blocks of hex (at most 255)");
+}
+inline QString unknownItem(const QString &item)
+{
+    return QStringLiteral("unknown item \"%1\"").arg(item);
+}
+inline QString fileEmpty()
+{
+    return QStringLiteral("the file is empty");
+}
+inline QString headerMissing()
+{
+    return QStringLiteral("the model, firmware, identity or memory map is missing");
+}
+inline QString backupCutShort()
+{
+    return QStringLiteral("the file ends before \"end\": it was cut short");
+}
 inline QString keyDataMissing(const QString &code)
 {
     return QStringLiteral("key %1: %2").arg(code, QStringLiteral("its code's data is missing"));
@@ -60,19 +99,29 @@ inline QString keyDataNeedless(const QString &code)
 {
     return QStringLiteral("key %1: %2").arg(code, QStringLiteral("data given for a code that needs none"));
 }
-inline QString remoteUnreadable() { return QStringLiteral("the remote's memory could not be read"); }
+inline QString remoteUnreadable()
+{
+    return QStringLiteral("the remote's memory could not be read");
+}
 inline QString otherModel(const QString &backupModel, const QString &remoteModel)
 {
     return QStringLiteral("the backup was made for model %1, the remote is model %2").arg(backupModel, remoteModel);
 }
 inline QString otherMemoryMap(const QString &backupMap, const QString &remoteMap)
 {
-    return QStringLiteral("the backup was made for another memory map (%1), the remote has %2").arg(backupMap, remoteMap);
+    return QStringLiteral("the backup was made for another memory map (%1), the remote has %2")
+        .arg(backupMap, remoteMap);
 }
 
 // Automatic backups
-inline QString noBackupFolder() { return QStringLiteral("no folder for automatic backups"); }
-inline QString userFolderUnmade() { return QStringLiteral("the per-user folder cannot be made"); }
+inline QString noBackupFolder()
+{
+    return QStringLiteral("no folder for automatic backups");
+}
+inline QString userFolderUnmade()
+{
+    return QStringLiteral("the per-user folder cannot be made");
+}
 inline QString noBackupBeforeChange(const QString &why)
 {
     return QStringLiteral("keytutor: no automatic backup before the change: %1").arg(why);
@@ -84,31 +133,67 @@ inline QString irHeaderUnsupported(int line, const QString &key, const QString &
     return QStringLiteral("line %1: %2 '%3' is not supported (\"%4\" is)").arg(line).arg(key, value, supported);
 }
 // Files of codes: lircd.conf files
-inline QString beginRemoteInRemote() { return QStringLiteral("\"begin remote\" inside a remote"); }
-inline QString endRemoteWithoutBegin() { return QStringLiteral("\"end remote\" without its \"begin remote\""); }
+inline QString beginRemoteInRemote()
+{
+    return QStringLiteral("\"begin remote\" inside a remote");
+}
+inline QString endRemoteWithoutBegin()
+{
+    return QStringLiteral("\"end remote\" without its \"begin remote\"");
+}
 inline QString onlyRawCodes()
 {
     return QStringLiteral("only remotes with raw_codes can be read, not codes of a protocol");
 }
-inline QString rawCodesOutsideRemote() { return QStringLiteral("raw_codes outside a remote"); }
-inline QString endRawCodesWithoutBegin() { return QStringLiteral("\"end raw_codes\" without its begin"); }
-inline QString nameIsOneWord() { return QStringLiteral("a name is one word"); }
-inline QString durationsBeforeName() { return QStringLiteral("durations before the first name"); }
-inline QString outsideRemote(const QString &text) { return QStringLiteral("'%1' outside a remote").arg(text); }
-inline QString remoteCutShort() { return QStringLiteral("the file ends inside a remote: it was cut short"); }
-inline QString noRawCodes() { return QStringLiteral("no raw codes"); }
+inline QString rawCodesOutsideRemote()
+{
+    return QStringLiteral("raw_codes outside a remote");
+}
+inline QString endRawCodesWithoutBegin()
+{
+    return QStringLiteral("\"end raw_codes\" without its begin");
+}
+inline QString nameIsOneWord()
+{
+    return QStringLiteral("a name is one word");
+}
+inline QString durationsBeforeName()
+{
+    return QStringLiteral("durations before the first name");
+}
+inline QString outsideRemote(const QString &text)
+{
+    return QStringLiteral("'%1' outside a remote").arg(text);
+}
+inline QString remoteCutShort()
+{
+    return QStringLiteral("the file ends inside a remote: it was cut short");
+}
+inline QString noRawCodes()
+{
+    return QStringLiteral("no raw codes");
+}
 // Files of codes: Pronto lists
 inline QString expectedProntoLine(int line)
 {
     return QStringLiteral("line %1: expected a name, a tab and a Pronto code").arg(line);
 }
-inline QString noName() { return QStringLiteral("no name"); }
-inline QString noProntoCodes(int line) { return QStringLiteral("line %1: no Pronto codes").arg(line); }
+inline QString noName()
+{
+    return QStringLiteral("no name");
+}
+inline QString noProntoCodes(int line)
+{
+    return QStringLiteral("line %1: no Pronto codes").arg(line);
+}
 inline QString notProntoWord(const QString &word)
 {
     return QStringLiteral("'%1' is not a Pronto word of four hex digits").arg(word);
 }
-inline QString prontoTooShort() { return QStringLiteral("a Pronto code needs at least four words"); }
+inline QString prontoTooShort()
+{
+    return QStringLiteral("a Pronto code needs at least four words");
+}
 inline QString prontoFormUnsupported(const QString &form)
 {
     return QStringLiteral("Pronto form %1 is not supported: only learned codes (0000) can be read").arg(form);
@@ -119,8 +204,14 @@ inline QString prontoPairsMismatch(std::size_t pairs, std::size_t words)
 }
 
 // The remote's learned keys
-inline QString otherKeyPath(const QString &code) { return QStringLiteral("KEY %1").arg(code); }
-inline QString keyTableUnreadable() { return QStringLiteral("the key table of the remote could not be read"); }
+inline QString otherKeyPath(const QString &code)
+{
+    return QStringLiteral("KEY %1").arg(code);
+}
+inline QString keyTableUnreadable()
+{
+    return QStringLiteral("the key table of the remote could not be read");
+}
 inline QString recordUnreadable(const QString &code, const QString &path, const QString &record)
 {
     return QStringLiteral("key %1 (%2) holds a record no code can be read from: %3").arg(code, path, record);
@@ -133,12 +224,18 @@ inline QString keyNotRenderable(const QString &code, const QString &path)
 {
     return QStringLiteral("the code of key %1 (%2) cannot be rendered").arg(code, path);
 }
-inline QString codeNotRenderable() { return QStringLiteral("a code that cannot be rendered"); }
+inline QString codeNotRenderable()
+{
+    return QStringLiteral("a code that cannot be rendered");
+}
 inline QString rawDurations(std::size_t count, int carrierHz)
 {
     return QStringLiteral("raw, %1 durations at %2 Hz").arg(count).arg(carrierHz);
 }
-inline QString rawBytes(qsizetype bytes) { return QStringLiteral("raw, %1 bytes").arg(bytes); }
+inline QString rawBytes(qsizetype bytes)
+{
+    return QStringLiteral("raw, %1 bytes").arg(bytes);
+}
 
 // Importing and restoring
 inline QString signalNotStorable(int line, const QString &name)
@@ -148,7 +245,10 @@ inline QString signalNotStorable(int line, const QString &name)
         .arg(line)
         .arg(name);
 }
-inline QString matchesNoKey(const QString &name) { return QStringLiteral("%1: matches no key").arg(name); }
+inline QString matchesNoKey(const QString &name)
+{
+    return QStringLiteral("%1: matches no key").arg(name);
+}
 inline QString couldBeAnyOf(const QString &name, const QStringList &keys)
 {
     return QStringLiteral("%1: could be any of %2").arg(name, keys.join(QLatin1String(", ")));
@@ -157,8 +257,14 @@ inline QString keyTakenAlready(const QString &name, const QString &key, const QS
 {
     return QStringLiteral("%1: key %2 takes %3 already").arg(name, key, other);
 }
-inline QString remoteHasNoKey(const QString &code) { return QStringLiteral("the remote has no key %1").arg(code); }
-inline QString noSignalNamed(const QString &name) { return QStringLiteral("the file holds no signal named %1").arg(name); }
+inline QString remoteHasNoKey(const QString &code)
+{
+    return QStringLiteral("the remote has no key %1").arg(code);
+}
+inline QString noSignalNamed(const QString &name)
+{
+    return QStringLiteral("the file holds no signal named %1").arg(name);
+}
 inline QString severalSignalsNamed(const QString &name)
 {
     return QStringLiteral("the file holds several signals named %1").arg(name);

@@ -34,7 +34,10 @@ inline QString roundtripSummary()
     return QStringLiteral("Learn every signal of a table into a fresh remote and emit it; a line per signal "
                           "that did not go through, by source file, then the totals.");
 }
-inline QString seedOption() { return QStringLiteral("Seed of the receiver's jitter."); }
+inline QString seedOption()
+{
+    return QStringLiteral("Seed of the receiver's jitter.");
+}
 inline QString emittedOption()
 {
     return QStringLiteral("Write every emitted signal to OUT.tsv: id, carrier, durations.");
@@ -46,7 +49,10 @@ inline QString twiceOption()
 }
 
 // The command line
-inline QString seedNotNumber() { return QStringLiteral("--seed needs a whole number"); }
+inline QString seedNotNumber()
+{
+    return QStringLiteral("--seed needs a whole number");
+}
 inline QString carrierAndDurationsNeeded()
 {
     return QStringLiteral("a carrier and at least one duration are needed");
@@ -57,14 +63,21 @@ inline QString carrierOutOfRange(int maxHz)
 }
 inline QString durationOutOfRange(const QString &duration, int maxUs)
 {
-    return QStringLiteral("duration '%1' is not a number of microseconds from 1 to %2").arg(duration, QString::number(maxUs));
+    return QStringLiteral("duration '%1' is not a number of microseconds from 1 to %2")
+        .arg(duration, QString::number(maxUs));
 }
 inline QString unexpectedArgument(const QString &argument)
 {
     return QStringLiteral("unexpected argument '%1'").arg(argument);
 }
-inline QString oneTableNeeded() { return QStringLiteral("one table of signals is needed"); }
-inline QString noConversionLibrary() { return QStringLiteral("the conversion library was not found"); }
+inline QString oneTableNeeded()
+{
+    return QStringLiteral("one table of signals is needed");
+}
+inline QString noConversionLibrary()
+{
+    return QStringLiteral("the conversion library was not found");
+}
 inline QString fileError(const QString &path, const QString &error)
 {
     return QStringLiteral("%1: %2").arg(path, error);
@@ -91,7 +104,10 @@ inline QString tableDuration(const QString &duration)
 {
     return QStringLiteral("duration '%1' is not a number of microseconds").arg(duration);
 }
-inline QString tableNoDurations() { return QStringLiteral("no durations"); }
+inline QString tableNoDurations()
+{
+    return QStringLiteral("no durations");
+}
 
 // A round trip's notes on a signal that did not go through
 inline QString durationCountMismatch(std::size_t emitted, std::size_t captured)
@@ -106,24 +122,54 @@ inline QString memoryUnreadable(const QString &why)
 {
     return QStringLiteral("the remote's memory could not be read: %1").arg(why);
 }
-inline QString signalNotTaken() { return QStringLiteral("the remote took no signal"); }
-inline QString noCapture() { return QStringLiteral("the remote delivered no capture"); }
-inline QString tooLongNote() { return QStringLiteral(" (too long for the capture buffer)"); }
-inline QString noPulseText() { return QStringLiteral("no pulse text"); }
-inline QString notConverted() { return QStringLiteral("not converted"); }
+inline QString signalNotTaken()
+{
+    return QStringLiteral("the remote took no signal");
+}
+inline QString noCapture()
+{
+    return QStringLiteral("the remote delivered no capture");
+}
+inline QString tooLongNote()
+{
+    return QStringLiteral(" (too long for the capture buffer)");
+}
+inline QString noPulseText()
+{
+    return QStringLiteral("no pulse text");
+}
+inline QString notConverted()
+{
+    return QStringLiteral("not converted");
+}
 inline QString notStored(const QString &why, const QString &converted)
 {
     return QStringLiteral("not stored: %1 (%2)").arg(why, converted);
 }
-inline QString notEmitted(const QString &why) { return QStringLiteral("not emitted: %1").arg(why); }
+inline QString notEmitted(const QString &why)
+{
+    return QStringLiteral("not emitted: %1").arg(why);
+}
 inline QString labelDisagrees(const QString &heard, const QString &label, const QString &value)
 {
     return QStringLiteral("the learned key reads as %1, labelled %2 %3").arg(heard, label, value);
 }
-inline QString noProtocolHeard() { return QStringLiteral("no protocol"); }
-inline QString noProtocol() { return QStringLiteral("the learned code names no protocol"); }
-inline QString nothingToCompare() { return QStringLiteral("nothing to compare"); }
-inline QString firstPress(const QString &mismatch) { return QStringLiteral("first press: %1").arg(mismatch); }
+inline QString noProtocolHeard()
+{
+    return QStringLiteral("no protocol");
+}
+inline QString noProtocol()
+{
+    return QStringLiteral("the learned code names no protocol");
+}
+inline QString nothingToCompare()
+{
+    return QStringLiteral("nothing to compare");
+}
+inline QString firstPress(const QString &mismatch)
+{
+    return QStringLiteral("first press: %1").arg(mismatch);
+}
 inline QString unknownFrame(std::size_t frame, std::size_t durations, std::size_t at)
 {
     return QStringLiteral("frame %1 (%2 durations from duration %3) is no frame of the code")
@@ -131,7 +177,10 @@ inline QString unknownFrame(std::size_t frame, std::size_t durations, std::size_
         .arg(durations)
         .arg(at);
 }
-inline QString noMatch(const QString &mismatch) { return QStringLiteral("no match: %1").arg(mismatch); }
+inline QString noMatch(const QString &mismatch)
+{
+    return QStringLiteral("no match: %1").arg(mismatch);
+}
 
 // A signal that did not go through, before the summary line; those of a
 // table that names their sources come under a line per source file.
@@ -153,7 +202,10 @@ inline QString roundtripSummaryLine()
 // Its end with second captures.
 inline QString twiceSummary(int twice, int same, double sharePercent)
 {
-    return QStringLiteral(" twice %1 same-twice %2 same-twice-share %3%").arg(twice).arg(same).arg(sharePercent, 0, 'f', 2);
+    return QStringLiteral(" twice %1 same-twice %2 same-twice-share %3%")
+        .arg(twice)
+        .arg(same)
+        .arg(sharePercent, 0, 'f', 2);
 }
 
 // irtool remote: --help
@@ -167,27 +219,45 @@ inline QString keysSummary()
 {
     return QStringLiteral("One line per key: KEYCODE, PATH, STATE and WHAT (nec:0x04:0x08, raw:N or -).");
 }
-inline QString backupSummary() { return QStringLiteral("Write the learned keys into a backup file (.hlv718)."); }
+inline QString backupSummary()
+{
+    return QStringLiteral("Write the learned keys into a backup file (.hlv718).");
+}
 inline QString restoreSummary()
 {
     return QStringLiteral("Make the learned keys those of a backup (only the keys named, with --keys); a backup of "
                           "another model or memory map is refused.");
 }
-inline QString exportSummary() { return QStringLiteral("Write the learned keys' signals, named after the keys."); }
+inline QString exportSummary()
+{
+    return QStringLiteral("Write the learned keys' signals, named after the keys.");
+}
 inline QString importSummary()
 {
     return QStringLiteral("Learn signals of an .ir, lircd.conf or Pronto file into keys; with --all each goes to "
                           "the key its name matches.");
 }
-inline QString keysOption() { return QStringLiteral("Only these keys (key codes)."); }
+inline QString keysOption()
+{
+    return QStringLiteral("Only these keys (key codes).");
+}
 inline QString formatOption()
 {
     return QStringLiteral("ir, lirc or pronto; by the file's suffix when not given "
                           "(.conf lirc, .txt pronto, else ir).");
 }
-inline QString signalOption() { return QStringLiteral("The signal's name in the file."); }
-inline QString keyOption() { return QStringLiteral("The key's code."); }
-inline QString allOption() { return QStringLiteral("Every signal into the key its name matches."); }
+inline QString signalOption()
+{
+    return QStringLiteral("The signal's name in the file.");
+}
+inline QString keyOption()
+{
+    return QStringLiteral("The key's code.");
+}
+inline QString allOption()
+{
+    return QStringLiteral("Every signal into the key its name matches.");
+}
 
 // irtool remote: its messages
 inline QString remoteHeld(const QString &socket)
@@ -196,36 +266,78 @@ inline QString remoteHeld(const QString &socket)
                           "then run this command again")
         .arg(socket);
 }
-inline QString noRemote(const QString &why) { return QStringLiteral("no remote: %1").arg(why); }
-inline QString noRemoteAnswers(const QString &socket) { return QStringLiteral("no remote answers on %1").arg(socket); }
-inline QString stateLearned() { return QStringLiteral("learned"); }
-inline QString stateAssigned() { return QStringLiteral("assigned"); }
-inline QString stateEmpty() { return QStringLiteral("empty"); }
-inline QString noSuchKey(const QString &key) { return QStringLiteral("the remote has no key %1").arg(key); }
-inline QString keysNeedCodes() { return QStringLiteral("--keys needs key codes, for example --keys 05,06"); }
-inline QString changeDone() { return QStringLiteral(": done"); }
-inline QString changeFailed(const QString &why) { return QStringLiteral(": FAILED: ") + why; }
+inline QString noRemote(const QString &why)
+{
+    return QStringLiteral("no remote: %1").arg(why);
+}
+inline QString noRemoteAnswers(const QString &socket)
+{
+    return QStringLiteral("no remote answers on %1").arg(socket);
+}
+inline QString stateLearned()
+{
+    return QStringLiteral("learned");
+}
+inline QString stateAssigned()
+{
+    return QStringLiteral("assigned");
+}
+inline QString stateEmpty()
+{
+    return QStringLiteral("empty");
+}
+inline QString noSuchKey(const QString &key)
+{
+    return QStringLiteral("the remote has no key %1").arg(key);
+}
+inline QString keysNeedCodes()
+{
+    return QStringLiteral("--keys needs key codes, for example --keys 05,06");
+}
+inline QString changeDone()
+{
+    return QStringLiteral(": done");
+}
+inline QString changeFailed(const QString &why)
+{
+    return QStringLiteral(": FAILED: ") + why;
+}
 inline QString backupWritten(qsizetype keys, const QString &path)
 {
     return QStringLiteral("backup: %1 learned keys written to %2").arg(keys).arg(path);
 }
-inline QString allDone(bool ok) { return ok ? QStringLiteral("all done") : QStringLiteral("some failed"); }
+inline QString allDone(bool ok)
+{
+    return ok ? QStringLiteral("all done") : QStringLiteral("some failed");
+}
 inline QString restored(qsizetype keys, bool ok)
 {
     return QStringLiteral("restore: %1 keys to change, %2").arg(keys).arg(allDone(ok));
 }
-inline QString formatNames() { return QStringLiteral("--format is ir, lirc or pronto"); }
+inline QString formatNames()
+{
+    return QStringLiteral("--format is ir, lirc or pronto");
+}
 inline QString keyHoldsNoLearnedCode(const QString &key)
 {
     return QStringLiteral("key %1 holds no learned code").arg(key);
 }
-inline QString nothingToExport() { return QStringLiteral("the remote holds no learned code to export"); }
+inline QString nothingToExport()
+{
+    return QStringLiteral("the remote holds no learned code to export");
+}
 inline QString exported(qsizetype keys, const QString &path, const QString &format)
 {
     return QStringLiteral("export: %1 keys written to %2 (%3)").arg(keys).arg(path, format);
 }
-inline QString importChoice() { return QStringLiteral("import takes --all, or --signal NAME with --key KEYCODE"); }
-inline QString notImported(const QString &name) { return QStringLiteral("not imported: %1").arg(name); }
+inline QString importChoice()
+{
+    return QStringLiteral("import takes --all, or --signal NAME with --key KEYCODE");
+}
+inline QString notImported(const QString &name)
+{
+    return QStringLiteral("not imported: %1").arg(name);
+}
 inline QString imported(qsizetype keys, bool ok, qsizetype unmatched)
 {
     return QStringLiteral("import: %1 keys to change, %2, %3 names matched no key")
@@ -233,6 +345,9 @@ inline QString imported(qsizetype keys, bool ok, qsizetype unmatched)
         .arg(allDone(ok))
         .arg(unmatched);
 }
-inline QString oneFileNeeded() { return QStringLiteral("one file is needed"); }
+inline QString oneFileNeeded()
+{
+    return QStringLiteral("one file is needed");
+}
 
 } // namespace irtooltext

@@ -4,12 +4,12 @@
 #include "codeconverter.h"
 #include "codefiles.h"
 #include "codetransfer.h"
+#include "devicemap.h"
 #include "hxlink.h"
 #include "hxlinkdevicelink.h"
 #include "irtooltexts.h"
 #include "keystatuslist.h"
 #include "learnedkeys.h"
-#include "devicemap.h"
 #include "socketpath.h"
 
 #include <QFileInfo>
@@ -218,8 +218,8 @@ int importCodes(Session &s, const QString &path, const cli::Invocation &p)
         return fail(error);
     IrshapeConverter converter;
     const auto plan = all ? codetransfer::planImportAll(file->items, s.tables, converter, &error)
-                          : codetransfer::planImportOne(file->items, p.value(kSignalOption),
-                                                        p.value(kKeyOption), s.tables, converter, &error);
+                          : codetransfer::planImportOne(file->items, p.value(kSignalOption), p.value(kKeyOption),
+                                                        s.tables, converter, &error);
     if (converter.lastLibrary().isEmpty() && !file->items.isEmpty())
         return fail(irtooltext::noConversionLibrary());
     if (!plan)
@@ -260,20 +260,18 @@ cli::Command remoteCommand()
         .name = QStringLiteral("remote"),
         .synopsis = QStringLiteral("keys|backup|restore|export|import ..."),
         .summary = irtooltext::remoteSummary(),
-        .commands = {
-            row("keys", "", irtooltext::keysSummary(), {},
-                false, 0, [](Session &s, const QString &, const cli::Invocation &) { return keys(s); }),
-            row("backup", "FILE", irtooltext::backupSummary(), {}, false, 1,
-                [](Session &s, const QString &f, const cli::Invocation &) { return backup(s, f); }),
-            row("restore", "FILE [--keys K1,K2,...]",
-                irtooltext::restoreSummary(),
-                {kKeysOption}, true, 1, restore),
-            row("export", "FILE [--format ir|lirc|pronto] [--keys K1,K2,...]",
-                irtooltext::exportSummary(), {kFormatOption, kKeysOption}, false, 1,
-                exportCodes),
-            row("import", "FILE --signal NAME --key KEYCODE | FILE --all",
-                irtooltext::importSummary(),
-                {kSignalOption, kKeyOption, kAllOption}, true, 1, importCodes),
-        },
+        .commands =
+            {
+                row("keys", "", irtooltext::keysSummary(), {}, false, 0,
+                    [](Session &s, const QString &, const cli::Invocation &) { return keys(s); }),
+                row("backup", "FILE", irtooltext::backupSummary(), {}, false, 1,
+                    [](Session &s, const QString &f, const cli::Invocation &) { return backup(s, f); }),
+                row("restore", "FILE [--keys K1,K2,...]", irtooltext::restoreSummary(), {kKeysOption}, true, 1,
+                    restore),
+                row("export", "FILE [--format ir|lirc|pronto] [--keys K1,K2,...]", irtooltext::exportSummary(),
+                    {kFormatOption, kKeysOption}, false, 1, exportCodes),
+                row("import", "FILE --signal NAME --key KEYCODE | FILE --all", irtooltext::importSummary(),
+                    {kSignalOption, kKeyOption, kAllOption}, true, 1, importCodes),
+            },
     };
 }

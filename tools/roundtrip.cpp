@@ -2,13 +2,13 @@
 
 #include "capturelearning.h"
 #include "capturesynth.h"
+#include "codeconverter.h"
 #include "codestorage.h"
 #include "codetext.h"
+#include "devicemap.h"
 #include "emission.h"
 #include "irtooltexts.h"
 #include "labelcheck.h"
-#include "codeconverter.h"
-#include "devicemap.h"
 #include "protocol.h"
 
 #include <algorithm>
@@ -108,17 +108,17 @@ QString RoundTripTotals::summary() const
     if (capturedTwice > 0)
         twice = irtooltext::twiceSummary(capturedTwice, sameTwice, 100.0 * sameTwice / capturedTwice);
     return irtooltext::roundtripSummaryLine()
-        .arg(total)
-        .arg(learned)
-        .arg(recognised)
-        .arg(stored)
-        .arg(matched)
-        .arg(labelled)
-        .arg(agree)
-        .arg(bytes, 0, 'f', 1)
-        .arg(fitting)
-        .arg(share, 0, 'f', 2)
-        .arg(perDuration, 0, 'f', 3)
+               .arg(total)
+               .arg(learned)
+               .arg(recognised)
+               .arg(stored)
+               .arg(matched)
+               .arg(labelled)
+               .arg(agree)
+               .arg(bytes, 0, 'f', 1)
+               .arg(fitting)
+               .arg(share, 0, 'f', 2)
+               .arg(perDuration, 0, 'f', 3)
         + twice;
 }
 
@@ -175,7 +175,8 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
     r.recognised = !r.stored;
     r.storedBytes = r.stored ? learning.outcome.blocks * 8 : 0;
 
-    const emission::Emission emitted = emission::renderKey(m_remote.memory(), quint8(QByteArray(kKeyCode).toUInt(nullptr, 16)));
+    const emission::Emission emitted = emission::renderKey(m_remote.memory(),
+                                                           quint8(QByteArray(kKeyCode).toUInt(nullptr, 16)));
     if (!emitted.signal) {
         r.failure = irtooltext::notEmitted(emitted.error);
         return r;
@@ -183,9 +184,9 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
     r.emitted = emitted.signal;
 
     const auto code = splitConvertedText(learning.converted);
-    const auto learnedCode = code ? ircodec::protocolCode(code->id.toStdString(), code->fieldA.toStdString(),
-                                                          code->fieldB.toStdString())
-                                  : std::nullopt;
+    const auto learnedCode = code
+        ? ircodec::protocolCode(code->id.toStdString(), code->fieldA.toStdString(), code->fieldB.toStdString())
+        : std::nullopt;
     // What a receiver of the labelled protocol makes of the learned key:
     // the same for a protocol code as its fields, and for a stored code
     // what its signal carries.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "irsignal.h"
 #include "devicemap.h"
+#include "irsignal.h"
 #include "protocol.h"
 #include "signalmatch.h"
 #include "signaltable.h"
@@ -47,7 +47,7 @@ struct RoundTripResult
     bool stored = false;     // learned as a code stored in the custom area
     bool matched = false;
     bool labelled = false;
-    bool agrees = false; // the learned key's signal, decoded, says what the label says
+    bool agrees = false;        // the learned key's signal, decoded, says what the label says
     bool capturedTwice = false; // a stored code learned again from a second capture
     bool sameTwice = false;     // ... named the code the first capture stored
     int storedBytes = 0;

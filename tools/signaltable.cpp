@@ -27,7 +27,9 @@ SignalTable readIrFile(const QString &path, const QString &text)
         if (!key.isRaw()) {
             const auto code = ircodec::decodeProtocol(parsedSignal->durationsUs);
             if (!code) {
-                table.skipped << QStringLiteral("line %1: %2: its rendered signal decodes as no code").arg(key.line).arg(key.name);
+                table.skipped << QStringLiteral("line %1: %2: its rendered signal decodes as no code")
+                                     .arg(key.line)
+                                     .arg(key.name);
                 continue;
             }
             row.label = ircodec::protocolInfo(code->protocol)->label;

@@ -57,7 +57,7 @@ struct Xrandr
     // The calls, or null when the library or one of them is missing.
     static const Xrandr *get()
     {
-        static const std::optional<Xrandr> calls = [] () -> std::optional<Xrandr> {
+        static const std::optional<Xrandr> calls = []() -> std::optional<Xrandr> {
             void *library = dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL);
             if (!library)
                 return std::nullopt;
@@ -175,16 +175,16 @@ private:
         const int width = std::max<int>(DisplayWidth(display, DefaultScreen(display)), current->x + kWidth);
         const int height = std::max<int>(DisplayHeight(display, DefaultScreen(display)), current->y + kHeight);
         int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
-        if (x.getScreenSizeRange(display, root, &minWidth, &minHeight, &maxWidth, &maxHeight)
-            && width <= maxWidth && height <= maxHeight
+        if (x.getScreenSizeRange(display, root, &minWidth, &minHeight, &maxWidth, &maxHeight) && width <= maxWidth
+            && height <= maxHeight
             && (width != DisplayWidth(display, DefaultScreen(display))
                 || height != DisplayHeight(display, DefaultScreen(display)))) {
             const int screen = DefaultScreen(display);
             const double dpmm = double(DisplayWidth(display, screen)) / std::max(1, DisplayWidthMM(display, screen));
             x.setScreenSize(display, root, width, height, int(width / dpmm), int(height / dpmm));
         }
-        x.setCrtcConfig(display, resources, crtc, CurrentTime, current->x, current->y, mode,
-                         current->rotation, &output, 1);
+        x.setCrtcConfig(display, resources, crtc, CurrentTime, current->x, current->y, mode, current->rotation, &output,
+                        1);
         x.freeCrtcInfo(current);
         XSync(display, False);
     }

@@ -20,9 +20,7 @@ ShellOpener *g_opener = nullptr;
 
 std::function<void(const QString &)> &errorReport()
 {
-    static std::function<void(const QString &)> report = [](const QString &text) {
-        qWarning("%s", qPrintable(text));
-    };
+    static std::function<void(const QString &)> report = [](const QString &text) { qWarning("%s", qPrintable(text)); };
     return report;
 }
 
@@ -53,10 +51,7 @@ public:
     {
     }
 
-    QStringList actionNames() const override
-    {
-        return QAccessibleWidget::actionNames() << pressAction();
-    }
+    QStringList actionNames() const override { return QAccessibleWidget::actionNames() << pressAction(); }
 
     void doAction(const QString &action) override
     {

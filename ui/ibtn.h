@@ -112,6 +112,6 @@ private:
     QPixmap m_disablePic;
     QString m_code;
     QPixmap m_savedPic;
-    bool m_clickArmed = false;  // a single left press is held
-    int m_heldKey = 0;          // Space or Enter, while it is down
+    bool m_clickArmed = false; // a single left press is held
+    int m_heldKey = 0;         // Space or Enter, while it is down
 };

@@ -76,7 +76,8 @@ void KeyDetailsWindow::refresh()
     } else {
         QString error;
         const auto contents = keyreading::readKey(*m_source.link, m_source.tables(), m_index, &error);
-        m_details = contents ? keydetails::fromContents(m_name, *contents) : keydetails::unread(m_name, m_keyCode, error);
+        m_details = contents ? keydetails::fromContents(m_name, *contents)
+                             : keydetails::unread(m_name, m_keyCode, error);
     }
     m_title->setText(m_name);
     m_text->setText(m_details.lines().mid(1).join(QLatin1Char('\n')));

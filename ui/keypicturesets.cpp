@@ -233,7 +233,7 @@ QPixmap designPicture(const QString &resource, qreal screenRatio)
     }
     const QString path = doubled ? doubleVariant(resource) : resource;
     if (!path.endsWith(QLatin1String(".gif")))
-        return QPixmap(path);  // Qt gives a picture named "NAME@2x.EXT" the pixel ratio 2.
+        return QPixmap(path); // Qt gives a picture named "NAME@2x.EXT" the pixel ratio 2.
     const std::optional<QByteArray> data = resourceBytes(path);
     return data ? toPicture(readGif(*data), doubled ? kDoubleRatio : 1) : QPixmap();
 }

@@ -13,7 +13,10 @@
 class KeyPictureSets
 {
 public:
-    KeyPictureSets() : m_slots(kKeyPictureSlots) {}
+    KeyPictureSets()
+        : m_slots(kKeyPictureSlots)
+    {
+    }
 
     // The picture in a slot; an empty picture for a slot out of range.
     QPixmap at(int slot) const;
@@ -48,8 +51,7 @@ QString movieFilePath();
 // For a screen of `screenRatio` above 1 the pictures are read from the five
 // 2x packs instead, when all of them are there (else from the 1x ones); at
 // ratio 1 the 2x packs are not even looked for.
-bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels,
-                     const QStringList &packFolders = defaultPackFolders(),
+bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringList &packFolders = defaultPackFolders(),
                      const QString &movieFile = movieFilePath(), qreal screenRatio = 1);
 
 // A picture of the window design (a resource path, DesignArt) for a screen

@@ -8,13 +8,13 @@
 #include "handshake.h"
 #include "ibtn.h"
 #include "keypadlayout.h"
-#include "keytutortexts.h"
 #include "keystatuslist.h"
+#include "keytutortexts.h"
 #include "messageprompts.h"
 #include "nearestplace.h"
 #include "picturelabel.h"
-#include "sharingdialogs.h"
 #include "prompts.h"
+#include "sharingdialogs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -47,8 +47,8 @@ QFont windowFont()
 QFont statusFont()
 {
     QFont font;
-    font.setFamilies({QStringLiteral("文鼎CS中等线"), QStringLiteral("WenQuanYi Micro Hei"),
-                      QStringLiteral("DejaVu Sans")});
+    font.setFamilies(
+        {QStringLiteral("文鼎CS中等线"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")});
     font.setPixelSize(15);
     font.setBold(true);
     return font;
@@ -339,9 +339,8 @@ void Tmainkeytutor::FormCreate()
     CaptureControl = TCollectCode::kMayRun;
     m_pendingKey.clear();
 
-    HandshakeOutcome outcome = runHandshake(m_link, prompts(), [] {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-    });
+    HandshakeOutcome outcome = runHandshake(m_link, prompts(),
+                                            [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     m_startupFailed = outcome.result == HandshakeOutcome::Result::StartupFailed;
     m_tables = std::move(outcome.tables);
     if (!outcome.gjbbCaption.isEmpty())
@@ -369,11 +368,10 @@ void Tmainkeytutor::FormShow()
     if (!m_linkMonitor) {
         m_linkMonitor = std::make_unique<linkstate>(m_link, prompts(), this, m_tables.deviceIdentity);
         connect(m_linkMonitor.get(), &linkstate::usbStateChanged, lab_usbstate, &QLabel::setText);
-        connect(m_linkMonitor.get(), &linkstate::keypadLockChanged, this,
-                [this](bool locked) {
-                    m_look->lockKeypad(locked);
-                    refreshInspection();
-                });
+        connect(m_linkMonitor.get(), &linkstate::keypadLockChanged, this, [this](bool locked) {
+            m_look->lockKeypad(locked);
+            refreshInspection();
+        });
         connect(m_linkMonitor.get(), &QThread::finished, this, &Tmainkeytutor::LinkMonitorEnded);
         m_linkMonitor->start();
     }
@@ -464,11 +462,20 @@ bool Tmainkeytutor::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress) {
         std::optional<Direction> direction;
         switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Left: direction = Direction::Left; break;
-        case Qt::Key_Right: direction = Direction::Right; break;
-        case Qt::Key_Up: direction = Direction::Up; break;
-        case Qt::Key_Down: direction = Direction::Down; break;
-        default: break;
+        case Qt::Key_Left:
+            direction = Direction::Left;
+            break;
+        case Qt::Key_Right:
+            direction = Direction::Right;
+            break;
+        case Qt::Key_Up:
+            direction = Direction::Up;
+            break;
+        case Qt::Key_Down:
+            direction = Direction::Down;
+            break;
+        default:
+            break;
         }
         if (direction) {
             QList<QRect> places;

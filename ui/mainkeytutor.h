@@ -5,11 +5,11 @@
 // handler; the look follows the state through LookRules.
 
 #include "collectcode.h"
+#include "devicemap.h"
 #include "keypicturesets.h"
 #include "layoutscale.h"
 #include "linkstate.h"
 #include "lookrules.h"
-#include "devicemap.h"
 #include "remotesource.h"
 
 #include <QFont>

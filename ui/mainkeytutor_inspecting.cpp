@@ -70,7 +70,8 @@ QMenu *Tmainkeytutor::createBackgroundMenu(QWidget *parent)
     };
     // The overview stays the first item; further items on the remote go
     // below it, greyed by the same rule.
-    item(keytutortext::overviewItem(), &Tmainkeytutor::openRemoteOverview)->setObjectName(QStringLiteral("remoteOverviewItem"));
+    item(keytutortext::overviewItem(), &Tmainkeytutor::openRemoteOverview)
+        ->setObjectName(QStringLiteral("remoteOverviewItem"));
     menu->addSeparator();
     // Keeping and sharing codes; what they change shows at once in the open
     // details and overview windows.

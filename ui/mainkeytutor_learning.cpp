@@ -107,8 +107,7 @@ void Tmainkeytutor::startCapture()
 {
     CaptureControl = TCollectCode::kMayRun;
     m_captureThread = std::make_unique<TCollectCode>(m_link, CaptureControl, m_environment.captureTimeLimit);
-    connect(m_captureThread.get(), &QThread::finished, this, &Tmainkeytutor::CaptureFinished,
-            Qt::QueuedConnection);
+    connect(m_captureThread.get(), &QThread::finished, this, &Tmainkeytutor::CaptureFinished, Qt::QueuedConnection);
     m_captureThread->start();
 }
 

@@ -82,8 +82,8 @@ void Tmainkeytutor::backUpRemote()
 {
     if (!sharingAllowed(keytutortext::backUpTitle()))
         return;
-    const QString chosen =
-        sharingDialogs().saveFile(keytutortext::backUpTitle(), keytutortext::backupFilter(), nullptr);
+    const QString chosen = sharingDialogs().saveFile(keytutortext::backUpTitle(), keytutortext::backupFilter(),
+                                                     nullptr);
     if (chosen.isEmpty())
         return;
     const QString path = withSuffix(chosen, QStringLiteral("hlv718"));
@@ -106,7 +106,8 @@ void Tmainkeytutor::restoreRemote()
     QString error;
     const auto backup = backupfile::load(path, &error);
     const auto current = backup ? backupfile::fromRemote(m_link, m_tables, &error) : std::nullopt;
-    const auto plan = current ? codetransfer::planRestore(*backup, *current, m_tables, std::nullopt, &error) : std::nullopt;
+    const auto plan = current ? codetransfer::planRestore(*backup, *current, m_tables, std::nullopt, &error)
+                              : std::nullopt;
     if (!plan) {
         sharingDialogs().outcome(keytutortext::restoreTitle(), keytutortext::nothingRestored(error), {});
         return;
@@ -141,8 +142,8 @@ void Tmainkeytutor::exportCodes()
     for (const ExportChoice &c : kExportChoices)
         filters << c.filter;
     QString filter = filters.first();
-    const QString chosen =
-        sharingDialogs().saveFile(keytutortext::exportTitle(), filters.join(QLatin1String(";;")), &filter);
+    const QString chosen = sharingDialogs().saveFile(keytutortext::exportTitle(), filters.join(QLatin1String(";;")),
+                                                     &filter);
     if (chosen.isEmpty())
         return;
     const ExportChoice &choice = kExportChoices[std::max<qsizetype>(0, filters.indexOf(filter))];
@@ -208,8 +209,7 @@ void Tmainkeytutor::loadKeyFromFile(int recordIndex)
         sharingDialogs().outcome(keytutortext::loadTitle(), keytutortext::nothingLoaded(error), {});
         return;
     }
-    if (!sharingDialogs().confirm(keytutortext::loadTitle(), keytutortext::loadChanges(),
-                                  describeAll(plan->changes)))
+    if (!sharingDialogs().confirm(keytutortext::loadTitle(), keytutortext::loadChanges(), describeAll(plan->changes)))
         return;
     applyKeyChanges(keytutortext::loadTitle(), plan->changes, {});
 }

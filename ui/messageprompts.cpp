@@ -12,9 +12,9 @@ QString &storedTitle()
     return title;
 }
 
-QMessageBox::StandardButton ask(QWidget *owner, QMessageBox::Icon icon, const QString &title,
-                                const QString &text, QMessageBox::StandardButtons buttons,
-                                QMessageBox::StandardButton byDefault, QMessageBox::StandardButton onEscape)
+QMessageBox::StandardButton ask(QWidget *owner, QMessageBox::Icon icon, const QString &title, const QString &text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault,
+                                QMessageBox::StandardButton onEscape)
 {
     QMessageBox box(icon, title, text, buttons, owner);
     box.setDefaultButton(byDefault);
@@ -47,8 +47,7 @@ QWidget *MessagePrompts::owner() const
 
 void MessagePrompts::information(const QString &text)
 {
-    ask(owner(), QMessageBox::Information, promptTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
-        QMessageBox::Ok);
+    ask(owner(), QMessageBox::Information, promptTitle(), text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 bool MessagePrompts::question(const QString &text, Icon icon)
@@ -82,6 +81,5 @@ bool MessagePrompts::hintOkCancel(const QString &text)
 
 void MessagePrompts::errorReport(const QString &text)
 {
-    ask(owner(), QMessageBox::Critical, promptTitle(), text, QMessageBox::Ok, QMessageBox::Ok,
-        QMessageBox::Ok);
+    ask(owner(), QMessageBox::Critical, promptTitle(), text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 }

@@ -22,10 +22,8 @@ QPixmap PictureLabel::scaledPicture(const QPixmap &picture, qreal scale, qreal s
     if (picture.isNull() || (scale == 1.0 && picture.devicePixelRatio() == screenRatio))
         return picture;
     const QSize pixels = (picture.deviceIndependentSize() * scale * screenRatio).toSize();
-    const QString key = QStringLiteral("kt-picture-%1-%2x%3")
-                            .arg(picture.cacheKey())
-                            .arg(pixels.width())
-                            .arg(pixels.height());
+    const QString key =
+        QStringLiteral("kt-picture-%1-%2x%3").arg(picture.cacheKey()).arg(pixels.width()).arg(pixels.height());
     QPixmap scaled;
     if (!QPixmapCache::find(key, &scaled)) {
         scaled = picture.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

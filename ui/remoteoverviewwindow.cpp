@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QShortcut>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {

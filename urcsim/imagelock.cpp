@@ -39,9 +39,9 @@ bool ImageLock::acquire(const QString &imagePath, QString *error, bool *heldElse
         if (heldElsewhere)
             *heldElsewhere = why == EWOULDBLOCK;
         const QString holder = n > 0 ? QString::fromUtf8(owner, n).trimmed() : QString();
-        *error = why == EWOULDBLOCK ? urcsimtext::imageInUse(QDir::toNativeSeparators(imagePath), holder)
-                                    : urcsimtext::cannotLock(QDir::toNativeSeparators(imagePath),
-                                                             QString::fromLocal8Bit(std::strerror(why)));
+        *error = why == EWOULDBLOCK
+            ? urcsimtext::imageInUse(QDir::toNativeSeparators(imagePath), holder)
+            : urcsimtext::cannotLock(QDir::toNativeSeparators(imagePath), QString::fromLocal8Bit(std::strerror(why)));
         return false;
     }
     m_fd = fd;

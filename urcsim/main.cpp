@@ -6,9 +6,9 @@
 #include "imagelock.h"
 #include "linkserver.h"
 #include "quitonsignal.h"
-#include "virtualremote.h"
 #include "urcsimtexts.h"
 #include "userfolder.h"
+#include "virtualremote.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -23,7 +23,7 @@ constexpr const char *kImageName = "memory.img";
 bool canShowWindows()
 {
     return qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY")
-           || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
+        || qEnvironmentVariableIsSet("QT_QPA_PLATFORM");
 }
 
 int fail(const QString &message)
@@ -33,10 +33,8 @@ int fail(const QString &message)
 }
 
 const QCommandLineOption kHeadlessOption(QStringLiteral("headless"), urcsimtext::headlessOption());
-const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::socketOption(),
-                                       QStringLiteral("PATH"));
-const QCommandLineOption kMemoryOption(QStringLiteral("memory"), urcsimtext::memoryOption(),
-                                       QStringLiteral("FILE"));
+const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::socketOption(), QStringLiteral("PATH"));
+const QCommandLineOption kMemoryOption(QStringLiteral("memory"), urcsimtext::memoryOption(), QStringLiteral("FILE"));
 const QCommandLineOption kReadOnlyOption(QStringLiteral("read-only"), urcsimtext::readOnlyOption());
 const QCommandLineOption kSeedOption(QStringLiteral("seed"), urcsimtext::seedOption(), QStringLiteral("N"),
                                      QStringLiteral("1"));
@@ -49,8 +47,7 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
         return call.usageError(urcsimtext::unknownCommand(call.arguments().first()));
     const bool headless = call.isSet(kHeadlessOption) || !canShowWindows();
     // The front panel, when there is one, needs the widget application.
-    std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv)
-                                                   : new QApplication(argc, argv));
+    std::unique_ptr<QCoreApplication> app(headless ? new QCoreApplication(argc, argv) : new QApplication(argc, argv));
 
     bool seedOk = false;
     const quint32 seed = call.value(kSeedOption).toUInt(&seedOk, 0);

@@ -18,7 +18,8 @@ KeyColours coloursOf(KeyLook look)
     case KeyLook::Learned:
         return {QColor(246, 132, 122), QColor(196, 40, 34), QColor(104, 16, 12), Qt::white, QColor(110, 14, 10)};
     case KeyLook::Learning:
-        return {QColor(255, 247, 176), QColor(255, 176, 0), QColor(170, 96, 0), QColor(72, 40, 0), QColor(255, 240, 170)};
+        return {QColor(255, 247, 176), QColor(255, 176, 0), QColor(170, 96, 0), QColor(72, 40, 0),
+                QColor(255, 240, 170)};
     case KeyLook::Assigned:
         return {QColor(146, 218, 140), QColor(40, 142, 56), QColor(18, 80, 28), Qt::white, QColor(16, 76, 26)};
     }
@@ -97,11 +98,24 @@ void drawGlyph(QPainter &p, const QRectF &box, Glyph glyph, const QColor &colour
         const qreal r = s * 0.38;
         QPolygonF tri;
         switch (glyph) {
-        case Glyph::Up: tri << QPointF(c.x(), c.y() - r) << QPointF(c.x() + r, c.y() + r * 0.6) << QPointF(c.x() - r, c.y() + r * 0.6); break;
-        case Glyph::Down: tri << QPointF(c.x(), c.y() + r) << QPointF(c.x() + r, c.y() - r * 0.6) << QPointF(c.x() - r, c.y() - r * 0.6); break;
-        case Glyph::Left: tri << QPointF(c.x() - r, c.y()) << QPointF(c.x() + r * 0.6, c.y() - r) << QPointF(c.x() + r * 0.6, c.y() + r); break;
-        case Glyph::Right: tri << QPointF(c.x() + r, c.y()) << QPointF(c.x() - r * 0.6, c.y() - r) << QPointF(c.x() - r * 0.6, c.y() + r); break;
-        default: break;
+        case Glyph::Up:
+            tri << QPointF(c.x(), c.y() - r) << QPointF(c.x() + r, c.y() + r * 0.6)
+                << QPointF(c.x() - r, c.y() + r * 0.6);
+            break;
+        case Glyph::Down:
+            tri << QPointF(c.x(), c.y() + r) << QPointF(c.x() + r, c.y() - r * 0.6)
+                << QPointF(c.x() - r, c.y() - r * 0.6);
+            break;
+        case Glyph::Left:
+            tri << QPointF(c.x() - r, c.y()) << QPointF(c.x() + r * 0.6, c.y() - r)
+                << QPointF(c.x() + r * 0.6, c.y() + r);
+            break;
+        case Glyph::Right:
+            tri << QPointF(c.x() + r, c.y()) << QPointF(c.x() - r * 0.6, c.y() - r)
+                << QPointF(c.x() - r * 0.6, c.y() + r);
+            break;
+        default:
+            break;
         }
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
@@ -112,11 +126,15 @@ void drawGlyph(QPainter &p, const QRectF &box, Glyph glyph, const QColor &colour
 
 } // namespace
 
-void drawFittedText(QPainter &p, const QRectF &box, const QString &text, const QColor &colour,
-                    const QColor &shadow, qreal maxPixels, qreal minPixels, bool bold)
+void drawFittedText(QPainter &p, const QRectF &box, const QString &text, const QColor &colour, const QColor &shadow,
+                    qreal maxPixels, qreal minPixels, bool bold)
 {
     const QStringList two = splitCaption(text);
-    struct Layout { QStringList lines; QFont font; };
+    struct Layout
+    {
+        QStringList lines;
+        QFont font;
+    };
     auto fits = [&](const QStringList &lines, const QFont &font, qreal squeeze) {
         const QFontMetricsF fm(font);
         const qreal lineHeight = fm.ascent() + fm.descent() * 0.5;
@@ -211,8 +229,9 @@ void drawKey(QPainter &p, const QRectF &rect, KeyLook look, const QString &capti
 
     QLinearGradient fill(body.topLeft(), body.bottomLeft());
     fill.setColorAt(0, c.top);
-    fill.setColorAt(0.55, QColor::fromRgbF((c.top.redF() + c.bottom.redF()) / 2, (c.top.greenF() + c.bottom.greenF()) / 2,
-                                           (c.top.blueF() + c.bottom.blueF()) / 2));
+    fill.setColorAt(0.55,
+                    QColor::fromRgbF((c.top.redF() + c.bottom.redF()) / 2, (c.top.greenF() + c.bottom.greenF()) / 2,
+                                     (c.top.blueF() + c.bottom.blueF()) / 2));
     fill.setColorAt(1, c.bottom);
     p.setBrush(fill);
     p.setPen(QPen(c.border, 1));
@@ -270,10 +289,14 @@ void drawButton(QPainter &p, const QRectF &rect, const QString &text, ButtonIcon
     const QRectF disc(body.left() + 5, body.center().y() - d / 2, d, d);
     QColor discColour;
     switch (icon) {
-    case ButtonIcon::Start: discColour = QColor(46, 160, 67); break;
+    case ButtonIcon::Start:
+        discColour = QColor(46, 160, 67);
+        break;
     case ButtonIcon::Stop:
     case ButtonIcon::Delete:
-    case ButtonIcon::DeleteAll: discColour = QColor(214, 48, 40); break;
+    case ButtonIcon::DeleteAll:
+        discColour = QColor(214, 48, 40);
+        break;
     }
     if (greyed)
         discColour = QColor(150, 150, 150);
@@ -315,8 +338,8 @@ void drawButton(QPainter &p, const QRectF &rect, const QString &text, ButtonIcon
     // All buttons letter their texts at one size: the largest at which the
     // longest of them fits.
     static const QStringList kTexts{QStringLiteral("Start to learn"), QStringLiteral("Stop learning"),
-                                    QStringLiteral("Delete"), QStringLiteral("Delete all"),
-                                    QStringLiteral("Stop deleting"), text};
+                                    QStringLiteral("Delete"),         QStringLiteral("Delete all"),
+                                    QStringLiteral("Stop deleting"),  text};
     qreal px = 14;
     for (; px > 9; px -= 1) {
         const QFontMetricsF fm(uiFont(px, true));

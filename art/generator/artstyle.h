@@ -15,10 +15,10 @@ namespace Style {
 
 // The window's own background colour; the artwork is built around it.
 inline const QColor kWindowBlue{53, 124, 168};
-inline const QColor kPanelBlue{24, 72, 112};      // hint panel and mode pictures
+inline const QColor kPanelBlue{24, 72, 112}; // hint panel and mode pictures
 inline const QColor kPanelRim{142, 193, 230};
-inline const QColor kNoteGreen{124, 226, 120};    // notes on the mode pictures
-inline const QColor kBodyTop{58, 63, 72};         // keypad body
+inline const QColor kNoteGreen{124, 226, 120}; // notes on the mode pictures
+inline const QColor kBodyTop{58, 63, 72};      // keypad body
 inline const QColor kBodyBottom{30, 33, 38};
 
 // The four looks of a key.
@@ -41,8 +41,8 @@ void drawKey(QPainter &p, const QRectF &rect, KeyLook look, const QString &capti
 
 // Draws `text` as large as fits into `box` (up to `maxPixels`), on one line
 // or broken into two, in the normal or the condensed face.
-void drawFittedText(QPainter &p, const QRectF &box, const QString &text, const QColor &colour,
-                    const QColor &shadow, qreal maxPixels, qreal minPixels = 6, bool bold = true);
+void drawFittedText(QPainter &p, const QRectF &box, const QString &text, const QColor &colour, const QColor &shadow,
+                    qreal maxPixels, qreal minPixels = 6, bool bold = true);
 
 // A command button (137 x 37 on the window): a glossy pill with an icon and
 // its text; `greyed` for the unavailable look.

@@ -15,7 +15,7 @@ constexpr int kTransparentIndex = 255;
 
 struct Quantized
 {
-    std::vector<GifByteType> indices;  // all frames, one after the other
+    std::vector<GifByteType> indices; // all frames, one after the other
     std::vector<GifColorType> palette;
     bool transparent = false;
 };
@@ -49,8 +49,8 @@ bool quantize(const QList<QImage> &frames, Quantized &out)
     out.palette.assign(256, GifColorType{0, 0, 0});
     out.indices.assign(pixels, 0);
     // One tall picture: the quantizer only looks at the pixel count.
-    if (GifQuantizeBuffer(unsigned(width), unsigned(height * frames.size()), &paletteSize, red.data(),
-                          green.data(), blue.data(), out.indices.data(), out.palette.data())
+    if (GifQuantizeBuffer(unsigned(width), unsigned(height * frames.size()), &paletteSize, red.data(), green.data(),
+                          blue.data(), out.indices.data(), out.palette.data())
         != GIF_OK)
         return false;
     if (out.transparent) {

@@ -62,11 +62,17 @@ QString panelFile(PanelPicture picture)
 class Writer
 {
 public:
-    explicit Writer(const QString &root) : m_root(root) {}
+    explicit Writer(const QString &root)
+        : m_root(root)
+    {
+    }
 
     QString path(const QString &relative) const { return m_root.filePath(relative); }
 
-    void gif(const QString &relative, const QImage &image) { check(GifWriter::writeStill(prepare(relative), image), relative); }
+    void gif(const QString &relative, const QImage &image)
+    {
+        check(GifWriter::writeStill(prepare(relative), image), relative);
+    }
     void animation(const QString &relative, const MovieArt::Movie &movie)
     {
         check(GifWriter::writeAnimation(prepare(relative), movie.frames, movie.delaysCs), relative);
@@ -142,7 +148,8 @@ QImage readBack(const QString &file, const char *format)
 class ContactSheet
 {
 public:
-    explicit ContactSheet(QSize size) : m_image(size, QImage::Format_RGB32)
+    explicit ContactSheet(QSize size)
+        : m_image(size, QImage::Format_RGB32)
     {
         m_image.fill(QColor(236, 238, 241));
         m_painter.begin(&m_image);
@@ -193,8 +200,9 @@ void writeKeyPacks(Writer &out, const QImage &body, const std::map<int, const Ke
             const QString name = keyPictureName(v);
             const QString file = packFile(packName, name);
             const auto key = keyByNumber.find(v);
-            out.gif(file, key != keyByNumber.end() ? KeyArt::drawKey(body, *key->second, pack.look)
-                                                   : KeyArt::drawSpare(v, pack.look, ratio));
+            out.gif(file,
+                    key != keyByNumber.end() ? KeyArt::drawKey(body, *key->second, pack.look)
+                                             : KeyArt::drawSpare(v, pack.look, ratio));
             files[name] = file;
         }
         out.qrc(packName + QStringLiteral(".qrc"), QStringLiteral("/"), files);
@@ -212,16 +220,21 @@ void writePanelPack(Writer &out, const QImage &background)
         {PanelPicture::AssignedSwatch, PanelArt::drawSwatch(KeyLook::Assigned, ratio)},
         {PanelPicture::IdleHint, PanelArt::drawIdleHint(ratio)},
         {PanelPicture::WaitingHint, PanelArt::drawWaitingHint(ratio)},
-        {PanelPicture::StopDelete, PanelArt::drawButton(background, WindowArt::kDeleteButton,
-                                                        QStringLiteral("Stop deleting"), Style::ButtonIcon::Stop, false)},
-        {PanelPicture::Delete, PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Delete"),
-                                                    Style::ButtonIcon::Delete, false)},
-        {PanelPicture::DeleteDisabled, PanelArt::drawButton(background, WindowArt::kDeleteButton,
-                                                            QStringLiteral("Delete"), Style::ButtonIcon::Delete, true)},
-        {PanelPicture::DeleteAll, PanelArt::drawButton(background, WindowArt::kDeleteAllButton,
-                                                       QStringLiteral("Delete all"), Style::ButtonIcon::DeleteAll, false)},
-        {PanelPicture::DeleteAllDisabled, PanelArt::drawButton(background, WindowArt::kDeleteAllButton,
-                                                               QStringLiteral("Delete all"), Style::ButtonIcon::DeleteAll, true)},
+        {PanelPicture::StopDelete,
+         PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Stop deleting"),
+                              Style::ButtonIcon::Stop, false)},
+        {PanelPicture::Delete,
+         PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Delete"), Style::ButtonIcon::Delete,
+                              false)},
+        {PanelPicture::DeleteDisabled,
+         PanelArt::drawButton(background, WindowArt::kDeleteButton, QStringLiteral("Delete"), Style::ButtonIcon::Delete,
+                              true)},
+        {PanelPicture::DeleteAll,
+         PanelArt::drawButton(background, WindowArt::kDeleteAllButton, QStringLiteral("Delete all"),
+                              Style::ButtonIcon::DeleteAll, false)},
+        {PanelPicture::DeleteAllDisabled,
+         PanelArt::drawButton(background, WindowArt::kDeleteAllButton, QStringLiteral("Delete all"),
+                              Style::ButtonIcon::DeleteAll, true)},
     };
     const QString packName = atRatio(QLatin1String(kPanelPackName), ratio);
     std::map<QString, QString> panelFiles;
@@ -261,7 +274,9 @@ QImage writeDesignKeys(Writer &out, const QImage &body)
 void writeDesignPictures(Writer &out, const QImage &background, const QImage &body)
 {
     const qreal ratio = background.devicePixelRatio();
-    const auto design = [ratio](const char *file) { return atRatio(QStringLiteral("design/") + QLatin1String(file), ratio); };
+    const auto design = [ratio](const char *file) {
+        return atRatio(QStringLiteral("design/") + QLatin1String(file), ratio);
+    };
     const QImage keypad = writeDesignKeys(out, body);
     // At the window's own size each picture also goes in as the pixels the
     // program would decode from it, read back from the file as written.
@@ -283,14 +298,15 @@ void writeDesignPictures(Writer &out, const QImage &background, const QImage &bo
     };
     jpeg(design("Image1.jpg"), background);
     png(design("z.png"), body);
-    const qreal hintSize = PanelArt::modeTextSize({PanelArt::idleHints(), PanelArt::learningHints(),
-                                                   PanelArt::deletingHints(), PanelArt::firstHintOnly()});
+    const qreal hintSize = PanelArt::modeTextSize(
+        {PanelArt::idleHints(), PanelArt::learningHints(), PanelArt::deletingHints(), PanelArt::firstHintOnly()});
     gif(design("Image4.gif"), PanelArt::drawModePicture(PanelArt::idleHints(), hintSize, ratio));
     gif(design("Image5.gif"), PanelArt::drawModePicture(PanelArt::learningHints(), hintSize, ratio));
     gif(design("Image7.gif"), PanelArt::drawModePicture(PanelArt::deletingHints(), hintSize, ratio));
     gif(design("Image8.gif"), PanelArt::drawModePicture(PanelArt::firstHintOnly(), hintSize, ratio));
-    png(design("beginstudyibtn.png"), PanelArt::drawButton(background, WindowArt::kStartButton,
-                                                           QStringLiteral("Start to learn"), Style::ButtonIcon::Start, false));
+    png(design("beginstudyibtn.png"),
+        PanelArt::drawButton(background, WindowArt::kStartButton, QStringLiteral("Start to learn"),
+                             Style::ButtonIcon::Start, false));
     png(design("beginstudyibtn-disable.png"),
         PanelArt::drawButton(background, WindowArt::kStartButton, QStringLiteral("Stop learning"),
                              Style::ButtonIcon::Stop, false));
@@ -327,8 +343,7 @@ void sheetKeyPacks(ContactSheet &sheet, const Writer &out, const std::map<int, c
         sheet.put(origin + QPointF(0, 22), readBack(out.path(QStringLiteral("design/z.png")), "png"));
         for (const KeypadKey &key : keypadKeys()) {
             const int v = key.codeText().toInt(nullptr, 16);
-            sheet.put(origin + QPointF(0, 22) + key.place.topLeft(),
-                      readBack(out.path(keyFile(pack.set, v)), "gif"));
+            sheet.put(origin + QPointF(0, 22) + key.place.topLeft(), readBack(out.path(keyFile(pack.set, v)), "gif"));
         }
         int spare = 0;
         for (int v = 0; v < kPicturesPerSet; ++v) {
@@ -351,20 +366,25 @@ void sheetWindow(ContactSheet &sheet, const Writer &out, QPointF window)
     for (const KeypadKey &key : keypadKeys()) {
         const int v = key.codeText().toInt(nullptr, 16);
         const std::optional<KeySet> set = (shown % 9 == 2) ? std::optional(KeySet::Learned)
-                                          : (shown % 13 == 5) ? std::optional(KeySet::Assigned)
-                                          : (v == 0x41)       ? std::optional(KeySet::Learning)
-                                                              : std::nullopt;
-        const QString file = set ? keyFile(*set, v) : QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif");
+            : (shown % 13 == 5)                            ? std::optional(KeySet::Assigned)
+            : (v == 0x41)                                  ? std::optional(KeySet::Learning)
+                                                           : std::nullopt;
+        const QString file = set ? keyFile(*set, v)
+                                 : QStringLiteral("design/keys/") + key.controlName() + QStringLiteral(".gif");
         sheet.put(window + KeyArt::kKeypadOrigin + key.place.topLeft(), readBack(out.path(file), "gif"));
         ++shown;
     }
     sheet.put(window + QPointF(472, 275), readBack(out.path(panelFile(PanelPicture::IdleHint)), "jpeg"));
     sheet.put(window + QPointF(472, 411), readBack(out.path(QStringLiteral("design/Image4.gif")), "gif"));
-    sheet.put(window + WindowArt::kStartButton.topLeft(), readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"));
+    sheet.put(window + WindowArt::kStartButton.topLeft(),
+              readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"));
     sheet.put(window + WindowArt::kDeleteButton.topLeft(), readBack(out.path(panelFile(PanelPicture::Delete)), "jpeg"));
-    sheet.put(window + WindowArt::kDeleteAllButton.topLeft(), readBack(out.path(panelFile(PanelPicture::DeleteAll)), "jpeg"));
-    sheet.put(window + WindowArt::kExitButton.topLeft(), readBack(out.path(QStringLiteral("design/IBtn79.png")), "png"));
-    sheet.put(window + WindowArt::kUpdateButton.topLeft(), readBack(out.path(QStringLiteral("design/updateibtn.png")), "png"));
+    sheet.put(window + WindowArt::kDeleteAllButton.topLeft(),
+              readBack(out.path(panelFile(PanelPicture::DeleteAll)), "jpeg"));
+    sheet.put(window + WindowArt::kExitButton.topLeft(),
+              readBack(out.path(QStringLiteral("design/IBtn79.png")), "png"));
+    sheet.put(window + WindowArt::kUpdateButton.topLeft(),
+              readBack(out.path(QStringLiteral("design/updateibtn.png")), "png"));
     QPainter &p = sheet.painter();
     p.setFont(Style::uiFont(15, true));
     p.setPen(Qt::white);
@@ -402,19 +422,23 @@ void sheetOthers(ContactSheet &sheet, const Writer &out, qreal x0)
     for (int i = 0; i < 5; ++i)
         putPanel(QPointF(x0 + i * 150, y), buttons[i]);
     y += 64;
-    sheet.put(QPointF(x0 + 600, y), readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"), QStringLiteral("start"));
+    sheet.put(QPointF(x0 + 600, y), readBack(out.path(QStringLiteral("design/beginstudyibtn.png")), "png"),
+              QStringLiteral("start"));
     sheet.put(QPointF(x0 + 750, y), readBack(out.path(QStringLiteral("design/beginstudyibtn-disable.png")), "png"),
               QStringLiteral("start, DisablePic"));
-    const PanelPicture swatches[] = {PanelPicture::LearnedSwatch, PanelPicture::EmptySwatch, PanelPicture::AssignedSwatch};
+    const PanelPicture swatches[] = {PanelPicture::LearnedSwatch, PanelPicture::EmptySwatch,
+                                     PanelPicture::AssignedSwatch};
     for (int i = 0; i < 3; ++i)
         putPanel(QPointF(x0 + i * 70, y), swatches[i]);
-    sheet.put(QPointF(x0 + 230, y), readBack(out.path(QStringLiteral("design/keytutor-64.png")), "png"), QStringLiteral("icon"));
+    sheet.put(QPointF(x0 + 230, y), readBack(out.path(QStringLiteral("design/keytutor-64.png")), "png"),
+              QStringLiteral("icon"));
     y += 90;
     sheet.title(QPointF(x0, y - 22), QStringLiteral("movie %1, every frame").arg(QLatin1String(kMovieName)));
     QImageReader frames(out.path(packFile(QLatin1String(kPanelPackName), QLatin1String(kMovieName))), "gif");
     for (int i = 0; frames.canRead() && i < 12; ++i)
         sheet.put(QPointF(x0 + (i % 2) * 430, y + (i / 2) * 92), frames.read());
-    sheet.put(QPointF(16, 1110), readBack(out.path(QStringLiteral("design/splash.jpg")), "jpeg"), QStringLiteral("splash"));
+    sheet.put(QPointF(16, 1110), readBack(out.path(QStringLiteral("design/splash.jpg")), "jpeg"),
+              QStringLiteral("splash"));
 }
 
 // A contact sheet of every picture, from the files as written, for a look

@@ -15,8 +15,8 @@ const QColor kSkinEdge(168, 110, 70);
 
 struct FrameState
 {
-    qreal fingerDrop;  // 0 raised, 1 on the key
-    int firstWave;     // signal arcs shown: firstWave .. lastWave (none if last < first)
+    qreal fingerDrop; // 0 raised, 1 on the key
+    int firstWave;    // signal arcs shown: firstWave .. lastWave (none if last < first)
     int lastWave;
     bool lampOn;
 };
@@ -45,7 +45,7 @@ void drawOtherRemote(QPainter &p, bool keyDown)
     p.drawPath(Style::roundedRect(body, 12));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(40, 40, 46));
-    p.drawPath(Style::roundedRect(QRectF(148, 45, 8, 16), 3));  // emitter
+    p.drawPath(Style::roundedRect(QRectF(148, 45, 8, 16), 3)); // emitter
     for (int i = 0; i < 5; ++i) {
         for (int j = 0; j < 2; ++j) {
             if (i == 3 && j == 0)
@@ -79,7 +79,7 @@ void drawHand(QPainter &p, qreal drop)
     p.drawPath(Style::roundedRect(QRectF(82, -6, 16, 22), 7));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 232, 220));
-    p.drawEllipse(QRectF(92.5, 37, 7, 8));  // nail
+    p.drawEllipse(QRectF(92.5, 37, 7, 8)); // nail
     // Cuff of the sleeve at the edge of the picture.
     p.setBrush(QColor(70, 120, 190));
     p.setPen(QPen(QColor(30, 60, 110), 1));
@@ -99,7 +99,7 @@ void drawLearningRemote(QPainter &p, bool lampOn)
     p.drawPath(Style::roundedRect(body, 12));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(150, 28, 38));
-    p.drawPath(Style::roundedRect(QRectF(258, 42, 9, 18), 3));  // receiver window
+    p.drawPath(Style::roundedRect(QRectF(258, 42, 9, 18), 3)); // receiver window
     const QColor keys[] = {QColor(214, 52, 44), QColor(52, 160, 70), QColor(130, 150, 172)};
     for (int i = 0; i < 5; ++i) {
         for (int j = 0; j < 2; ++j) {

@@ -12,7 +12,7 @@ inline constexpr QSize kMovieSize{409, 84};
 struct Movie
 {
     QList<QImage> frames;
-    QList<int> delaysCs;  // hundredths of a second per frame
+    QList<int> delaysCs; // hundredths of a second per frame
 };
 
 Movie drawMovie();

@@ -204,19 +204,17 @@ Hints idleHints()
 Hints learningHints()
 {
     return {{QStringLiteral("Click the key to be learned on the keypad at the left."),
-             QStringLiteral("Press the matching key of the other remote, aimed at the HLV-718, as the animation above shows."),
-             QStringLiteral("Repeat for other keys."),
-             QStringLiteral("Click \u201cStop learning\u201d to finish.")},
+             QStringLiteral(
+                 "Press the matching key of the other remote, aimed at the HLV-718, as the animation above shows."),
+             QStringLiteral("Repeat for other keys."), QStringLiteral("Click \u201cStop learning\u201d to finish.")},
             {QStringLiteral("Keep the USB connection until learning is stopped."),
              QStringLiteral("Hold the key of the other remote for at least 2 seconds.")}};
 }
 
 Hints deletingHints()
 {
-    return {{QStringLiteral("Choose a red key on the keypad."),
-             QStringLiteral("Confirm in the box that follows."),
-             QStringLiteral("Repeat for other keys."),
-             QStringLiteral("Click \u201cStop deleting\u201d to finish.")},
+    return {{QStringLiteral("Choose a red key on the keypad."), QStringLiteral("Confirm in the box that follows."),
+             QStringLiteral("Repeat for other keys."), QStringLiteral("Click \u201cStop deleting\u201d to finish.")},
             {QStringLiteral("A box reports the success or failure of each deletion.")}};
 }
 

@@ -38,9 +38,9 @@ qreal modeTextSize(const QList<Hints> &all);
 QImage drawModePicture(const Hints &hints, qreal textSize, qreal ratio = 1);
 
 // The texts of Image4, Image5, Image7 and Image8.
-Hints idleHints();      // learning, deleting and clearing
+Hints idleHints(); // learning, deleting and clearing
 Hints learningHints();
 Hints deletingHints();
-Hints firstHintOnly();  // how to start learning
+Hints firstHintOnly(); // how to start learning
 
 } // namespace PanelArt

@@ -15,7 +15,7 @@ namespace {
 struct Caption
 {
     const char *text;
-    QRect field;  // the information label sits inside
+    QRect field; // the information label sits inside
 };
 
 // Behind lab_ykqtype, lab_softver, lab_gjbb and lab_usbstate.
@@ -61,15 +61,17 @@ void drawMiniRemote(QPainter &p, const QRectF &r)
     p.drawPath(Style::roundedRect(r, r.width() * 0.28));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(160, 30, 40));
-    p.drawPath(Style::roundedRect(QRectF(r.left() + r.width() * 0.3, r.top() + r.height() * 0.04,
-                                         r.width() * 0.4, r.height() * 0.05), r.width() * 0.05));
+    p.drawPath(Style::roundedRect(
+        QRectF(r.left() + r.width() * 0.3, r.top() + r.height() * 0.04, r.width() * 0.4, r.height() * 0.05),
+        r.width() * 0.05));
     const QColor dots[] = {QColor(214, 52, 44), QColor(52, 160, 70), QColor(130, 150, 172)};
     for (int row = 0; row < 4; ++row) {
         for (int col = 0; col < 3; ++col) {
             p.setBrush(dots[(row + col) % 3]);
             p.drawPath(Style::roundedRect(QRectF(r.left() + r.width() * (0.14 + col * 0.26),
                                                  r.top() + r.height() * (0.16 + row * 0.1), r.width() * 0.2,
-                                                 r.height() * 0.06), r.width() * 0.05));
+                                                 r.height() * 0.06),
+                                          r.width() * 0.05));
         }
     }
     p.setBrush(QColor(24, 26, 30));

@@ -109,7 +109,7 @@ double cpuMs()
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);
     return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-           + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
 }
 
 template<typename Function>
@@ -136,8 +136,7 @@ void click(QWidget *widget)
     const QPointF global = widget->mapToGlobal(local);
     QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &release);
 }
 
@@ -295,8 +294,7 @@ int nanosleep(const timespec *request, timespec *remaining)
 
 int clock_nanosleep(clockid_t clock, int flags, const timespec *request, timespec *remaining)
 {
-    static const auto real =
-        realFunction<int (*)(clockid_t, int, const timespec *, timespec *)>("clock_nanosleep");
+    static const auto real = realFunction<int (*)(clockid_t, int, const timespec *, timespec *)>("clock_nanosleep");
     long long requested = request ? toNs(*request) : 0;
     if (request && (flags & TIMER_ABSTIME)) {
         timespec now;

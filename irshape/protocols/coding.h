@@ -64,7 +64,7 @@ private:
 // as: `read` takes a burst and gives an optional frame, `same(frame, first)`
 // says whether a later frame repeats the first. Nothing when there is no
 // burst, a burst does not read, or a frame differs from the first.
-template <typename Read, typename Same = std::equal_to<>>
+template<typename Read, typename Same = std::equal_to<>>
 std::invoke_result_t<Read &, DurationSpan> sameFrameInEveryBurst(DurationSpan d, int minGapUs, Read read,
                                                                  Same same = {})
 {

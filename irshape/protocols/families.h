@@ -34,8 +34,8 @@ extern const Family kNec42Family;
 
 // The families in the order a signal is tried against them: the strictest
 // framing first.
-inline constexpr const Family *kFamilies[] = {&kNecFamily,  &kKaseikyoFamily, &kRc6Family,   &kRc5Family,
-                                              &kSircFamily, &kJvcFamily,      &kSharpFamily, &kRcaFamily,
+inline constexpr const Family *kFamilies[] = {&kNecFamily,    &kKaseikyoFamily, &kRc6Family,   &kRc5Family,
+                                              &kSircFamily,   &kJvcFamily,      &kSharpFamily, &kRcaFamily,
                                               &kProtonFamily, &kNec42Family};
 
 // The family that renders `id`; null for none.

@@ -81,19 +81,19 @@ Durations renderKaseikyo(const Code &code, int holdMs, bool /*toggle*/)
 {
     std::array<std::uint8_t, 6> b{};
     if (code.protocol == ProtocolId::Panasonic) {
-        b = {kPanasonicVendor0, kPanasonicVendor1, std::uint8_t(code.a), std::uint8_t(code.a >> 8),
-             std::uint8_t(code.b), 0};
+        b = {kPanasonicVendor0,         kPanasonicVendor1,    std::uint8_t(code.a),
+             std::uint8_t(code.a >> 8), std::uint8_t(code.b), 0};
         b[5] = b[2] ^ b[3] ^ b[4];
     } else if (code.protocol == ProtocolId::KaseikyoXor) {
-        b = {std::uint8_t(code.a), std::uint8_t(code.a >> 8), std::uint8_t(code.a >> 16), std::uint8_t(code.a >> 24),
-             std::uint8_t(code.b), 0};
+        b = {std::uint8_t(code.a),       std::uint8_t(code.a >> 8), std::uint8_t(code.a >> 16),
+             std::uint8_t(code.a >> 24), std::uint8_t(code.b),      0};
         b[5] = b[2] ^ b[3] ^ b[4];
     } else {
         const std::uint8_t m = std::uint8_t(code.a), n = std::uint8_t(code.a >> 8);
         const std::uint8_t dev = (code.a >> 16) & 0xF, s = std::uint8_t(code.a >> 24);
         const std::uint8_t f = std::uint8_t(code.b), e = (code.b >> 8) & 0xF;
-        b = {m, n, std::uint8_t(dev << 4 | (nibbleParity(m ^ n) & 0xF)), s, f,
-             std::uint8_t(checksumNibble(dev, s, f, e) << 4 | e)};
+        b = {m, n, std::uint8_t(dev << 4 | (nibbleParity(m ^ n) & 0xF)),
+             s, f, std::uint8_t(checksumNibble(dev, s, f, e) << 4 | e)};
     }
     std::uint64_t bits = 0;
     for (int k = 0; k < 6; ++k)

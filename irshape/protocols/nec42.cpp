@@ -25,8 +25,7 @@ constexpr std::uint64_t kAddressMask = 0x1FFF;
 
 bool leaderFits(DurationSpan b, int excess)
 {
-    return markFits(b[0], excess, kLeaderMark, kTolerance)
-        && spaceFits(b[1], excess, kLeaderSpace, kTolerance);
+    return markFits(b[0], excess, kLeaderMark, kTolerance) && spaceFits(b[1], excess, kLeaderSpace, kTolerance);
 }
 
 std::optional<DistanceBits> readFrame(DurationSpan b)

@@ -15,7 +15,7 @@ constexpr int kFramePeriod = 113792;
 // of space, 5.3 ms) and far shorter than the 89 ms between frames (a 113.8 ms
 // period less 24.9 ms of frame, protocols.md).
 constexpr int kBurstGap = 8000;
-constexpr int kRc5Halves = 28;    // 14 bits
+constexpr int kRc5Halves = 28; // 14 bits
 constexpr int kRc5xPauseHalves = 4;
 constexpr int kRc5xHalves = 16 + kRc5xPauseHalves + 24;
 // A half bit's edge as receivers take it: within 35 % of a half bit of
@@ -111,7 +111,8 @@ Durations renderRc5Family(const Code &code, int holdMs, bool toggle)
                 s.biphaseBit(((v >> i) & 1) == 0, kHalfBit);
         };
         const std::uint32_t command = extended ? (code.b >> 8) & 0x7F : code.b & 0x7F;
-        const std::uint32_t head = 1u << 7 | ((command & 0x40) ? 0u : 1u) << 6 | std::uint32_t(toggle) << 5 | (code.a & 0x1F);
+        const std::uint32_t head = 1u << 7 | ((command & 0x40) ? 0u : 1u) << 6 | std::uint32_t(toggle) << 5
+            | (code.a & 0x1F);
         bits(head, 8);
         if (extended) {
             s.space(kRc5xPauseHalves * kHalfBit);

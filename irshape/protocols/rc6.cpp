@@ -28,8 +28,12 @@ constexpr std::size_t kDataAt = kTrailerAt + 4;
 // clock puts it, as for RC5's half bits (the same receivers read both).
 constexpr int kOffGridPercent = 35;
 // 16 to 32 data bits, less a final one's second half; the leader mark first.
-constexpr BiphaseShape kShape{kUnit, kLeaderMarkUnits, int(kDataAt) + 2 * 16 - 1, int(kDataAt) + 2 * 32,
-                              {kLeaderMarkUnits, kLeaderMarkUnits}, kOffGridPercent};
+constexpr BiphaseShape kShape{kUnit,
+                              kLeaderMarkUnits,
+                              int(kDataAt) + 2 * 16 - 1,
+                              int(kDataAt) + 2 * 32,
+                              {kLeaderMarkUnits, kLeaderMarkUnits},
+                              kOffGridPercent};
 
 struct Layout
 {
@@ -75,7 +79,8 @@ std::optional<Frame> readFrame(DurationSpan b)
         mode = mode << 1 | bit;
     }
     const auto &t = *h;
-    if (t[kTrailerAt] != t[kTrailerAt + 1] || t[kTrailerAt + 2] != t[kTrailerAt + 3] || t[kTrailerAt] == t[kTrailerAt + 2])
+    if (t[kTrailerAt] != t[kTrailerAt + 1] || t[kTrailerAt + 2] != t[kTrailerAt + 3]
+        || t[kTrailerAt] == t[kTrailerAt + 2])
         return std::nullopt;
     const int bits = int(h->size() - kDataAt) / 2;
     if (bits > 32)

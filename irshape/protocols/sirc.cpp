@@ -74,7 +74,8 @@ std::optional<Frame> readFrame(DurationSpan b)
             return std::nullopt;
         if (i + 1 < bits) {
             const int space = b[3 + 2 * std::size_t(i)];
-            if (!spaceFits(space, excess, kSpace, kTolerance) || !markFits(b[2 + 2 * std::size_t(i)] + space, 0, nominal + kSpace, kTolerance))
+            if (!spaceFits(space, excess, kSpace, kTolerance)
+                || !markFits(b[2 + 2 * std::size_t(i)] + space, 0, nominal + kSpace, kTolerance))
                 return std::nullopt;
         }
     }

@@ -159,8 +159,9 @@ private slots:
         poll.start(5);
 
         QCOMPARE(runKeytutor(desk.remote, desk.environment), 0);
-        QCOMPARE(seen, (QStringList{QStringLiteral("retryLink splash=1 main=0 title=HLV-718"),
-                                    QStringLiteral("shown splash=0 paused=1")}));
+        QCOMPARE(seen,
+                 (QStringList{QStringLiteral("retryLink splash=1 main=0 title=HLV-718"),
+                              QStringLiteral("shown splash=0 paused=1")}));
     }
 
     void startupFailedEndsTheProgram()
@@ -178,10 +179,10 @@ private slots:
         QTest::addColumn<bool>("packs");
         QTest::addColumn<QStringList>("shown");
         QTest::addColumn<bool>("monitorStarted");
-        QTest::newRow("link prompt cancelled") << true << QStringList{QStringLiteral("retryLink: ") + kNoRemote}
-                                               << false;
-        QTest::newRow("pictures missing") << false << QStringList{QStringLiteral("information: load picture failly")}
-                                          << true;
+        QTest::newRow("link prompt cancelled")
+            << true << QStringList{QStringLiteral("retryLink: ") + kNoRemote} << false;
+        QTest::newRow("pictures missing")
+            << false << QStringList{QStringLiteral("information: load picture failly")} << true;
     }
     void startupFailedClosesAtOnce()
     {
@@ -475,8 +476,7 @@ private slots:
         const QString retry = QStringLiteral("hintRetryCancel: ") + kNoRemote;
         const QString close = QStringLiteral("hintOkCancel: Do you close software?");
         QTest::newRow("another remote") << "swap" << false << QStringList{retry} << true;
-        QTest::newRow("another remote while learning") << "swap" << true << QStringList{retry, kLearningClose}
-                                                       << false;
+        QTest::newRow("another remote while learning") << "swap" << true << QStringList{retry, kLearningClose} << false;
         QTest::newRow("cancel, then OK") << "close" << false << QStringList{retry, close} << true;
     }
     void linkMonitorEnds()
@@ -566,12 +566,18 @@ private slots:
     {
         QTest::addColumn<QString>("control");
         QTest::addColumn<QString>("path");
-        QTest::newRow("own handler") << "IBtn27" << "CBL/INFO";
-        QTest::newRow("IBtn27's handler") << "IBtn43" << "CBL/PREV";
-        QTest::newRow("IBtn35 itself") << "IBtn35" << "CBL/UP";
-        QTest::newRow("IBtn35's handler 1") << "IBtn49" << "CBL/LEFT";
-        QTest::newRow("IBtn35's handler 2") << "IBtn53" << "CBL/RIGHT";
-        QTest::newRow("IBtn35's handler 3") << "IBtn57" << "CBL/前";
+        QTest::newRow("own handler") << "IBtn27"
+                                     << "CBL/INFO";
+        QTest::newRow("IBtn27's handler") << "IBtn43"
+                                          << "CBL/PREV";
+        QTest::newRow("IBtn35 itself") << "IBtn35"
+                                       << "CBL/UP";
+        QTest::newRow("IBtn35's handler 1") << "IBtn49"
+                                            << "CBL/LEFT";
+        QTest::newRow("IBtn35's handler 2") << "IBtn53"
+                                            << "CBL/RIGHT";
+        QTest::newRow("IBtn35's handler 3") << "IBtn57"
+                                            << "CBL/前";
     }
     void keysPassThemselves()
     {
@@ -683,8 +689,9 @@ private slots:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             tabs << focusName();
         }
-        QCOMPARE(tabs, (QStringList{"beginstudyibtn", "delstudykey", "delallstudykey", "IBtn79", "updateibtn",
-                                    "IBtn1", "beginstudyibtn"}));
+        QCOMPARE(tabs,
+                 (QStringList{"beginstudyibtn", "delstudykey", "delallstudykey", "IBtn79", "updateibtn", "IBtn1",
+                              "beginstudyibtn"}));
 
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
         QCOMPARE(focusName(), QStringLiteral("IBtn1"));

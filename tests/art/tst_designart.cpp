@@ -5,8 +5,8 @@
 
 #include <QImageReader>
 #include <QResource>
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include <cstring>
 #include <vector>
@@ -129,7 +129,7 @@ void TestDesignArt::decodedForm_data()
     };
 
     QTest::addColumn<QByteArray>("data");
-    QTest::addColumn<QImage>("picture");  // null: the data is refused
+    QTest::addColumn<QImage>("picture"); // null: the data is refused
     QTest::newRow("opaque") << good << opaque;
     QTest::newRow("with alpha") << DecodedPicture::encode(clear) << clear;
     QTest::newRow("empty") << QByteArray() << QImage();

@@ -38,18 +38,27 @@ cli::Command program()
         .summary = QStringLiteral("A test program."),
         .options = {kGlobal},
         .run = recorder(QStringLiteral("root")),
-        .commands = {
-            {.name = QStringLiteral("leaf"), .synopsis = QStringLiteral("[--count N] A..."),
-             .summary = QStringLiteral("Takes options anywhere."), .options = {kN}, .run = recorder(QStringLiteral("leaf"))},
-            {.name = QStringLiteral("raw"), .synopsis = QStringLiteral("ARGS..."),
-             .summary = QStringLiteral("Takes its arguments as they are."), .run = recorder(QStringLiteral("raw")),
-             .optionsFirst = true},
-            {.name = QStringLiteral("group"), .synopsis = QStringLiteral("COMMAND"),
-             .summary = QStringLiteral("Commands in a group."),
-             .commands = {{.name = QStringLiteral("inner"), .synopsis = QStringLiteral("[X]"),
-                           .summary = QStringLiteral("The inner one."), .run = recorder(QStringLiteral("inner"))}},
-             .usageStatus = 5},
-        },
+        .commands =
+            {
+                {.name = QStringLiteral("leaf"),
+                 .synopsis = QStringLiteral("[--count N] A..."),
+                 .summary = QStringLiteral("Takes options anywhere."),
+                 .options = {kN},
+                 .run = recorder(QStringLiteral("leaf"))},
+                {.name = QStringLiteral("raw"),
+                 .synopsis = QStringLiteral("ARGS..."),
+                 .summary = QStringLiteral("Takes its arguments as they are."),
+                 .run = recorder(QStringLiteral("raw")),
+                 .optionsFirst = true},
+                {.name = QStringLiteral("group"),
+                 .synopsis = QStringLiteral("COMMAND"),
+                 .summary = QStringLiteral("Commands in a group."),
+                 .commands = {{.name = QStringLiteral("inner"),
+                               .synopsis = QStringLiteral("[X]"),
+                               .summary = QStringLiteral("The inner one."),
+                               .run = recorder(QStringLiteral("inner"))}},
+                 .usageStatus = 5},
+            },
         .usageStatus = 9,
     };
 }
@@ -70,28 +79,37 @@ private slots:
         QTest::addColumn<QString>("n");
         QTest::addColumn<QString>("global");
 
-        QTest::newRow("default action") << QStringList{} << 0 << "root" << QStringList{} << "1" << "";
-        QTest::newRow("options at both levels")
-            << QStringList{"--global", "g", "leaf", "a", "--count", "3", "b"} << 0 << "leaf" << QStringList{"a", "b"}
-            << "3" << "g";
-        QTest::newRow("option with =") << QStringList{"leaf", "--count=4"} << 0 << "leaf" << QStringList{} << "4" << "";
-        QTest::newRow("arguments as they are")
-            << QStringList{"raw", "1", "-5", "--count", "--help"} << 0 << "raw" << QStringList{"1", "-5", "--count", "--help"}
-            << "1" << "";
+        QTest::newRow("default action") << QStringList{} << 0 << "root" << QStringList{} << "1"
+                                        << "";
+        QTest::newRow("options at both levels") << QStringList{"--global", "g", "leaf", "a", "--count", "3", "b"} << 0
+                                                << "leaf" << QStringList{"a", "b"} << "3"
+                                                << "g";
+        QTest::newRow("option with =") << QStringList{"leaf", "--count=4"} << 0 << "leaf" << QStringList{} << "4"
+                                       << "";
+        QTest::newRow("arguments as they are") << QStringList{"raw", "1", "-5", "--count", "--help"} << 0 << "raw"
+                                               << QStringList{"1", "-5", "--count", "--help"} << "1"
+                                               << "";
         QTest::newRow("nested") << QStringList{"group", "inner", "x"} << 0 << "inner" << QStringList{"x"} << "1"
                                 << "";
-        QTest::newRow("unknown option") << QStringList{"leaf", "--bogus"} << 9 << "" << QStringList{} << "" << "";
-        QTest::newRow("missing value") << QStringList{"leaf", "--count"} << 9 << "" << QStringList{} << "" << "";
+        QTest::newRow("unknown option") << QStringList{"leaf", "--bogus"} << 9 << "" << QStringList{} << ""
+                                        << "";
+        QTest::newRow("missing value") << QStringList{"leaf", "--count"} << 9 << "" << QStringList{} << ""
+                                       << "";
         QTest::newRow("other words to the default action")
-            << QStringList{"nope", "x"} << 0 << "root" << QStringList{"nope", "x"} << "1" << "";
-        QTest::newRow("group without command") << QStringList{"group"} << 5 << "" << QStringList{} << "" << "";
+            << QStringList{"nope", "x"} << 0 << "root" << QStringList{"nope", "x"} << "1"
+            << "";
+        QTest::newRow("group without command") << QStringList{"group"} << 5 << "" << QStringList{} << ""
+                                               << "";
         QTest::newRow("group, unknown command") << QStringList{"group", "nope"} << 5 << "" << QStringList{} << ""
                                                 << "";
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "" << QStringList{} << "" << "";
-        QTest::newRow("help of a command") << QStringList{"leaf", "a", "-h"} << 0 << "" << QStringList{} << "" << "";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "" << QStringList{} << "" << "";
-        QTest::newRow("version is the program's") << QStringList{"leaf", "--version"} << 9 << "" << QStringList{}
-                                                  << "" << "";
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "" << QStringList{} << ""
+                              << "";
+        QTest::newRow("help of a command") << QStringList{"leaf", "a", "-h"} << 0 << "" << QStringList{} << ""
+                                           << "";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "" << QStringList{} << ""
+                                 << "";
+        QTest::newRow("version is the program's") << QStringList{"leaf", "--version"} << 9 << "" << QStringList{} << ""
+                                                  << "";
         QTest::newRow("version of a group") << QStringList{"group", "--version"} << 0 << "" << QStringList{} << ""
                                             << "";
     }

@@ -1,6 +1,6 @@
 #include "clearing.h"
-#include "keystatuslist.h"
 #include "factorylayout.h"
+#include "keystatuslist.h"
 #include "tablesfixture.h"
 
 #include <QTest>
@@ -87,10 +87,13 @@ private slots:
         QTest::addColumn<QString>("failed");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("states");
-        QTest::newRow("every write succeeds") << 0u << "3 7 40" << "" << "Clearing is finished!"
+        QTest::newRow("every write succeeds") << 0u << "3 7 40"
+                                              << ""
+                                              << "Clearing is finished!"
                                               << "03|0 07|0 50|0";
         QTest::newRow("one write fails")
-            << 0x119Au << "3 40" << "7"
+            << 0x119Au << "3 40"
+            << "7"
             << "Clearing is failure! Some learned codes could not be deleted, please check USB Connection!"
             << "03|0 07|2 50|0";
     }
@@ -135,7 +138,6 @@ private slots:
         QVERIFY(result.nothingToClear());
         QCOMPARE(link.log, QStringList());
     }
-
 };
 
 QTEST_APPLESS_MAIN(TestClearing)

@@ -1,7 +1,7 @@
+#include "devicemap.h"
+#include "factorylayout.h"
 #include "fakeremote.h"
 #include "handshake.h"
-#include "factorylayout.h"
-#include "devicemap.h"
 #include "scriptedprompts.h"
 
 #include <QRegularExpression>
@@ -29,7 +29,7 @@ QString factoryKeys()
     QStringList keys;
     for (int i = 0; i < kKeyCount; ++i) {
         const bool assigned = std::find(std::begin(kFactoryAssigned), std::end(kFactoryAssigned), i)
-                              != std::end(kFactoryAssigned);
+            != std::end(kFactoryAssigned);
         keys << QString::fromLatin1(hextext::upper(keyCode(i), 2)) + QLatin1StringView(assigned ? "|1" : "|0");
     }
     return keys.join(u' ');
@@ -83,10 +83,11 @@ private slots:
         QVERIFY(outcome.tables.allocationAreaRead);
 
         // The reads, their block counts and buffers, in order.
-        QCOMPARE(link.log, QStringList({"link_state", "ReadVersion 250", "readdatav20 1024 6 B0 00 08",
-                                        "readdatav20 512 2 B0 3C 08", "readdatav20 1024 5 10 00 08",
-                                        "readdatav20 1024 50 10 20 08", "readdatav20 3096 193 11 00 08",
-                                        "readdatav20 2048 125 1C 00 08", "readdatav20 2048 120 18 00 08"}));
+        QCOMPARE(
+            link.log,
+            QStringList({"link_state", "ReadVersion 250", "readdatav20 1024 6 B0 00 08", "readdatav20 512 2 B0 3C 08",
+                         "readdatav20 1024 5 10 00 08", "readdatav20 1024 50 10 20 08", "readdatav20 3096 193 11 00 08",
+                         "readdatav20 2048 125 1C 00 08", "readdatav20 2048 120 18 00 08"}));
     }
 
     void versionMatrix_data()
@@ -168,13 +169,13 @@ private slots:
         QTest::addColumn<bool>("identity");
         QTest::addColumn<QString>("gjbb");
         QTest::addColumn<QString>("ykqtype");
-        QTest::newRow("version call fails") << QByteArray("-") << 0u << Result::StartupFailed << kUnsupported
-                                            << false << QString() << QString();
-        QTest::newRow("other library version") << QByteArray("10210718") << 0u << Result::StartupFailed
-                                               << kUnsupported << false << QString() << QString();
+        QTest::newRow("version call fails")
+            << QByteArray("-") << 0u << Result::StartupFailed << kUnsupported << false << QString() << QString();
+        QTest::newRow("other library version")
+            << QByteArray("10210718") << 0u << Result::StartupFailed << kUnsupported << false << QString() << QString();
         QTest::newRow("information block read fails")
-            << QByteArray() << kInfoBlockAddress << Result::Stopped << QStringLiteral("information: ") + kNoUrc
-            << false << QString() << QString();
+            << QByteArray() << kInfoBlockAddress << Result::Stopped << QStringLiteral("information: ") + kNoUrc << false
+            << QString() << QString();
         QTest::newRow("header read fails") << QByteArray() << kHeaderAddress << Result::Stopped
                                            << QStringLiteral("information: ") + kNoUrc << true << " 2.0"
                                            << "HLV-718";
@@ -221,19 +222,18 @@ private slots:
         const QString notHex = QStringLiteral("errorReport: '$%1' is not a valid hexadecimal number");
         QTest::newRow("firmware byte") << kInfoBlockAddress << 64 << QByteArray("ZZ") << notHex.arg("ZZ") << 0 << 0
                                        << 0;
-        QTest::newRow("header address") << kHeaderAddress << 0 << QByteArray("G0") << notHex.arg("10G0") << 0 << 0
-                                        << 0;
-        QTest::newRow("descriptor read fails") << kDescriptorAddress << -1 << QByteArray() << notHex.arg("") << 0
-                                               << 0 << 0;
-        QTest::newRow("flags of record 5") << kKeyTableAddress << 5 * 44 << QByteArray("X0") << notHex.arg("X0")
-                                           << 70 << 5 << 0;
-        QTest::newRow("key table read fails") << kKeyTableAddress << -1 << QByteArray() << notHex.arg("") << 70
-                                              << 0 << 0;
+        QTest::newRow("header address") << kHeaderAddress << 0 << QByteArray("G0") << notHex.arg("10G0") << 0 << 0 << 0;
+        QTest::newRow("descriptor read fails")
+            << kDescriptorAddress << -1 << QByteArray() << notHex.arg("") << 0 << 0 << 0;
+        QTest::newRow("flags of record 5")
+            << kKeyTableAddress << 5 * 44 << QByteArray("X0") << notHex.arg("X0") << 70 << 5 << 0;
+        QTest::newRow("key table read fails")
+            << kKeyTableAddress << -1 << QByteArray() << notHex.arg("") << 70 << 0 << 0;
         QTest::newRow("bitmap") << kAllocationAddress << 7 << QByteArray("@") << notHex.arg("0@") << 70 << 70 << 0;
         QTest::newRow("directory slot") << kAllocationAddress << 2 * kBitmapBytes + 8 << QByteArray("Q0")
                                         << notHex.arg("Q0") << 70 << 70 << 4096;
-        QTest::newRow("known code count") << kKnownCodesAddress << 2 << QByteArray("0x") << notHex.arg("0x21")
-                                          << 70 << 70 << 4096;
+        QTest::newRow("known code count")
+            << kKnownCodesAddress << 2 << QByteArray("0x") << notHex.arg("0x21") << 70 << 70 << 4096;
     }
     void stopsOnNotHex()
     {
@@ -256,8 +256,7 @@ private slots:
         QCOMPARE(prompts.shown, QStringList{error});
         const QStringList &list = outcome.tables.keyStatusList;
         QCOMPARE(list.size(), entries);
-        QCOMPARE(std::count_if(list.cbegin(), list.cend(), [](const QString &e) { return e.size() == 4; }),
-                 stated);
+        QCOMPARE(std::count_if(list.cbegin(), list.cend(), [](const QString &e) { return e.size() == 4; }), stated);
         QCOMPARE(outcome.tables.allocationMap.size(), mapSize);
         // Storing codes relies on the whole allocation area.
         QCOMPARE(outcome.tables.allocationAreaRead, read == kKnownCodesAddress);
@@ -268,14 +267,22 @@ private slots:
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<QString>("state");
         QTest::addColumn<QString>("stored");
-        QTest::newRow("80 assigned") << QByteArray("800080ABCDEF") << "1" << "ABCDEF";
-        QTest::newRow("C0 learned") << QByteArray("C00080ABCDEF") << "2" << "ABCDEF";
-        QTest::newRow("C0, code known") << QByteArray("C00000ABCDEF") << "2" << "";
-        QTest::newRow("A0") << QByteArray("A00080ABCDEF") << "0" << "";
-        QTest::newRow("E0") << QByteArray("E00080ABCDEF") << "0" << "";
-        QTest::newRow("40") << QByteArray("400080ABCDEF") << "0" << "";
-        QTest::newRow("00") << QByteArray("000080ABCDEF") << "0" << "";
-        QTest::newRow("20") << QByteArray("200080ABCDEF") << "0" << "";
+        QTest::newRow("80 assigned") << QByteArray("800080ABCDEF") << "1"
+                                     << "ABCDEF";
+        QTest::newRow("C0 learned") << QByteArray("C00080ABCDEF") << "2"
+                                    << "ABCDEF";
+        QTest::newRow("C0, code known") << QByteArray("C00000ABCDEF") << "2"
+                                        << "";
+        QTest::newRow("A0") << QByteArray("A00080ABCDEF") << "0"
+                            << "";
+        QTest::newRow("E0") << QByteArray("E00080ABCDEF") << "0"
+                            << "";
+        QTest::newRow("40") << QByteArray("400080ABCDEF") << "0"
+                            << "";
+        QTest::newRow("00") << QByteArray("000080ABCDEF") << "0"
+                            << "";
+        QTest::newRow("20") << QByteArray("200080ABCDEF") << "0"
+                            << "";
     }
     void keyRecordFlags()
     {
@@ -465,8 +472,9 @@ private slots:
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, Result::Stopped);
-        QCOMPARE(prompts.shown, QStringList{"errorReport: The memory map of the URC is invalid: address 11000 lies "
-                                            "beyond FFFF."});
+        QCOMPARE(prompts.shown,
+                 QStringList{"errorReport: The memory map of the URC is invalid: address 11000 lies "
+                             "beyond FFFF."});
         QCOMPARE(outcome.tables.deviceMap.keyTableAddress, 0xF100u);
         QCOMPARE(outcome.tables.keyStatusList.join(u' '), factoryKeys());
         QCOMPARE(link.log.last(), QStringLiteral("readdatav20 3096 193 F1 00 08"));

@@ -169,17 +169,14 @@ private slots:
         f.remote.plugged = false;
         f.monitor.start();
         QTRY_VERIFY(f.prompts.shown.size() >= 4);
-        QCOMPARE(f.prompts.shown.mid(0, 4),
-                 (QStringList{kNoRemote, kCloseSoftware, kNoRemote, kCloseSoftware}));
+        QCOMPARE(f.prompts.shown.mid(0, 4), (QStringList{kNoRemote, kCloseSoftware, kNoRemote, kCloseSoftware}));
         QVERIFY(f.finished.isEmpty());
     }
 
     void cancelThenOkEnds()
     {
         Fixture f;
-        f.prompts.onAsk = [](const QString &kind, const QString &) {
-            return kind == QStringLiteral("hintOkCancel");
-        };
+        f.prompts.onAsk = [](const QString &kind, const QString &) { return kind == QStringLiteral("hintOkCancel"); };
         f.remote.plugged = false;
         f.monitor.start();
         QVERIFY(f.finished.wait());

@@ -1,8 +1,8 @@
 #include "capturesynth.h"
 #include "hxlink.h"
 #include "hxlinkdevicelink.h"
-#include "virtualremote.h"
 #include "urcsimprocess.h"
+#include "virtualremote.h"
 
 #include <QElapsedTimer>
 #include <QLocalServer>
@@ -233,9 +233,7 @@ private slots:
             GuardedBuffer b(10240);
             return !RCollectCodeInfo(b.data(), b.size) && b.reply() == QByteArray(10240, '\0') && link_state();
         });
-        std::thread window = run([&] {
-            return readBlocks(3096, 193, "11", "00") == padded(keys, 3096);
-        });
+        std::thread window = run([&] { return readBlocks(3096, 193, "11", "00") == padded(keys, 3096); });
         monitor.join();
         capture.join();
         window.join();
@@ -308,8 +306,9 @@ private slots:
     void oneHolderAtATime()
     {
         QProcess other;
-        other.start(QStringLiteral("flock"), {QStringLiteral("--no-fork"), m_sim->socket() + QStringLiteral(".lock"), QStringLiteral("sh"),
-                                              QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 60")});
+        other.start(QStringLiteral("flock"),
+                    {QStringLiteral("--no-fork"), m_sim->socket() + QStringLiteral(".lock"), QStringLiteral("sh"),
+                     QStringLiteral("-c"), QStringLiteral("echo held; exec sleep 60")});
         QVERIFY(other.waitForReadyRead());
         QCOMPARE(hold_remote(), 0);
         HxlinkDeviceLink holder(HxlinkDeviceLink::Hold::WholeRun);
@@ -321,8 +320,7 @@ private slots:
         QCOMPARE(hold_remote(), 1);
 
         QProcess irtool;
-        irtool.start(QStringLiteral(KT_BIN_DIR "/irtool"),
-                     {"remote", "import", m_dir.filePath("none.ir"), "--all"});
+        irtool.start(QStringLiteral(KT_BIN_DIR "/irtool"), {"remote", "import", m_dir.filePath("none.ir"), "--all"});
         QVERIFY(irtool.waitForFinished());
         QCOMPARE(irtool.exitCode(), 1);
         QVERIFY2(irtool.readAllStandardError().contains("another program (keytutor) is using the remote"),

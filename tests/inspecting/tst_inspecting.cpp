@@ -4,8 +4,8 @@
 #include "controlcommands.h"
 #include "converter.h"
 #include "keydetails.h"
-#include "keysignal.h"
 #include "keyreading.h"
+#include "keysignal.h"
 #include "keytutortexts.h"
 #include "plotview.h"
 #include "protocol.h"
@@ -23,8 +23,8 @@ const ircodec::Durations kRawSignal{3000, 1000, 500, 500, 500, 1500, 500, 700, 1
 
 QString nameOf(const QString &code)
 {
-    static const QHash<QString, QString> names{{"00", "POWER/TV"}, {"05", "TV/MUTE"}, {"06", "TV/VOL+"},
-                                               {"07", "TV/P+"}, {"10", "TV/F1"}};
+    static const QHash<QString, QString> names{
+        {"00", "POWER/TV"}, {"05", "TV/MUTE"}, {"06", "TV/VOL+"}, {"07", "TV/P+"}, {"10", "TV/F1"}};
     return names.value(code, QStringLiteral("KEY/") + code);
 }
 
@@ -91,7 +91,8 @@ private slots:
                            "What it is: raw — 19 durations in 2 frames, carrier 38 kHz, 3 blocks (24 bytes) of the "
                            "remote's memory"};
         QTest::newRow("empty key") << 8 << QString()
-                                   << QStringList{"Key: TV/F1", "Key code: 10", "State: Empty", "Code: none",
+                                   << QStringList{"Key: TV/F1",          "Key code: 10",
+                                                  "State: Empty",        "Code: none",
                                                   "What it is: no code", "The key holds no code: it sends nothing."};
     }
 
@@ -183,10 +184,11 @@ private slots:
         QVERIFY(learn(remote, 6, kRawSignal));
         const RemoteContents learned = read();
         const QString id = row(learned, 6).at(3);
-        QCOMPARE(row(learned, 6),
-                 (QStringList{"TV/VOL+", "06", "Learned", id,
-                              "raw — 19 durations in 2 frames, carrier 38 kHz, 3 blocks (24 bytes) of the remote's memory",
-                              "24"}));
+        QCOMPARE(
+            row(learned, 6),
+            (QStringList{"TV/VOL+", "06", "Learned", id,
+                         "raw — 19 durations in 2 frames, carrier 38 kHz, 3 blocks (24 bytes) of the remote's memory",
+                         "24"}));
         QCOMPARE(row(learned, 0).at(4), "NEC — address 0x04, command 0x08");
 
         auto tables = devicemap::readTables(remote);
@@ -221,8 +223,10 @@ private slots:
         QTest::addColumn<quint32>("b");
         QTest::addColumn<QString>("text");
         QTest::newRow("nec") << "nec" << 0x04u << 0x08u << "NEC — address 0x04, command 0x08";
-        QTest::newRow("necext") << "necext" << 0x0504u << 0x08u << "NECext — address 0x04, subaddress 0x05, command 0x08";
-        QTest::newRow("sirc20") << "sirc20" << 0x0301u << 0x15u << "SIRC20 — address 0x01, subaddress 0x03, command 0x15";
+        QTest::newRow("necext") << "necext" << 0x0504u << 0x08u
+                                << "NECext — address 0x04, subaddress 0x05, command 0x08";
+        QTest::newRow("sirc20") << "sirc20" << 0x0301u << 0x15u
+                                << "SIRC20 — address 0x01, subaddress 0x03, command 0x15";
         QTest::newRow("panasonic") << "panasonic" << 0x0201u << 0x30u
                                    << "Panasonic — manufacturer 0x2002, address 0x01, subaddress 0x02, command 0x30";
         QTest::newRow("nec-f16") << "nec-f16" << 0x0B00u << 0x4ABBu << "NEC-f16 — bytes 00 0B BB 4A";

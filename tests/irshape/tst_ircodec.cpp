@@ -37,8 +37,8 @@ QList<Row> readRows(const QString &path)
     if (!f.open(QIODevice::ReadOnly))
         return rows;
     const QList<QByteArray> head = f.readLine().trimmed().split('\t');
-    const int id = head.indexOf("id"), label = head.indexOf("strict_label"),
-              value = head.indexOf("strict_label_value"), timings = head.indexOf("timings_us");
+    const int id = head.indexOf("id"), label = head.indexOf("strict_label"), value = head.indexOf("strict_label_value"),
+              timings = head.indexOf("timings_us");
     while (!f.atEnd()) {
         const QList<QByteArray> c = f.readLine().chopped(1).split('\t');
         if (c.size() <= timings)
@@ -128,24 +128,24 @@ private slots:
         QTest::newRow("SIRC15") << QByteArray("sirc15") << 0xB7u << 0x09u << QByteArray("090000::B7:09:::");
         QTest::newRow("SIRC20") << QByteArray("sirc20") << 0xE91Au << 0x55u << QByteArray("0A0000::E91A:55:::");
         QTest::newRow("JVC") << QByteArray("jvc") << 0x8Fu << 0x95u << QByteArray("0B0000::8F:95:::");
-        QTest::newRow("JVC without leader") << QByteArray("jvc-noleader") << 0x03u << 0xC4u
-                                            << QByteArray("0C0000::03:C4:::");
+        QTest::newRow("JVC without leader")
+            << QByteArray("jvc-noleader") << 0x03u << 0xC4u << QByteArray("0C0000::03:C4:::");
         QTest::newRow("Kaseikyo") << QByteArray("kaseikyo") << 0x30085AAAu << 0x121u
                                   << QByteArray("0D0000::30085AAA:0121:::");
         QTest::newRow("Kaseikyo xor") << QByteArray("kaseikyo-xor") << 0x91403254u << 0x2Du
                                       << QByteArray("0E0000::91403254:2D:::");
         QTest::newRow("Panasonic") << QByteArray("panasonic") << 0x0080u << 0x19u << QByteArray("0F0000::0080:19:::");
         QTest::newRow("Sharp") << QByteArray("sharp") << 0x0Du << 0xFAu << QByteArray("100000::0D:FA:::");
-        QTest::newRow("Sharp first half") << QByteArray("sharp-single") << 0x01u << 0x0Au
-                                          << QByteArray("110000::01:0A:::");
+        QTest::newRow("Sharp first half")
+            << QByteArray("sharp-single") << 0x01u << 0x0Au << QByteArray("110000::01:0A:::");
         QTest::newRow("Denon") << QByteArray("denon") << 0x02u << 0xF0u << QByteArray("120000::02:F0:::");
-        QTest::newRow("Denon first half") << QByteArray("denon-single") << 0x03u << 0xACu
-                                          << QByteArray("130000::03:AC:::");
+        QTest::newRow("Denon first half")
+            << QByteArray("denon-single") << 0x03u << 0xACu << QByteArray("130000::03:AC:::");
         QTest::newRow("RCA") << QByteArray("rca") << 0x0Fu << 0x57u << QByteArray("140000::0F:57:::");
-        QTest::newRow("RC6 mode 6, 20 bits") << QByteArray("rc6-6-20") << 0x0A3u << 0x5Cu
-                                             << QByteArray("150000::00A3:5C:::");
-        QTest::newRow("RC6 mode 6, 32 bits") << QByteArray("rc6-6-32") << 0x800Fu << 0x841Cu
-                                             << QByteArray("160000::800F:841C:::");
+        QTest::newRow("RC6 mode 6, 20 bits")
+            << QByteArray("rc6-6-20") << 0x0A3u << 0x5Cu << QByteArray("150000::00A3:5C:::");
+        QTest::newRow("RC6 mode 6, 32 bits")
+            << QByteArray("rc6-6-32") << 0x800Fu << 0x841Cu << QByteArray("160000::800F:841C:::");
         QTest::newRow("Proton") << QByteArray("proton") << 0x15u << 0x0Au << QByteArray("170000::15:0A:::");
         QTest::newRow("NEC42") << QByteArray("nec42") << 0x007Fu << 0x81u << QByteArray("180000::007F:81:::");
     }
@@ -417,14 +417,14 @@ private slots:
         QTest::addColumn<QByteArray>("record");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("fields");
-        QTest::newRow("NEC over Kaseikyo") << QByteArray("C00000010000040830085AAA012100000000000000") << true
-                                           << QByteArray("010000 04 08");
+        QTest::newRow("NEC over Kaseikyo")
+            << QByteArray("C00000010000040830085AAA012100000000000000") << true << QByteArray("010000 04 08");
         QTest::newRow("stored code") << QByteArray("C000802A1B2C0103FFFFFFFFFFFFFFFFFFFFFFFFFF") << true
                                      << QByteArray("2A1B2C 01 03");
         QTest::newRow("Kaseikyo") << QByteArray("C000000D000030085AAA0121") << true
                                   << QByteArray("0D0000 30085AAA 0121");
-        QTest::newRow("unknown protocol") << QByteArray("C00000210000040800000000000000000000000000") << false
-                                          << QByteArray();
+        QTest::newRow("unknown protocol")
+            << QByteArray("C00000210000040800000000000000000000000000") << false << QByteArray();
         QTest::newRow("protocol id with low bytes") << QByteArray("C000000112340408") << false << QByteArray();
         QTest::newRow("cut short") << QByteArray("C000000D000030085AAA01") << false << QByteArray();
     }

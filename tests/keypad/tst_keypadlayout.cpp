@@ -50,13 +50,25 @@ void TestKeypadLayout::handlers_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("handler");
 
-    QTest::newRow("IBtn27") << "IBtn27" << "CBL/INFO" << "IBtn27";
-    QTest::newRow("IBtn43") << "IBtn43" << "CBL/PREV" << "IBtn27";
-    QTest::newRow("IBtn35") << "IBtn35" << "CBL/UP" << "IBtn35";
-    QTest::newRow("IBtn49") << "IBtn49" << "CBL/LEFT" << "IBtn35";
-    QTest::newRow("IBtn53") << "IBtn53" << "CBL/RIGHT" << "IBtn35";
+    QTest::newRow("IBtn27") << "IBtn27"
+                            << "CBL/INFO"
+                            << "IBtn27";
+    QTest::newRow("IBtn43") << "IBtn43"
+                            << "CBL/PREV"
+                            << "IBtn27";
+    QTest::newRow("IBtn35") << "IBtn35"
+                            << "CBL/UP"
+                            << "IBtn35";
+    QTest::newRow("IBtn49") << "IBtn49"
+                            << "CBL/LEFT"
+                            << "IBtn35";
+    QTest::newRow("IBtn53") << "IBtn53"
+                            << "CBL/RIGHT"
+                            << "IBtn35";
     QTest::newRow("IBtn57") << "IBtn57" << QString::fromUtf8("CBL/前") << "IBtn35";
-    QTest::newRow("IBtn1") << "IBtn1" << "POWER/TV" << "IBtn1";
+    QTest::newRow("IBtn1") << "IBtn1"
+                           << "POWER/TV"
+                           << "IBtn1";
 }
 
 void TestKeypadLayout::handlers()
@@ -83,8 +95,8 @@ void TestKeypadLayout::places()
     for (const KeypadKey &key : keypadKeys()) {
         QVERIFY2(box.contains(key.place), key.path);
         const int left = key.place.left();
-        const bool inColumn = (left >= 22 && left <= 25) || (left >= 62 && left <= 64)
-            || (left >= 102 && left <= 105) || (left >= 143 && left <= 147);
+        const bool inColumn = (left >= 22 && left <= 25) || (left >= 62 && left <= 64) || (left >= 102 && left <= 105)
+            || (left >= 143 && left <= 147);
         const int value = key.codeText().toInt(nullptr, 16);
         const bool cluster = (value >= 0x40 && value <= 0x50) || (value >= 0x65 && value <= 0x75);
         if (cluster)
@@ -105,11 +117,15 @@ void TestKeypadLayout::captions_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("caption");
-    QTest::newRow("plain") << "TV/VOL+" << "VOL+";
-    QTest::newRow("second slash kept, space trimmed") << "TV/ AV/TV" << "AV/TV";
-    QTest::newRow("power") << "POWER/TV" << "TV";
+    QTest::newRow("plain") << "TV/VOL+"
+                           << "VOL+";
+    QTest::newRow("second slash kept, space trimmed") << "TV/ AV/TV"
+                                                      << "AV/TV";
+    QTest::newRow("power") << "POWER/TV"
+                           << "TV";
     QTest::newRow("CJK") << QString::fromUtf8("CBL/后") << QString::fromUtf8("后");
-    QTest::newRow("inner space kept") << "DVD/TOP MENU" << "TOP MENU";
+    QTest::newRow("inner space kept") << "DVD/TOP MENU"
+                                      << "TOP MENU";
 }
 
 void TestKeypadLayout::captions()

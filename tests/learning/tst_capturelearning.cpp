@@ -70,13 +70,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("places");
         QTest::addColumn<QString>("used"); // file name of the library used
-        QTest::newRow("no library anywhere") << QStringList{binPlace("no-such-library"), QStringLiteral("irshape-none")}
-                                             << QString();
+        QTest::newRow("no library anywhere")
+            << QStringList{binPlace("no-such-library"), QStringLiteral("irshape-none")} << QString();
         QTest::newRow("a library without ConvertCode") << QStringList{binPlace("hxlink")} << QString();
         QTest::newRow("next to the program first")
             << QStringList{binPlace("irshape"), binPlace("hxlink")} << QStringLiteral("libirshape.so");
-        QTest::newRow("then the next place") << QStringList{binPlace("hxlink"), binPlace("irshape")}
-                                             << QStringLiteral("libirshape.so");
+        QTest::newRow("then the next place")
+            << QStringList{binPlace("hxlink"), binPlace("irshape")} << QStringLiteral("libirshape.so");
     }
     void libraryPlaces()
     {
@@ -195,8 +195,7 @@ private slots:
         QVERIFY(tables);
         CodeStorage storage(link, *tables);
         FixedConverter converter("");
-        const auto learning =
-            learnFromCapture(QByteArray(TCollectCodeBufferSize, '0'), u"04", converter, storage);
+        const auto learning = learnFromCapture(QByteArray(TCollectCodeBufferSize, '0'), u"04", converter, storage);
         QVERIFY(learning.pulseText.isEmpty());
         QCOMPARE(converter.asked, QList<QByteArray>{QByteArray()});
         QCOMPARE(learning.outcome.status, LearnOutcome::Status::NotConverted);

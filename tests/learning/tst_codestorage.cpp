@@ -1,8 +1,8 @@
 #include "codestorage.h"
 #include "converter.h"
 #include "emission.h"
-#include "keystatuslist.h"
 #include "factorylayout.h"
+#include "keystatuslist.h"
 #include "tablesfixture.h"
 
 #include <QTest>
@@ -16,8 +16,8 @@ namespace {
 
 const QByteArray kData2 = "00112233445566778899AABBCCDDEEFF"; // two blocks
 const QByteArray kStoredCode = "22ABCD::0102:03:::" + kData2;
-const QString kFull =
-    QStringLiteral("The memory of the URC for learned codes is full! Please delete learned codes first.");
+const QString kFull = QStringLiteral(
+    "The memory of the URC for learned codes is full! Please delete learned codes first.");
 const QString kFailly = QStringLiteral("RC code is learned failly!");
 
 // The key table moved to 1000 (its descriptor to 0800), and a custom area
@@ -101,8 +101,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(QByteArray, parts);
         const auto code = ::splitConvertedText(text);
-        QCOMPARE(code ? code->id + '/' + code->fieldA + '/' + code->fieldB + '/' + code->data : QByteArray("-"),
-                 parts);
+        QCOMPARE(code ? code->id + '/' + code->fieldA + '/' + code->fieldB + '/' + code->data : QByteArray("-"), parts);
     }
 
     void recordHeader_data()
@@ -165,7 +164,9 @@ private slots:
         const LearnOutcome outcome = CodeStorage(link, *tables).learn(u"04", "010000::0408:15:::");
 
         QCOMPARE(outcome.status, Status::Stored);
-        QCOMPARE(outcome.recordText, QByteArray("C000000100000408" "15"));
+        QCOMPARE(outcome.recordText,
+                 QByteArray("C000000100000408"
+                            "15"));
         QCOMPARE(link.log, QStringList{"write 1158 9 bytes"});
         QCOMPARE(link.peek(0x1158, 9), QByteArray("C00000010000040815"));
         QCOMPARE(tables->keyStatusList.at(4), QStringLiteral("04|2"));
@@ -215,15 +216,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("malformed text") << QByteArray("22ABCD::0102") << "03" << Status::NotConverted << kFailly;
         QTest::newRow("key without entry") << kStoredCode << "86" << Status::NoKeyEntry << kFailly;
-        QTest::newRow("record of 23 bytes") << QByteArray("010000::001122334455667788990011223344:4455:::")
-                                            << "03" << Status::RecordTooLong << kFailly;
-        QTest::newRow("data shorter than a block") << QByteArray("22ABCD::01:02:::0011") << "03"
-                                                   << Status::BadCodeData << kFailly;
-        QTest::newRow("data not whole blocks") << QByteArray("22ABCD::01:02:::001122334455667788990011") << "03"
-                                               << Status::BadCodeData << kFailly;
+        QTest::newRow("record of 23 bytes")
+            << QByteArray("010000::001122334455667788990011223344:4455:::") << "03" << Status::RecordTooLong << kFailly;
+        QTest::newRow("data shorter than a block")
+            << QByteArray("22ABCD::01:02:::0011") << "03" << Status::BadCodeData << kFailly;
+        QTest::newRow("data not whole blocks")
+            << QByteArray("22ABCD::01:02:::001122334455667788990011") << "03" << Status::BadCodeData << kFailly;
         QTest::newRow("no data") << QByteArray("22ABCD::01:02:::") << "03" << Status::BadCodeData << kFailly;
-        QTest::newRow("256 blocks") << "22ABCD::01:02:::" + QByteArray(256 * 16, 'A') << "03"
-                                    << Status::BadCodeData << kFailly;
+        QTest::newRow("256 blocks") << "22ABCD::01:02:::" + QByteArray(256 * 16, 'A') << "03" << Status::BadCodeData
+                                    << kFailly;
     }
     void refused()
     {
@@ -291,8 +292,9 @@ private slots:
         const LearnOutcome outcome = CodeStorage(link, *tables).learn(u"03", kStoredCode);
 
         QCOMPARE(outcome.status, Status::Stored);
-        QCOMPARE(link.log, QStringList({"write 1C00 524 bytes", "write 2010 16 bytes", "write 1C00 524 bytes",
-                                        "write 1142 9 bytes"}));
+        QCOMPARE(
+            link.log,
+            QStringList({"write 1C00 524 bytes", "write 2010 16 bytes", "write 1C00 524 bytes", "write 1142 9 bytes"}));
         QCOMPARE(tables->customDirectory, QByteArray("22000A00800222ABCD028002"));
         QCOMPARE(tables->allocationMap.left(8), QByteArray("11110000"));
         QCOMPARE(describeTables(*tables), freshTables(link));
@@ -433,8 +435,8 @@ private slots:
             link.poke(kKeyTableAddress + 11 * kKeyRecordSize, "C0008022ABCE0102");
         } else if (taken == u"known") {
             const QByteArray memory = link.core.memory();
-            const quint32 count =
-                quint8(memory[kKnownCodesAddress]) | quint32(quint8(memory[kKnownCodesAddress + 1])) << 8;
+            const quint32 count = quint8(memory[kKnownCodesAddress])
+                | quint32(quint8(memory[kKnownCodesAddress + 1])) << 8;
             link.pokeWord(kKnownCodesAddress, count + 1);
             link.poke(kKnownCodesAddress + 2 + kKnownCodeEntrySize * count, "22ABCE");
         } else if (taken == u"unreadable") {

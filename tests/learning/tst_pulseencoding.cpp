@@ -62,64 +62,62 @@ private slots:
         QTest::newRow("long mark") << words("7FFF 8300 0300 8300 R 4F4F 4F00") + kFiller
                                    << words("7FFF 8300 0300 8300 R 4F4F 4F00")
                                    << QByteArray("125122B70013A00C6FEFE0014EDED");
-        QTest::newRow("overflow in mark slot, then space") << words("7FFF 0300 8300 R 4F4F 4F00")
-                                                           << words("7FFF 0300 8300 R 4F4F 4F00")
-                                                           << QByteArray("125122A70013A00C6FEFE0014EDED");
-        QTest::newRow("space before end run") << words("8600 0300 R 4F4F 4F00") + kFiller
-                                              << words("8600 R 4F4F 4F00")
+        QTest::newRow("overflow in mark slot, then space")
+            << words("7FFF 0300 8300 R 4F4F 4F00") << words("7FFF 0300 8300 R 4F4F 4F00")
+            << QByteArray("125122A70013A00C6FEFE0014EDED");
+        QTest::newRow("space before end run") << words("8600 0300 R 4F4F 4F00") + kFiller << words("8600 R 4F4F 4F00")
                                               << QByteArray("1251201C6FEFE0014EDED");
         QTest::newRow("twenty-one overflow words") << words("8600 0300 8300 R 7FFF 4F4F 4F00") + kFiller
                                                    << words("8600 0300 8300 R 7FFF 4F4F") << QByteArray();
         QTest::newRow("no end run") << words("8600 0300 8300 7FFF 7FFF") + kFiller << QByteArray("0000")
                                     << QByteArray();
-        QTest::newRow("gap closed by 0000")
-            << words("8600 0300 8300 7FFF 0000 8600 0300 8300 R 4F4F 4F00")
-            << words("8600 0300 8300 7FFF 0000 8600 0300 8300 R 4F4F 4F00")
-            << QByteArray("2251201C6013A00C6FEFE000AEDED01C6013A00C6EDED");
+        QTest::newRow("gap closed by 0000") << words("8600 0300 8300 7FFF 0000 8600 0300 8300 R 4F4F 4F00")
+                                            << words("8600 0300 8300 7FFF 0000 8600 0300 8300 R 4F4F 4F00")
+                                            << QByteArray("2251201C6013A00C6FEFE000AEDED01C6013A00C6EDED");
         QTest::newRow("rate FA") << words("8600 0300 8300 R 0C0C 0C00") << words("8600 0300 8300 R 0C0C 0C00")
                                  << QByteArray("1FA1201C6013A00C6FEFE0014EDED");
         QTest::newRow("rate 3E8") << words("8600 0300 8300 R 0303 0300") << words("8600 0300 8300 R 0303 0300")
                                   << QByteArray("13E81201C6013A00C6FEFE0014EDED");
         QTest::newRow("first end run ends the signal")
-            << words("8600 0300 8300 R 4F4F 4F00 8600 0300 8300 R 4F4F 4F00")
-            << words("8600 0300 8300 R 4F4F 4F00") << QByteArray("1251201C6013A00C6FEFE0014EDED");
+            << words("8600 0300 8300 R 4F4F 4F00 8600 0300 8300 R 4F4F 4F00") << words("8600 0300 8300 R 4F4F 4F00")
+            << QByteArray("1251201C6013A00C6FEFE0014EDED");
 
         // End run at character 3009: 752 words before it, cut to 751.
         const QByteArray head752 = alternating(752, "8300", "0300");
         const QByteArray body751 = alternating(751, "00C6", "013A") + "FEFE0014EDED";
-        QTest::newRow("head cut, even word count") << head752 + R + kTrailer + kFiller
-                                                  << head752.first(751 * 4) + R + kTrailer
-                                                  << QByteArray("12512") + body751;
+        QTest::newRow("head cut, even word count")
+            << head752 + R + kTrailer + kFiller << head752.first(751 * 4) + R + kTrailer
+            << QByteArray("12512") + body751;
         QTest::newRow("head cut drops stray characters")
             << head752.first(751 * 4) + "12" + R + kTrailer << head752.first(751 * 4) + R + kTrailer
             << QByteArray("12512") + body751;
         // Starting with a space puts a space at word 751: it goes too, and
         // the end run then falls in a mark slot.
         const QByteArray spaceFirst = alternating(752, "0300", "8300");
-        QTest::newRow("head cut drops a last space") << spaceFirst + R + kTrailer
-                                                     << spaceFirst.first(750 * 4) + R + kTrailer << QByteArray();
+        QTest::newRow("head cut drops a last space")
+            << spaceFirst + R + kTrailer << spaceFirst.first(750 * 4) + R + kTrailer << QByteArray();
 
         // Decided here: what the remote should never send.
-        QTest::newRow("mark shorter than the excess is 0000") << words("8010 0300 8300 R 4F4F 4F00")
-                                                              << words("8010 0300 8300 R 4F4F 4F00")
-                                                              << QByteArray("125120000013A00C6FEFE0014EDED");
+        QTest::newRow("mark shorter than the excess is 0000")
+            << words("8010 0300 8300 R 4F4F 4F00") << words("8010 0300 8300 R 4F4F 4F00")
+            << QByteArray("125120000013A00C6FEFE0014EDED");
         QTest::newRow("overflow run closed by a mark is a gap")
             << words("8600 0300 8300 7FFF 8600 0300 8300 R 4F4F 4F00")
             << words("8600 0300 8300 7FFF 8600 0300 8300 R 4F4F 4F00")
             << QByteArray("2251201C6013A00C6FEFE000AEDED01C6013A00C6EDED");
-        QTest::newRow("lower-case 7fff is a space") << words("8600 7fff 8300 R 4F4F 4F00")
-                                                    << words("8600 7fff 8300 R 4F4F 4F00")
-                                                    << QByteArray("1251201C62AE400C6FEFE0014EDED");
+        QTest::newRow("lower-case 7fff is a space")
+            << words("8600 7fff 8300 R 4F4F 4F00") << words("8600 7fff 8300 R 4F4F 4F00")
+            << QByteArray("1251201C62AE400C6FEFE0014EDED");
         QTest::newRow("non-hex word") << words("8600 03G0 8300 R 4F4F 4F00") << words("8600 03G0 8300 R 4F4F 4F00")
                                       << QByteArray();
-        QTest::newRow("non-hex trailer") << words("8600 0300 8300 R 4F4F ZZ00")
-                                         << words("8600 0300 8300 R 4F4F ZZ00") << QByteArray();
-        QTest::newRow("non-hex word before end run") << words("8600 0300 XYZW R 4F4F 4F00")
-                                                     << words("8600 0300 XYZW R 4F4F 4F00") << QByteArray();
+        QTest::newRow("non-hex trailer") << words("8600 0300 8300 R 4F4F ZZ00") << words("8600 0300 8300 R 4F4F ZZ00")
+                                         << QByteArray();
+        QTest::newRow("non-hex word before end run")
+            << words("8600 0300 XYZW R 4F4F 4F00") << words("8600 0300 XYZW R 4F4F 4F00") << QByteArray();
         QTest::newRow("end run at character 1") << R + kTrailer + kFiller << R + kTrailer << QByteArray();
         QTest::newRow("end run at character 3") << "83" + R + kTrailer << R + kTrailer << QByteArray();
-        QTest::newRow("text ends in the trailer") << words("8600 0300 8300 R 4F") << words("8600 0300 8300 R 4F")
-                                                  << QByteArray();
+        QTest::newRow("text ends in the trailer")
+            << words("8600 0300 8300 R 4F") << words("8600 0300 8300 R 4F") << QByteArray();
         QTest::newRow("empty") << QByteArray() << QByteArray("0000") << QByteArray();
     }
 
@@ -164,20 +162,20 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QByteArray>("body");
 
-        QTest::newRow("five-character prefix") << QByteArray("1251201C6013A00C6FEFE0014EDED") << true
-                                               << QByteArray("01C6013A00C6FEFE0014EDED");
+        QTest::newRow("five-character prefix")
+            << QByteArray("1251201C6013A00C6FEFE0014EDED") << true << QByteArray("01C6013A00C6FEFE0014EDED");
         QTest::newRow("zero trailer") << QByteArray("2000001C6013A00C6FEFE0017EDED01C6013A00C6EDED") << true
                                       << QByteArray("01C6013A00C6FEFE0017EDED01C6013A00C6EDED");
-        QTest::newRow("three-digit rate") << QByteArray("13E81201C6013A00C6FEFE0014EDED") << true
-                                          << QByteArray("01C6013A00C6FEFE0014EDED");
+        QTest::newRow("three-digit rate")
+            << QByteArray("13E81201C6013A00C6FEFE0014EDED") << true << QByteArray("01C6013A00C6FEFE0014EDED");
         // Ten frames: a two-digit count. A five-character cut would leave "2" in front.
         QByteArray ten = "01C6";
         for (int i = 1; i < 10; ++i)
             ten += "FEFE0017EDED01C6";
         ten += "EDED";
         QTest::newRow("two-digit frame count") << "102512" + ten << true << ten;
-        QTest::newRow("count disagrees with frames") << QByteArray("3251201C6013A00C6FEFE0014EDED") << false
-                                                     << QByteArray();
+        QTest::newRow("count disagrees with frames")
+            << QByteArray("3251201C6013A00C6FEFE0014EDED") << false << QByteArray();
         QTest::newRow("no close") << QByteArray("1251201C6013A00C6") << false << QByteArray();
         QTest::newRow("prefix only") << QByteArray("12512") << false << QByteArray();
         QTest::newRow("empty") << QByteArray() << false << QByteArray();

@@ -7,9 +7,9 @@
 #include "controlcommands.h"
 #include "converter.h"
 #include "emission.h"
+#include "factorylayout.h"
 #include "keytutortexts.h"
 #include "learnedkeys.h"
-#include "factorylayout.h"
 #include "namematch.h"
 #include "protocol.h"
 #include "signalfile.h"
@@ -59,7 +59,8 @@ struct Desk
     void learn(const char *keyCode, const ircodec::Durations &d)
     {
         CodeStorage storage(link, tables);
-        const LearnOutcome outcome = storage.learn(QString::fromLatin1(keyCode), QByteArray::fromStdString(ircodec::convertDurations(d)));
+        const LearnOutcome outcome = storage.learn(QString::fromLatin1(keyCode),
+                                                   QByteArray::fromStdString(ircodec::convertDurations(d)));
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.message()));
     }
     void learnFour()
@@ -173,8 +174,10 @@ private slots:
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("why");
-        QTest::newRow("model") << "model" << "the backup was made for model 1005, the remote is model 1004";
-        QTest::newRow("key table moved") << "map" << "the backup was made for another memory map";
+        QTest::newRow("model") << "model"
+                               << "the backup was made for model 1005, the remote is model 1004";
+        QTest::newRow("key table moved") << "map"
+                                         << "the backup was made for another memory map";
     }
     void restoreRefusesAnotherRemote()
     {
@@ -198,14 +201,17 @@ private slots:
         QTest::addColumn<QByteArray>("from");
         QTest::addColumn<QByteArray>("to");
         QTest::addColumn<QString>("error");
-        QTest::newRow("cut short") << QByteArray("end\n") << QByteArray() << "the file ends before \"end\": it was cut short";
+        QTest::newRow("cut short") << QByteArray("end\n") << QByteArray()
+                                   << "the file ends before \"end\": it was cut short";
         QTest::newRow("wrong version") << QByteArray("hlv718-backup 1") << QByteArray("hlv718-backup 2")
                                        << "line 2: backup format version 2 is not supported (version 1 is)";
         QTest::newRow("not hex") << QByteArray("record C0000001") << QByteArray("record C00000Z1")
                                  << "is not a learned key record";
         QTest::newRow("data missing") << QByteArray("data ") << QByteArray("#data ") << "its code's data is missing";
-        QTest::newRow("data not whole blocks") << QByteArray("data ") << QByteArray("data 00") << "the data is not whole 8-byte blocks";
-        QTest::newRow("unknown item") << QByteArray("model") << QByteArray("colour red\nmodel") << "line 3: unknown item \"colour\"";
+        QTest::newRow("data not whole blocks")
+            << QByteArray("data ") << QByteArray("data 00") << "the data is not whole 8-byte blocks";
+        QTest::newRow("unknown item") << QByteArray("model") << QByteArray("colour red\nmodel")
+                                      << "line 3: unknown item \"colour\"";
         QTest::newRow("key twice") << QByteArray("key 06") << QByteArray("key 05") << "key 05 appears twice";
     }
     void badBackupsAreRefused()
@@ -238,9 +244,10 @@ private slots:
         const auto plan = codetransfer::planRestore(backup, desk.backup(), desk.tables, std::nullopt, &error);
         QVERIFY2(plan, qPrintable(error));
         const auto results = codetransfer::apply(*plan, desk.link, desk.tables);
-        QCOMPARE(desk.failures(results), QStringList{QStringLiteral("06 TV/VOL+ <- raw, %1 bytes: %2")
-                                                       .arg(backup.keys[1].data.size() / 2)
-                                                       .arg(keytutortext::memoryFull())});
+        QCOMPARE(desk.failures(results),
+                 QStringList{QStringLiteral("06 TV/VOL+ <- raw, %1 bytes: %2")
+                                 .arg(backup.keys[1].data.size() / 2)
+                                 .arg(keytutortext::memoryFull())});
         QCOMPARE(freshTables(desk.link), describeTables(desk.tables));
         const QList<LearnedKey> after = desk.backup().keys;
         QCOMPARE(after.size(), 1);
@@ -251,14 +258,22 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("key"); // the key's Path; "ambiguous" or "" for none
-        QTest::newRow("path") << "TV/VOL+" << "TV/VOL+";
-        QTest::newRow("case and blanks") << "tv/ av/tv" << "TV/ AV/TV";
-        QTest::newRow("underscore for blank") << "TV/_AV/TV" << "TV/ AV/TV";
-        QTest::newRow("lircd.conf form") << "TV__AV_TV" << "TV/ AV/TV";
-        QTest::newRow("last part, one key") << "guide" << "CBL/GUIDE";
-        QTest::newRow("last part, two keys") << "MUTE" << "ambiguous";
-        QTest::newRow("last part, three keys") << "VOL+" << "ambiguous";
-        QTest::newRow("no such key") << "Eject" << "";
+        QTest::newRow("path") << "TV/VOL+"
+                              << "TV/VOL+";
+        QTest::newRow("case and blanks") << "tv/ av/tv"
+                                         << "TV/ AV/TV";
+        QTest::newRow("underscore for blank") << "TV/_AV/TV"
+                                              << "TV/ AV/TV";
+        QTest::newRow("lircd.conf form") << "TV__AV_TV"
+                                         << "TV/ AV/TV";
+        QTest::newRow("last part, one key") << "guide"
+                                            << "CBL/GUIDE";
+        QTest::newRow("last part, two keys") << "MUTE"
+                                             << "ambiguous";
+        QTest::newRow("last part, three keys") << "VOL+"
+                                               << "ambiguous";
+        QTest::newRow("no such key") << "Eject"
+                                     << "";
     }
     void namesMatchKeys()
     {
@@ -268,8 +283,8 @@ private slots:
         const QStringList paths = codetransfer::remoteKeys(desk.tables).paths;
         const namematch::Match m = namematch::match(name, paths);
         const QString got = m.kind == namematch::Match::Kind::Matched ? paths[m.key]
-            : m.kind == namematch::Match::Kind::Ambiguous               ? QStringLiteral("ambiguous")
-                                                                         : QString();
+            : m.kind == namematch::Match::Kind::Ambiguous             ? QStringLiteral("ambiguous")
+                                                                      : QString();
         QCOMPARE(got, key);
     }
 
@@ -338,7 +353,8 @@ private slots:
         const auto items = codetransfer::exportSignals(desk.backup().keys, &error);
         const QString text = QString::fromUtf8(codefiles::write(codefiles::Format::Ir, *items));
         QVERIFY(text.startsWith(QLatin1String("Filetype: IR signals file\nVersion: 1\n")));
-        QVERIFY(text.contains(QLatin1String("name: TV/MUTE\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\ncommand: 08 00 00 00\n")));
+        QVERIFY(text.contains(
+            QLatin1String("name: TV/MUTE\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\ncommand: 08 00 00 00\n")));
         const auto vol = emission::renderKey(desk.link.core.memory(), 0x06);
         QVERIFY(vol.signal);
         QVERIFY2(text.contains(QLatin1String("name: TV/VOL+\ntype: raw\nfrequency: 38000\nduty_cycle: 0.330000\ndata: ")
@@ -357,9 +373,9 @@ private slots:
     {
         QTest::addColumn<QString>("send");
         for (const char *s : {"nec:0x04:0x08", "necext:0x01FA:0x15", "nec-f16:0x1234:0x5678", "nec42:0x1ABC:0x12",
-                              "samsung32:0x07:0xF6", "rc5:0x11:0x0C", "rc5:0x14:0x70", "rc6:0x20:0x7D", "sirc12:0x10:0x25",
-                              "sirc15:0x90:0x63", "sirc20:0x3A07:0x31", "rca:0x5:0xAB", "panasonic:0x0080:0x19",
-                              "kaseikyo-xor:0x21403254:0x02"})
+                              "samsung32:0x07:0xF6", "rc5:0x11:0x0C", "rc5:0x14:0x70", "rc6:0x20:0x7D",
+                              "sirc12:0x10:0x25", "sirc15:0x90:0x63", "sirc20:0x3A07:0x31", "rca:0x5:0xAB",
+                              "panasonic:0x0080:0x19", "kaseikyo-xor:0x21403254:0x02"})
             QTest::newRow(s) << QString::fromLatin1(s);
     }
     void parsedFieldsGoBothWays()
@@ -392,8 +408,8 @@ private slots:
         int k = 0;
         for (const codefiles::NamedSignal &s : read->items) {
             const QByteArray keyCode = keys.codes[k++];
-            const auto plan = codetransfer::planImportOne(read->items, s.name, QString::fromLatin1(keyCode), desk.tables,
-                                                          converter, &error);
+            const auto plan = codetransfer::planImportOne(read->items, s.name, QString::fromLatin1(keyCode),
+                                                          desk.tables, converter, &error);
             QVERIFY2(plan, qPrintable(error));
             QCOMPARE(desk.failures(codetransfer::apply(plan->changes, desk.link, desk.tables)), QStringList());
             const auto e = emission::renderKey(desk.link.core.memory(), quint8(keyCode.toUInt(nullptr, 16)));
@@ -417,24 +433,29 @@ private slots:
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("error");
-        const QByteArray ir = "Filetype: IR signals file\nVersion: 1\n#\nname: A\ntype: raw\nfrequency: 38000\nduty_cycle: 0.33\n";
-        QTest::newRow("ir wrong version") << QByteArray("Filetype: IR signals file\nVersion: 2\nname: A\n")
-                                          << "line 2: Version '2' is not supported";
+        const QByteArray ir =
+            "Filetype: IR signals file\nVersion: 1\n#\nname: A\ntype: raw\nfrequency: 38000\nduty_cycle: 0.33\n";
+        QTest::newRow("ir wrong version")
+            << QByteArray("Filetype: IR signals file\nVersion: 2\nname: A\n") << "line 2: Version '2' is not supported";
         QTest::newRow("ir truncated") << ir << "line 4: A: no data";
-        QTest::newRow("ir non-numeric") << ir + "data: 9000 45x0 560\n" << "line 4: A: data holds '45x0'";
+        QTest::newRow("ir non-numeric") << ir + "data: 9000 45x0 560\n"
+                                        << "line 4: A: data holds '45x0'";
         QTest::newRow("ir unknown protocol")
             << QByteArray("Filetype: IR signals file\nVersion: 1\nname: B\ntype: parsed\nprotocol: Pioneer\n"
                           "address: A5 00 00 00\ncommand: 8B 00 00 00\n")
             << "line 3: B: protocol 'Pioneer' cannot be sent";
-        QTest::newRow("lirc codes") << QByteArray("begin remote\n name X\n begin codes\n") << "line 3: only remotes with raw_codes";
+        QTest::newRow("lirc codes") << QByteArray("begin remote\n name X\n begin codes\n")
+                                    << "line 3: only remotes with raw_codes";
         QTest::newRow("lirc truncated") << QByteArray("begin remote\n begin raw_codes\n name A\n 9000 4500 560\n")
                                         << "line 4: the file ends inside a remote";
         QTest::newRow("lirc non-numeric") << QByteArray("begin remote\n begin raw_codes\n name A\n 9000 four 560\n")
                                           << "line 4: 'four' is not a duration";
-        QTest::newRow("pronto other form") << QByteArray("A\t0100 006D 0001 0000 0010 0020\n")
-                                           << "line 1: A: Pronto form 0100 is not supported";
-        QTest::newRow("pronto truncated") << QByteArray("A\t0000 006D 0002 0000 0010 0020\n") << "line 1: A: the Pronto code announces 2 pairs";
-        QTest::newRow("pronto not hex") << QByteArray("ok\t0000 006D 0001 0000 0010 0020\nA\t0000 006D 0001 0000 00G0 0020\n")
+        QTest::newRow("pronto other form")
+            << QByteArray("A\t0100 006D 0001 0000 0010 0020\n") << "line 1: A: Pronto form 0100 is not supported";
+        QTest::newRow("pronto truncated")
+            << QByteArray("A\t0000 006D 0002 0000 0010 0020\n") << "line 1: A: the Pronto code announces 2 pairs";
+        QTest::newRow("pronto not hex") << QByteArray(
+            "ok\t0000 006D 0001 0000 0010 0020\nA\t0000 006D 0001 0000 00G0 0020\n")
                                         << "line 2: A: '00G0' is not a Pronto word";
     }
     void badCodeFilesAreRefused()
@@ -480,9 +501,10 @@ private slots:
         QVERIFY2(plan, qPrintable(error));
         QCOMPARE(plan->changes.size(), 1);
         QCOMPARE(codetransfer::describe(plan->changes.first()), QStringLiteral("05 TV/MUTE <- TV/MUTE"));
-        QCOMPARE(plan->unmatched, (QStringList{QStringLiteral("VOL+: could be any of TV/VOL+, CBL/VOL+, AMP/VOL+"),
-                                               QStringLiteral("tv_mute: key TV/MUTE takes TV/MUTE already"),
-                                               QStringLiteral("Eject: matches no key")}));
+        QCOMPARE(plan->unmatched,
+                 (QStringList{QStringLiteral("VOL+: could be any of TV/VOL+, CBL/VOL+, AMP/VOL+"),
+                              QStringLiteral("tv_mute: key TV/MUTE takes TV/MUTE already"),
+                              QStringLiteral("Eject: matches no key")}));
     }
 
     void fullMemoryDuringImportRollsBackLikeLearning()
@@ -496,7 +518,8 @@ private slots:
         const auto plan = codetransfer::planImportAll({raw, nec}, desk.tables, converter, &error);
         QVERIFY2(plan, qPrintable(error));
         const auto results = codetransfer::apply(plan->changes, desk.link, desk.tables);
-        QCOMPARE(desk.failures(results), QStringList{QStringLiteral("06 TV/VOL+ <- TV/VOL+: %1").arg(keytutortext::writeFailed())});
+        QCOMPARE(desk.failures(results),
+                 QStringList{QStringLiteral("06 TV/VOL+ <- TV/VOL+: %1").arg(keytutortext::writeFailed())});
         QCOMPARE(freshTables(desk.link), describeTables(desk.tables));
         QCOMPARE(desk.backup().keys.size(), 1);
     }

@@ -12,6 +12,7 @@ class CodecConverter : public CodeConverter
 public:
     QByteArray ConvertCode(QByteArrayView pulseBody) override
     {
-        return QByteArray::fromStdString(ircodec::convertPulseBody(std::string_view(pulseBody.data(), pulseBody.size())));
+        return QByteArray::fromStdString(
+            ircodec::convertPulseBody(std::string_view(pulseBody.data(), pulseBody.size())));
     }
 };

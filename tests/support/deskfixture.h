@@ -5,6 +5,8 @@
 // capture call, prompts answered by the test, and a converter the test may
 // fix. Shared by the window tests.
 
+#include "devicemap.h"
+#include "factorylayout.h"
 #include "fakedisplay.h"
 #include "fakeremote.h"
 #include "fixedconverter.h"
@@ -12,8 +14,6 @@
 #include "ibtn.h"
 #include "keystatuslist.h"
 #include "mainkeytutor.h"
-#include "factorylayout.h"
-#include "devicemap.h"
 #include "necsignal.h"
 #include "recordingopener.h"
 #include "scriptedprompts.h"
@@ -104,10 +104,7 @@ struct Desk
 
     // Marks key record `index` Learned in the remote, as a record of a
     // code the remote knows.
-    void learnedOnRemote(int index)
-    {
-        remote.core.poke(recordAddress(index), QByteArray::fromHex("C00000050000"));
-    }
+    void learnedOnRemote(int index) { remote.core.poke(recordAddress(index), QByteArray::fromHex("C00000050000")); }
 
     template<typename T = QWidget>
     T *control(const char *name) const

@@ -208,8 +208,7 @@ public:
             reply->replace(garble->first, garble->second.size(), garble->second);
         return reply;
     }
-    bool writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
-                      QByteArrayView data) override
+    bool writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low, QByteArrayView data) override
     {
         record(QStringLiteral("write %1%2 %3 bytes")
                    .arg(QLatin1StringView(high), QLatin1StringView(low))

@@ -17,7 +17,9 @@
 // answer (true = OK / Yes / Retry). The link prompt takes `retryAnswers`
 // first, in order, and runs `onRetry` when the answer is Retry. An
 // information box runs `onInformation` once recorded.
-class ScriptedPrompts : public QObject, public Prompts
+class ScriptedPrompts
+    : public QObject
+    , public Prompts
 {
     Q_OBJECT
 
@@ -43,8 +45,7 @@ public:
     }
     bool question(const QString &text, Icon icon) override
     {
-        return put(icon == Icon::Question ? QStringLiteral("question?") : QStringLiteral("question"),
-                   text);
+        return put(icon == Icon::Question ? QStringLiteral("question?") : QStringLiteral("question"), text);
     }
     bool retryLink(const QString &text) override
     {
@@ -55,10 +56,7 @@ public:
             onRetry();
         return retry;
     }
-    bool hintRetryCancel(const QString &text) override
-    {
-        return put(QStringLiteral("hintRetryCancel"), text);
-    }
+    bool hintRetryCancel(const QString &text) override { return put(QStringLiteral("hintRetryCancel"), text); }
     bool hintOkCancel(const QString &text) override { return put(QStringLiteral("hintOkCancel"), text); }
     void errorReport(const QString &text) override { put(QStringLiteral("errorReport"), text); }
 

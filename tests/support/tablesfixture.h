@@ -3,9 +3,9 @@
 // Tables as the start-up handshake reads them, and as a fresh handshake
 // would read the remote's memory now.
 
+#include "devicemap.h"
 #include "fakeremote.h"
 #include "handshake.h"
-#include "devicemap.h"
 #include "scriptedprompts.h"
 
 #include <optional>

@@ -27,9 +27,10 @@ public:
     bool start(const QStringList &extra = {})
     {
         m_process = std::make_unique<QProcess>();
-        m_process->start(program(), QStringList{QStringLiteral("--headless"), QStringLiteral("--socket"), m_socket,
-                                                QStringLiteral("--memory"), m_memory}
-                                        + extra);
+        m_process->start(program(),
+                         QStringList{QStringLiteral("--headless"), QStringLiteral("--socket"), m_socket,
+                                     QStringLiteral("--memory"), m_memory}
+                             + extra);
         if (!m_process->waitForStarted())
             return false;
         while (!m_process->canReadLine()) {

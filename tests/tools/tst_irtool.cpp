@@ -93,14 +93,15 @@ private slots:
                               << QByteArray();
         QTest::newRow("version") << QStringList{"--version"} << 0 << "irtool " + cli::version().toLatin1() + '\n'
                                  << QByteArray();
-        QTest::newRow("help of a command") << QStringList{"roundtrip", "--help"} << 0
-                                           << QByteArray("Usage: irtool roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n")
-                                           << QByteArray();
+        QTest::newRow("help of a command")
+            << QStringList{"roundtrip", "--help"} << 0
+            << QByteArray("Usage: irtool roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n")
+            << QByteArray();
         QTest::newRow("no command") << QStringList{} << 2 << QByteArray()
                                     << "irtool: no command given\nusage: irtool COMMAND [ARGUMENTS]\n" + list;
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << QByteArray()
                                          << "irtool: unknown command 'frobnicate'\nusage: irtool COMMAND [ARGUMENTS]\n"
-                                                + list;
+                + list;
         QTest::newRow("unknown option") << QStringList{"pulses", "--fast"} << 2 << QByteArray()
                                         << QByteArray("irtool pulses: Unknown option 'fast'.\nusage: irtool pulses");
         QTest::newRow("capture without durations")
@@ -137,10 +138,10 @@ private slots:
     {
         const Run r = irtool({"--help"});
         QCOMPARE(r.exitCode, 0);
-        for (const char *line : {"\n  capture [--seed N] FREQ_HZ D1 D2 ...\n", "\n      --seed N  ",
-                                 "\n  pulses < capture.txt  ", "\n  convert < pulses.txt  ",
-                                 "\n  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n", "\n      --emitted OUT.tsv\n",
-                                 "\n  --version "})
+        for (const char *line :
+             {"\n  capture [--seed N] FREQ_HZ D1 D2 ...\n", "\n      --seed N  ", "\n  pulses < capture.txt  ",
+              "\n  convert < pulses.txt  ", "\n  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n",
+              "\n      --emitted OUT.tsv\n", "\n  --version "})
             QVERIFY2(r.out.contains(line), line);
     }
 
@@ -180,7 +181,7 @@ private slots:
         const QList<QByteArray> lines = r.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.last().startsWith("roundtrip: total 12 learned 12 recognised 7 stored 5 matched 12 "
-                                          "labelled 7 agree 7 bytes "),
+                                         "labelled 7 agree 7 bytes "),
                  lines.last().constData());
 
         // One emitted signal per row: id, carrier, durations.
@@ -206,17 +207,21 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("id\tsource\tfrequency_hz\tstrict_label\tstrict_label_value\ttimings_us\n"
-                "mislabelled\tkeys.ir#1\t38000\tRC5\tD=1 F=2 T=0\t" + numbers(nec.durations).join(' ').toLatin1() + "\n"
-                "silence\tkeys.ir#2\t38000\t\t\t560 300000 560\n");
+                "mislabelled\tkeys.ir#1\t38000\tRC5\tD=1 F=2 T=0\t"
+                + numbers(nec.durations).join(' ').toLatin1()
+                + "\n"
+                  "silence\tkeys.ir#2\t38000\t\t\t560 300000 560\n");
         f.close();
         const Run r = irtool({"roundtrip", path});
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = r.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 3);
         QCOMPARE(lines[0], QByteArray("source keys.ir: 1 failed"));
-        QCOMPARE(lines[1], QByteArray("FAIL mislabelled: the learned key reads as NEC D=4 F=8, labelled RC5 D=1 F=2 T=0"));
-        QVERIFY2(lines[2].startsWith("roundtrip: total 2 learned 2 recognised 1 stored 1 matched 2 labelled 1 agree 0 "),
-                 lines[1].constData());
+        QCOMPARE(lines[1],
+                 QByteArray("FAIL mislabelled: the learned key reads as NEC D=4 F=8, labelled RC5 D=1 F=2 T=0"));
+        QVERIFY2(
+            lines[2].startsWith("roundtrip: total 2 learned 2 recognised 1 stored 1 matched 2 labelled 1 agree 0 "),
+            lines[1].constData());
     }
 
     void capturedPart_data()
@@ -225,10 +230,10 @@ private slots:
         QTest::addColumn<QList<int>>("captured");
         QTest::addColumn<bool>("fits");
         QTest::newRow("trailing space") << QList<int>{9000, 4500, 560, 40000} << QList<int>{9000, 4500, 560} << true;
-        QTest::newRow("long silence ends it") << QList<int>{560, 560, 560, 250000, 560, 560, 560}
-                                              << QList<int>{560, 560, 560} << true;
-        QTest::newRow("short gap stays") << QList<int>{560, 560, 560, 200000, 560} << QList<int>{560, 560, 560, 200000, 560}
-                                         << true;
+        QTest::newRow("long silence ends it")
+            << QList<int>{560, 560, 560, 250000, 560, 560, 560} << QList<int>{560, 560, 560} << true;
+        QTest::newRow("short gap stays") << QList<int>{560, 560, 560, 200000, 560}
+                                         << QList<int>{560, 560, 560, 200000, 560} << true;
     }
 
     void capturedPart()
@@ -269,7 +274,8 @@ private slots:
     void durationTolerance()
     {
         QCOMPARE(durationMismatch({560, 1690}, {640, 1859}), QString());
-        QCOMPARE(durationMismatch({560, 1690}, {641, 1690}), QStringLiteral("duration 0 emitted as 641 us, captured 560 us"));
+        QCOMPARE(durationMismatch({560, 1690}, {641, 1690}),
+                 QStringLiteral("duration 0 emitted as 641 us, captured 560 us"));
         QCOMPARE(durationMismatch({560}, {560, 560, 560}), QStringLiteral("3 durations emitted, 1 captured"));
     }
 };

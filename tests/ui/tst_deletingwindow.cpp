@@ -63,16 +63,17 @@ private slots:
         QTest::addColumn<bool>("anyLearned");
         QTest::addColumn<QString>("message");
         QTest::newRow("delete while learning")
-            << "learning" << "delstudykey" << true
-            << "It is learning now! Please click on Stop learning for other operations!";
+            << "learning"
+            << "delstudykey" << true << "It is learning now! Please click on Stop learning for other operations!";
         QTest::newRow("delete all while learning")
-            << "learning" << "delallstudykey" << true
-            << "It is learning now! Please click on Stop Learning for other operations!";
+            << "learning"
+            << "delallstudykey" << true << "It is learning now! Please click on Stop Learning for other operations!";
         QTest::newRow("delete all while deleting")
-            << "deleting" << "delallstudykey" << true
+            << "deleting"
+            << "delallstudykey" << true
             << "It is on deleting mode! Please click on Stop Deleting first for other operations!";
-        QTest::newRow("delete all, only Assigned keys") << "" << "delallstudykey" << false
-                                                        << "No code can be deleted！";
+        QTest::newRow("delete all, only Assigned keys") << ""
+                                                        << "delallstudykey" << false << "No code can be deleted！";
     }
     void refusals()
     {
@@ -115,22 +116,20 @@ private slots:
 
         const QStringList two{"06", "07"};
         const QString finished = QStringLiteral("information: Deleting is finished!");
-        QTest::newRow("Yes, a learned key remains")
-            << two << "06" << true << false << QStringList{kSureOne, finished} << QStringList{clearing("06")}
-            << KeySet::Empty << true;
+        QTest::newRow("Yes, a learned key remains") << two << "06" << true << false << QStringList{kSureOne, finished}
+                                                    << QStringList{clearing("06")} << KeySet::Empty << true;
         QTest::newRow("No") << two << "06" << false << false << QStringList{kSureOne} << QStringList()
                             << KeySet::Learned << true;
         QTest::newRow("Yes, the last learned key")
             << QStringList{"06"} << "06" << true << false << QStringList{kSureOne, finished}
             << QStringList{clearing("06")} << KeySet::Empty << false;
-        QTest::newRow("an Assigned key")
-            << two << "00" << true << false
-            << QStringList{QStringLiteral("information: This button is never done for learning before!")}
-            << QStringList() << KeySet::Assigned << true;
-        QTest::newRow("the write fails")
-            << QStringList{"06"} << "06" << true << true
-            << QStringList{kSureOne, QStringLiteral("information: Deleting is failure!")} << QStringList()
-            << KeySet::Learned << true;
+        QTest::newRow("an Assigned key") << two << "00" << true << false
+                                         << QStringList{QStringLiteral(
+                                                "information: This button is never done for learning before!")}
+                                         << QStringList() << KeySet::Assigned << true;
+        QTest::newRow("the write fails") << QStringList{"06"} << "06" << true << true
+                                         << QStringList{kSureOne, QStringLiteral("information: Deleting is failure!")}
+                                         << QStringList() << KeySet::Learned << true;
     }
     void deleteOne()
     {
@@ -195,15 +194,16 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::newRow("all cleared") << "" << true
                                      << QStringList{kSureAll, QStringLiteral("information: Clearing is finished!")}
-                                     << QStringList{clearing("06"), clearing("07"), clearing("12")}
-                                     << QStringList() << QStringLiteral("Clearing is finished!");
+                                     << QStringList{clearing("06"), clearing("07"), clearing("12")} << QStringList()
+                                     << QStringLiteral("Clearing is finished!");
         QTest::newRow("one write fails")
             << "07" << true
-            << QStringList{kSureAll, QStringLiteral("information: Clearing is failure! Some learned codes could not "
-                                                    "be deleted, please check USB Connection!")}
+            << QStringList{kSureAll,
+                           QStringLiteral("information: Clearing is failure! Some learned codes could not "
+                                          "be deleted, please check USB Connection!")}
             << QStringList{clearing("06"), clearing("12")} << QStringList{"07"} << QString();
-        QTest::newRow("No") << "" << false << QStringList{kSureAll} << QStringList()
-                            << QStringList{"06", "07", "12"} << QString();
+        QTest::newRow("No") << "" << false << QStringList{kSureAll} << QStringList() << QStringList{"06", "07", "12"}
+                            << QString();
     }
     void deleteAll()
     {
@@ -229,7 +229,8 @@ private slots:
         for (const QString &c : learned) {
             const bool kept = stillLearned.contains(c);
             QVERIFY2(desk.keyShows(c.toLatin1(), kept ? KeySet::Learned : KeySet::Empty), qPrintable(c));
-            QCOMPARE(keystatus::KeyStateOf(window.tables().keyStatusList, c), kept ? KeyState::Learned : KeyState::Empty);
+            QCOMPARE(keystatus::KeyStateOf(window.tables().keyStatusList, c),
+                     kept ? KeyState::Learned : KeyState::Empty);
             QCOMPARE(desk.key(c.toLatin1())->accessibleDescription(),
                      kept ? QStringLiteral("learned code") : QStringLiteral("no code"));
         }

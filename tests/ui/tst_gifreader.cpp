@@ -103,8 +103,8 @@ QImage premultiplied(const QImage &image)
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-const QList<QRgb> kColours{qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(250, 250, 250),
-                           qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(0, 0, 0), qRgb(90, 90, 90)};
+const QList<QRgb> kColours{qRgb(255, 0, 0),  qRgb(0, 128, 0),    qRgb(0, 0, 255), qRgb(250, 250, 250),
+                           qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(0, 0, 0),   qRgb(90, 90, 90)};
 
 } // namespace
 
@@ -142,8 +142,7 @@ void TestGifReader::readsAsQtDoes_data()
     QTest::newRow("interlaced, transparent") << gifFile(size, kColours, 0, {interlaced}) << false;
     QTest::newRow("the picture's own colours") << gifFile(size, kColours, -1, {ownColours}) << true;
     QTest::newRow("first of two pictures") << gifFile(size, kColours, -1, {plain, second}) << true;
-    QTest::newRow("one pixel") << gifFile({1, 1}, kColours, -1, {{QRect(0, 0, 1, 1), QByteArray(1, 5), {}}})
-                               << true;
+    QTest::newRow("one pixel") << gifFile({1, 1}, kColours, -1, {{QRect(0, 0, 1, 1), QByteArray(1, 5), {}}}) << true;
 }
 
 // The same pixels as Qt's reader, so that a key looks as it did before.

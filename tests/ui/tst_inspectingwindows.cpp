@@ -2,8 +2,8 @@
 // as a user does: a right-click on a key, the background menu.
 
 #include "controlcommands.h"
-#include "ibtn.h"
 #include "deskfixture.h"
+#include "ibtn.h"
 #include "keydetailswindow.h"
 #include "keyreading.h"
 #include "keytutortexts.h"

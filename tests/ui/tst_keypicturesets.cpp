@@ -136,7 +136,7 @@ void TestKeyPictureSets::init()
 void TestKeyPictureSets::keyPictureIndex_data()
 {
     QTest::addColumn<QString>("code");
-    QTest::addColumn<QList<int>>("expected");  // Empty, Learned, Learning, Assigned; -1 for none
+    QTest::addColumn<QList<int>>("expected"); // Empty, Learned, Learning, Assigned; -1 for none
 
     QTest::newRow("00") << "00" << QList<int>{1, 169, 337, 505};
     QTest::newRow("85") << "85" << QList<int>{134, 302, 470, 638};
@@ -192,16 +192,30 @@ void TestKeyPictureSets::loadsEverything()
 void TestKeyPictureSets::failures_data()
 {
     QTest::addColumn<QString>("pack");
-    QTest::addColumn<QString>("entry");        // "*": the whole pack
-    QTest::addColumn<QString>("replacement");  // empty: left out
+    QTest::addColumn<QString>("entry");       // "*": the whole pack
+    QTest::addColumn<QString>("replacement"); // empty: left out
 
-    QTest::newRow("gif167 missing from keyart3") << "keyart3" << "gif167" << "";
-    QTest::newRow("keyart2 gif5 holds a JPEG") << "keyart2" << "gif5" << "panelart/jpgred";
-    QTest::newRow("panel clearhui missing") << "panelart" << "clearhui" << "";
-    QTest::newRow("panel delete holds a GIF") << "panelart" << "delete" << "keyart1/gif0";
-    QTest::newRow("keyart4 absent") << "keyart4" << "*" << "";
-    QTest::newRow("panelart absent") << "panelart" << "*" << "";
-    QTest::newRow("keyart1 not a pack") << "keyart1" << "*" << "keyart1/gif0";
+    QTest::newRow("gif167 missing from keyart3") << "keyart3"
+                                                 << "gif167"
+                                                 << "";
+    QTest::newRow("keyart2 gif5 holds a JPEG") << "keyart2"
+                                               << "gif5"
+                                               << "panelart/jpgred";
+    QTest::newRow("panel clearhui missing") << "panelart"
+                                            << "clearhui"
+                                            << "";
+    QTest::newRow("panel delete holds a GIF") << "panelart"
+                                              << "delete"
+                                              << "keyart1/gif0";
+    QTest::newRow("keyart4 absent") << "keyart4"
+                                    << "*"
+                                    << "";
+    QTest::newRow("panelart absent") << "panelart"
+                                     << "*"
+                                     << "";
+    QTest::newRow("keyart1 not a pack") << "keyart1"
+                                        << "*"
+                                        << "keyart1/gif0";
 }
 
 void TestKeyPictureSets::failures()

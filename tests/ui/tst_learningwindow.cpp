@@ -112,8 +112,10 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("message");
         QTest::newRow("start while deleting")
-            << "delete, start" << "It is deleting now! Please stop deleting first if you want to stop to learn！";
-        QTest::newRow("key while no mode is on") << "key" << "Please click on Start to learn first!";
+            << "delete, start"
+            << "It is deleting now! Please stop deleting first if you want to stop to learn！";
+        QTest::newRow("key while no mode is on") << "key"
+                                                 << "Please click on Start to learn first!";
     }
     void refusals()
     {
@@ -334,9 +336,8 @@ private slots:
         QTest::addColumn<QString>("status");
         const QStringList record{hex4(recordAddress(indexOf("07"))) + QStringLiteral(" C00000010000040815")};
         QTest::newRow("nothing came: 07 given up") << true << false << QStringList() << QStringList() << kAgain;
-        QTest::newRow("a capture came: stored in 07")
-            << true << true << record << QStringList{kReceived}
-            << QStringLiteral("RC code has been stored in ButtonTV/P+");
+        QTest::newRow("a capture came: stored in 07") << true << true << record << QStringList{kReceived}
+                                                      << QStringLiteral("RC code has been stored in ButtonTV/P+");
         QTest::newRow("a capture came, no key waits: dropped")
             << false << true << QStringList() << QStringList() << QString();
     }
@@ -387,11 +388,11 @@ private slots:
         QTest::addColumn<QStringList>("writes");
         const QString record5 = hex4(recordAddress(5));
         QTest::newRow("known code") << kKnown << QStringList{record5 + QStringLiteral(" C00000010000040815")};
-        QTest::newRow("stored code")
-            << kStored
-            << QStringList{hex4(kCustomAreaAddress + 16) + QStringLiteral(" ") + QString::fromLatin1(kData2),
-                           allocationWrite("F000", "22ABCD028002"),
-                           record5 + QStringLiteral(" C0008022ABCD010203")};
+        QTest::newRow("stored code") << kStored
+                                     << QStringList{hex4(kCustomAreaAddress + 16) + QStringLiteral(" ")
+                                                        + QString::fromLatin1(kData2),
+                                                    allocationWrite("F000", "22ABCD028002"),
+                                                    record5 + QStringLiteral(" C0008022ABCD010203")};
     }
     void codeWrites()
     {
@@ -444,17 +445,15 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::addColumn<KeySet>("look");
         QTest::newRow("not converted") << "" << QByteArray() << "05" << kFailly << KeySet::Empty;
-        QTest::newRow("malformed converted text") << "" << QByteArray("0100::04:::") << "05" << kFailly
-                                                  << KeySet::Empty;
+        QTest::newRow("malformed converted text")
+            << "" << QByteArray("0100::04:::") << "05" << kFailly << KeySet::Empty;
         QTest::newRow("custom area full") << "area full" << kStored << "05" << kFull << KeySet::Empty;
         QTest::newRow("directory full") << "directory full" << kStored << "05" << kFull << KeySet::Empty;
-        QTest::newRow("record write fails") << "record fails" << kKnown << "00" << kWriteFailed
-                                            << KeySet::Assigned;
+        QTest::newRow("record write fails") << "record fails" << kKnown << "00" << kWriteFailed << KeySet::Assigned;
         QTest::newRow("record write fails, Learned key")
             << "record fails" << kKnown << "06" << kWriteFailed << KeySet::Learned;
         QTest::newRow("data write fails") << "data fails" << kStored << "05" << kWriteFailed << KeySet::Empty;
-        QTest::newRow("bitmap write fails") << "bitmap fails" << kStored << "05" << kWriteFailed
-                                            << KeySet::Empty;
+        QTest::newRow("bitmap write fails") << "bitmap fails" << kStored << "05" << kWriteFailed << KeySet::Empty;
     }
     void failures()
     {
@@ -493,7 +492,8 @@ private slots:
 
         QCOMPARE(desk.prompts.shown.filter(u"information"), QStringList{message});
         // Data written before a failed bitmap write lies in blocks still free.
-        QCOMPARE(desk.remote.writeLines().filter(QRegularExpression(QStringLiteral("^(1C00|%1) ").arg(hex4(recordAddress(indexOf(c)))))),
+        QCOMPARE(desk.remote.writeLines().filter(
+                     QRegularExpression(QStringLiteral("^(1C00|%1) ").arg(hex4(recordAddress(indexOf(c)))))),
                  QStringList());
         QCOMPARE(keystatus::KeyStateOf(window.tables().keyStatusList, code), stateBefore);
         QVERIFY(desk.keyShows(c, look));
@@ -536,8 +536,7 @@ private slots:
         QVERIFY(desk.remote.peek(recordAddress(indexOf("05")), 3) == "C00000");
         const QByteArray acRecord = desk.remote.peek(recordAddress(indexOf("75")), 22);
         QVERIFY2(acRecord.startsWith("C00080"), acRecord.constData());
-        const QByteArray converted = library.ConvertCode(
-            *PulseTextBody(EncodePulses(window.rawCapture())));
+        const QByteArray converted = library.ConvertCode(*PulseTextBody(EncodePulses(window.rawCapture())));
         const auto code = splitConvertedText(converted);
         QVERIFY(code);
         QVERIFY(acRecord.startsWith("C00080" + code->id + code->fieldA + code->fieldB));

@@ -64,17 +64,28 @@ private slots:
         const int hintRetry = B::Retry | B::Cancel;
         const int hintOk = B::Ok | B::Cancel;
         const int yesNo = B::Yes | B::No;
-        QTest::newRow("information") << 0 << int(Qt::Key_Return) << "HLV-718" << int(B::Information) << int(B::Ok) << int(B::Ok) << true;
-        QTest::newRow("question yes") << 1 << int(Qt::Key_Return) << "HLV-718" << int(B::Question) << yesNo << int(B::Yes) << true;
-        QTest::newRow("question escape") << 1 << int(Qt::Key_Escape) << "HLV-718" << int(B::Question) << yesNo << int(B::Yes) << false;
-        QTest::newRow("info question") << 2 << int(Qt::Key_Return) << "HLV-718" << int(B::Information) << yesNo << int(B::Yes) << true;
-        QTest::newRow("link enter retries") << 3 << int(Qt::Key_Return) << "HLV-718" << int(B::Question) << int(B::Retry | B::Cancel) << int(B::Retry) << true;
-        QTest::newRow("link escape cancels") << 3 << int(Qt::Key_Escape) << "HLV-718" << int(B::Question) << int(B::Retry | B::Cancel) << int(B::Retry) << false;
-        QTest::newRow("hint retry") << 4 << int(Qt::Key_Return) << "HINT" << int(B::NoIcon) << hintRetry << int(B::Retry) << true;
-        QTest::newRow("hint retry escape") << 4 << int(Qt::Key_Escape) << "HINT" << int(B::NoIcon) << hintRetry << int(B::Retry) << false;
-        QTest::newRow("hint ok") << 5 << int(Qt::Key_Return) << "HINT" << int(B::NoIcon) << hintOk << int(B::Ok) << true;
-        QTest::newRow("hint ok escape") << 5 << int(Qt::Key_Escape) << "HINT" << int(B::NoIcon) << hintOk << int(B::Ok) << false;
-        QTest::newRow("error") << 6 << int(Qt::Key_Return) << "HLV-718" << int(B::Critical) << int(B::Ok) << int(B::Ok) << true;
+        QTest::newRow("information") << 0 << int(Qt::Key_Return) << "HLV-718" << int(B::Information) << int(B::Ok)
+                                     << int(B::Ok) << true;
+        QTest::newRow("question yes") << 1 << int(Qt::Key_Return) << "HLV-718" << int(B::Question) << yesNo
+                                      << int(B::Yes) << true;
+        QTest::newRow("question escape") << 1 << int(Qt::Key_Escape) << "HLV-718" << int(B::Question) << yesNo
+                                         << int(B::Yes) << false;
+        QTest::newRow("info question") << 2 << int(Qt::Key_Return) << "HLV-718" << int(B::Information) << yesNo
+                                       << int(B::Yes) << true;
+        QTest::newRow("link enter retries") << 3 << int(Qt::Key_Return) << "HLV-718" << int(B::Question)
+                                            << int(B::Retry | B::Cancel) << int(B::Retry) << true;
+        QTest::newRow("link escape cancels") << 3 << int(Qt::Key_Escape) << "HLV-718" << int(B::Question)
+                                             << int(B::Retry | B::Cancel) << int(B::Retry) << false;
+        QTest::newRow("hint retry") << 4 << int(Qt::Key_Return) << "HINT" << int(B::NoIcon) << hintRetry
+                                    << int(B::Retry) << true;
+        QTest::newRow("hint retry escape")
+            << 4 << int(Qt::Key_Escape) << "HINT" << int(B::NoIcon) << hintRetry << int(B::Retry) << false;
+        QTest::newRow("hint ok") << 5 << int(Qt::Key_Return) << "HINT" << int(B::NoIcon) << hintOk << int(B::Ok)
+                                 << true;
+        QTest::newRow("hint ok escape") << 5 << int(Qt::Key_Escape) << "HINT" << int(B::NoIcon) << hintOk << int(B::Ok)
+                                        << false;
+        QTest::newRow("error") << 6 << int(Qt::Key_Return) << "HLV-718" << int(B::Critical) << int(B::Ok) << int(B::Ok)
+                               << true;
     }
     void boxes()
     {
@@ -92,13 +103,27 @@ private slots:
         const Seen seen = answer(
             [&] {
                 switch (kind) {
-                case 0: prompts.information(text); break;
-                case 1: got = prompts.question(text, Prompts::Icon::Question); break;
-                case 2: got = prompts.question(text, Prompts::Icon::Information); break;
-                case 3: got = prompts.retryLink(text); break;
-                case 4: got = prompts.hintRetryCancel(text); break;
-                case 5: got = prompts.hintOkCancel(text); break;
-                case 6: prompts.errorReport(text); break;
+                case 0:
+                    prompts.information(text);
+                    break;
+                case 1:
+                    got = prompts.question(text, Prompts::Icon::Question);
+                    break;
+                case 2:
+                    got = prompts.question(text, Prompts::Icon::Information);
+                    break;
+                case 3:
+                    got = prompts.retryLink(text);
+                    break;
+                case 4:
+                    got = prompts.hintRetryCancel(text);
+                    break;
+                case 5:
+                    got = prompts.hintOkCancel(text);
+                    break;
+                case 6:
+                    prompts.errorReport(text);
+                    break;
                 }
             },
             Qt::Key(key));

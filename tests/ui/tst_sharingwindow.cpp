@@ -14,11 +14,11 @@ namespace {
 class ScriptedSharing : public SharingDialogs
 {
 public:
-    QString file;         // what the file dialogs give
-    QString filter;       // the filter a save dialog gives; empty: the first
-    int signal = 0;       // the signal chosen from a file
-    bool go = true;       // the answer to the list of changes
-    QStringList shown;    // "confirm: TEXT | CHANGE; CHANGE", "outcome: TEXT | DETAIL; DETAIL"
+    QString file;      // what the file dialogs give
+    QString filter;    // the filter a save dialog gives; empty: the first
+    int signal = 0;    // the signal chosen from a file
+    bool go = true;    // the answer to the list of changes
+    QStringList shown; // "confirm: TEXT | CHANGE; CHANGE", "outcome: TEXT | DETAIL; DETAIL"
 
     QString openFile(const QString &, const QString &) override { return file; }
     QString saveFile(const QString &, const QString &, QString *chosenFilter) override
@@ -53,8 +53,9 @@ QString necPronto(quint32 address, quint32 command)
 bool writeCodesFile(const QString &path, const QString &first, const QString &second)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly) &&
-           file.write(QStringLiteral("%1\t%2\n%3\t%4\n").arg(first, necPronto(4, 8), second, necPronto(4, 9)).toUtf8()) > 0;
+    return file.open(QIODevice::WriteOnly)
+        && file.write(QStringLiteral("%1\t%2\n%3\t%4\n").arg(first, necPronto(4, 8), second, necPronto(4, 9)).toUtf8())
+        > 0;
 }
 
 // How many automatic backups the per-user folder holds.
@@ -89,7 +90,8 @@ private slots:
         sharing.file = desk.folder.filePath(QStringLiteral("mine"));
         window.backUpRemote();
         const QString backup = sharing.file + QStringLiteral(".hlv718");
-        QCOMPARE(sharing.shown, QStringList{QStringLiteral("outcome: 1 learned keys were backed up to %1. | ").arg(backup)});
+        QCOMPARE(sharing.shown,
+                 QStringList{QStringLiteral("outcome: 1 learned keys were backed up to %1. | ").arg(backup)});
 
         desk.prompts.onQuestion = [](const QString &) { return true; };
         Desk::click(desk.control("delallstudykey"));
@@ -102,12 +104,14 @@ private slots:
         sharing.shown.clear();
         sharing.file = backup;
         window.restoreRemote();
-        QCOMPARE(sharing.shown, (QStringList{
-                                    QStringLiteral("confirm: Restoring mine.hlv718 changes 1 keys of the remote; learned "
-                                                   "keys the backup lacks are cleared. | 06 TV/VOL+ <- RC5 D=0 F=0"),
-                                    QStringLiteral("outcome: 1 keys were changed. | 06 TV/VOL+ <- RC5 D=0 F=0"),
-                                }));
-        QCOMPARE(desk.remote.writeLines(), QStringList{hex4(recordAddress(indexOf(u"06"_qs))) + QStringLiteral(" C000000500000000")});
+        QCOMPARE(sharing.shown,
+                 (QStringList{
+                     QStringLiteral("confirm: Restoring mine.hlv718 changes 1 keys of the remote; learned "
+                                    "keys the backup lacks are cleared. | 06 TV/VOL+ <- RC5 D=0 F=0"),
+                     QStringLiteral("outcome: 1 keys were changed. | 06 TV/VOL+ <- RC5 D=0 F=0"),
+                 }));
+        QCOMPARE(desk.remote.writeLines(),
+                 QStringList{hex4(recordAddress(indexOf(u"06"_qs))) + QStringLiteral(" C000000500000000")});
         QVERIFY(desk.keyShows("06", KeySet::Learned));
         QVERIFY(desk.control("delallstudykey")->isEnabled());
         QCOMPARE(desk.tables(), desk.freshTables());
@@ -136,8 +140,9 @@ private slots:
         QVERIFY(writeCodesFile(sharing.file, QStringLiteral("TV/MUTE"), QStringLiteral("Eject")));
 
         window.importCodes();
-        QCOMPARE(sharing.shown.value(0), QStringLiteral("confirm: Importing codes.txt changes 1 keys of the remote. | "
-                                                        "05 TV/MUTE <- TV/MUTE; not imported: Eject: matches no key"));
+        QCOMPARE(sharing.shown.value(0),
+                 QStringLiteral("confirm: Importing codes.txt changes 1 keys of the remote. | "
+                                "05 TV/MUTE <- TV/MUTE; not imported: Eject: matches no key"));
         QCOMPARE(desk.keyShows("05", KeySet::Learned), go);
         QCOMPARE(desk.remote.writeLines().isEmpty(), !go);
         QCOMPARE(desk.tables(), desk.freshTables());
@@ -158,9 +163,11 @@ private slots:
 
         window.loadKeyFromFile(indexOf(u"12"_qs));
         QCOMPARE(sharing.shown.first(), QStringLiteral("choose: Power; Mute"));
-        QCOMPARE(sharing.shown.value(1), QStringLiteral("confirm: Loading changes this key of the remote. | 12 TV/VOL- <- Mute"));
+        QCOMPARE(sharing.shown.value(1),
+                 QStringLiteral("confirm: Loading changes this key of the remote. | 12 TV/VOL- <- Mute"));
         QVERIFY(desk.keyShows("12", KeySet::Learned));
-        QCOMPARE(desk.remote.writeLines(), QStringList{hex4(recordAddress(indexOf(u"12"_qs))) + QStringLiteral(" C000000100000409")});
+        QCOMPARE(desk.remote.writeLines(),
+                 QStringList{hex4(recordAddress(indexOf(u"12"_qs))) + QStringLiteral(" C000000100000409")});
     }
 
     void notWhileLearning()
@@ -172,7 +179,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         desk.clickStart();
         window.importCodes();
-        QCOMPARE(sharing.shown, QStringList{QStringLiteral("outcome: Not while learning is on: click Stop learning first. | ")});
+        QCOMPARE(sharing.shown,
+                 QStringList{QStringLiteral("outcome: Not while learning is on: click Stop learning first. | ")});
         QCOMPARE(desk.remote.writeLines(), QStringList());
     }
 };

@@ -25,7 +25,8 @@ inline QString mountTmpfs(const QString &folder, int kibibytes)
         return 0;
     }();
     if (privateNamespace != 0)
-        return QStringLiteral("no mount namespace of its own: %1").arg(QString::fromLocal8Bit(std::strerror(privateNamespace)));
+        return QStringLiteral("no mount namespace of its own: %1")
+            .arg(QString::fromLocal8Bit(std::strerror(privateNamespace)));
     const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k,mode=0700";
     if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0)
         return QStringLiteral("cannot mount a tmpfs: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));

@@ -78,15 +78,14 @@ private slots:
         QTest::addColumn<std::vector<int>>("signal");
         QTest::addColumn<QList<int>>("expected"); // marks positive, spaces negative
         QTest::newRow("short frame") << std::vector<int>{900, 450, 560} << QList<int>{900, -450, 560};
-        QTest::newRow("trailing space absorbed") << std::vector<int>{900, 450, 560, 40000}
-                                                 << QList<int>{900, -450, 560};
+        QTest::newRow("trailing space absorbed")
+            << std::vector<int>{900, 450, 560, 40000} << QList<int>{900, -450, 560};
         QTest::newRow("long mark") << std::vector<int>{15000, 450, 560} << QList<int>{15000, -450, 560};
         QTest::newRow("gap between frames") << std::vector<int>{900, 450, 560, 40000, 900, 450, 560}
                                             << QList<int>{900, -450, 560, -40000, 900, -450, 560};
         QTest::newRow("silence ends the capture")
             << std::vector<int>{900, 450, 560, 230000, 900, 450, 560} << QList<int>{900, -450, 560};
-        QTest::newRow("space shorter than the skew")
-            << std::vector<int>{900, 20, 560} << QList<int>{900, -59, 560};
+        QTest::newRow("space shorter than the skew") << std::vector<int>{900, 20, 560} << QList<int>{900, -59, 560};
     }
 
     void layout()
@@ -107,10 +106,8 @@ private slots:
         const QList<int> got = durations(parsed.signal);
         QCOMPARE(got.size(), expected.size());
         for (int i = 0; i < got.size(); ++i)
-            QVERIFY2(qAbs(got[i] - expected[i]) <= 3, qPrintable(QStringLiteral("duration %1: %2 for %3")
-                                                                      .arg(i)
-                                                                      .arg(got[i])
-                                                                      .arg(expected[i])));
+            QVERIFY2(qAbs(got[i] - expected[i]) <= 3,
+                     qPrintable(QStringLiteral("duration %1: %2 for %3").arg(i).arg(got[i]).arg(expected[i])));
     }
 
     void overflowWords()
@@ -206,8 +203,8 @@ private slots:
         QFETCH(QByteArray, prefix);
         QFETCH(QList<QList<int>>, frames);
         QTemporaryDir dir;
-        const QByteArray pulses =
-            EncodePulses(TrimCapture(renderCapture(carrierHz, signal, 21)), dir.filePath("123.txt"));
+        const QByteArray pulses = EncodePulses(TrimCapture(renderCapture(carrierHz, signal, 21)),
+                                               dir.filePath("123.txt"));
         QVERIFY2(!pulses.isEmpty(), "no signal found in the capture");
         const auto body = PulseTextBody(pulses);
         QVERIFY(body);

@@ -2,9 +2,9 @@
 #include "codestorage.h"
 #include "controlcommands.h"
 #include "converter.h"
+#include "devicemap.h"
 #include "emission.h"
 #include "factorylayout.h"
-#include "devicemap.h"
 #include "protocol.h"
 #include "pulseencoding.h"
 #include "virtualremote.h"
@@ -94,7 +94,8 @@ private slots:
         QVERIFY2(e.signal, qPrintable(e.error));
         QCOMPARE(e.signal->durations.size(), d.size());
         for (std::size_t i = 0; i < d.size(); ++i)
-            QVERIFY2(std::abs(e.signal->durations[i] - d[i]) <= std::max(80, d[i] / 10), qPrintable(QString::number(i)));
+            QVERIFY2(std::abs(e.signal->durations[i] - d[i]) <= std::max(80, d[i] / 10),
+                     qPrintable(QString::number(i)));
 
         // Without its directory entry the code cannot be found.
         remote.poke(kAllocationAddress + kBitmapBytes, QByteArray(kDirectorySlotSize, '\0'));
@@ -118,12 +119,12 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("text");
         QTest::newRow("emit") << QStringList{"emit", "00"} << true << necFrame(0x04, 0x08);
-        QTest::newRow("emit without code") << QStringList{"emit", "05"} << false
-                                           << QStringLiteral("key record 5 holds no code");
+        QTest::newRow("emit without code")
+            << QStringList{"emit", "05"} << false << QStringLiteral("key record 5 holds no code");
         QTest::newRow("emit bad key") << QStringList{"emit", "zz"} << false
                                       << QStringLiteral("key code 'zz' is not two hex digits");
-        QTest::newRow("emit key code past a byte") << QStringList{"emit", "105"} << false
-                                                   << QStringLiteral("key code '105' is not two hex digits");
+        QTest::newRow("emit key code past a byte")
+            << QStringList{"emit", "105"} << false << QStringLiteral("key code '105' is not two hex digits");
         QTest::newRow("emit nothing") << QStringList{"emit"} << false
                                       << QStringLiteral("usage: emit KEYCODE [--hold MS]");
         QTest::newRow("send unknown protocol") << QStringList{"send", "xyz:1:2"} << false << QString();

@@ -300,7 +300,6 @@ void TestFrontPanel::loadedFileBecomesARemote()
     QCOMPARE(panel.remoteCount(), before + 1);
 }
 
-
 // The HLV-718's own keys: those without a code are greyed, a press sends
 // what `urc-sim ctl emit` sends, and the plot and its line show it decoded.
 void TestFrontPanel::ownKeysSendWhatTheRemoteHolds()

@@ -133,8 +133,8 @@ private slots:
         QTest::addColumn<QString>("parsed"); // the request, or the start of the reason
         QTest::newRow("link") << QByteArray("LINK") << "LINK";
         QTest::newRow("read") << QByteArray("READ 1024 6 B0 00 08") << "READ size=1024 count=6 B0 00 08";
-        QTest::newRow("read, huge buffer") << QByteArray("READ 99999999999 1 B0 00 08")
-                                           << "READ size=1048576 count=1 B0 00 08";
+        QTest::newRow("read, huge buffer")
+            << QByteArray("READ 99999999999 1 B0 00 08") << "READ size=1048576 count=1 B0 00 08";
         QTest::newRow("write") << QByteArray("WRITE 5A 11 00 C0008022000A") << "WRITE 5A 11 00 C0008022000A";
         QTest::newRow("collect") << QByteArray("COLLECT 10240") << "COLLECT size=10240";
         QTest::newRow("control") << QByteArray("CTL send nec:0x04:0x08") << "CTL [send,nec:0x04:0x08]";
@@ -188,8 +188,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("sent");
         QTest::addColumn<QByteArray>("answer");
-        QTest::newRow("unknown operation")
-            << QByteArray("LINK\nFLY\nCTL unplug\n") << QByteArray("OK 1\n1NO 36\nmalformed request: unknown operation");
+        QTest::newRow("unknown operation") << QByteArray("LINK\nFLY\nCTL unplug\n")
+                                           << QByteArray("OK 1\n1NO 36\nmalformed request: unknown operation");
         QTest::newRow("over-long") << QByteArray("LINK\n") + QByteArray(int(wire::kMaxRequestBytes) + 10, 'W')
                                    << QByteArray("OK 1\n1NO 36\nrequest longer than a request may be");
     }

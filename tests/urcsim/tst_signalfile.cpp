@@ -60,75 +60,73 @@ private slots:
 // and reason and do not stop the rest.
 void TestSignalFile::irFile()
 {
-    const QString text = QStringLiteral(
-        "Filetype: IR signals file\n"
-        "Version: 1\n"
-        "# \n"
-        "name: Power\n"
-        "type: raw\n"
-        "frequency: 36000\n"
-        "duty_cycle: 0.330000\n"
-        "data: 889 889 1778 889\n"
-        "# \n"
-        "name: Long\n"
-        "type: raw\n"
-        "frequency: 38000\n"
-        "duty_cycle: 0.33\n"
-        "data: 100 200\n"
-        "data: 300\n"
-        "#\n"
-        "name: Zero\n"
-        "type: raw\n"
-        "frequency: 38000\n"
-        "data: 100 0 100\n"
-        "#\n"
-        "name: Words\n"
-        "type: raw\n"
-        "frequency: 38000\n"
-        "data: 100 abc\n"
-        "#\n"
-        "name: NoRate\n"
-        "type: raw\n"
-        "data: 100\n"
-        "#\n"
-        "name: Odd\n"
-        "type: sampled\n"
-        "#\n"
-        "name: Vendor\n"
-        "type: parsed\n"
-        "protocol: Kaseikyo\n"
-        "address: 41 54 32 00\n"
-        "command: 22 00 00 00\n"
-        "#\n"
-        "name: Mute\n"
-        "type: parsed\n"
-        "protocol: NECext\n"
-        "address: 01 FF 00 00\n"
-        "command: 02 FD 00 00\n"
-        "#\n"
-        "name: Eject\n"
-        "type: parsed\n"
-        "protocol: SIRC20\n"
-        "address: 10 01 00 00\n"
-        "command: 16 00 00 00\n"
-        "#\n"
-        "name: Short\n"
-        "type: parsed\n"
-        "protocol: NEC\n"
-        "address: 07 00 00\n"
-        "command: 02 00 00 00\n");
+    const QString text = QStringLiteral("Filetype: IR signals file\n"
+                                        "Version: 1\n"
+                                        "# \n"
+                                        "name: Power\n"
+                                        "type: raw\n"
+                                        "frequency: 36000\n"
+                                        "duty_cycle: 0.330000\n"
+                                        "data: 889 889 1778 889\n"
+                                        "# \n"
+                                        "name: Long\n"
+                                        "type: raw\n"
+                                        "frequency: 38000\n"
+                                        "duty_cycle: 0.33\n"
+                                        "data: 100 200\n"
+                                        "data: 300\n"
+                                        "#\n"
+                                        "name: Zero\n"
+                                        "type: raw\n"
+                                        "frequency: 38000\n"
+                                        "data: 100 0 100\n"
+                                        "#\n"
+                                        "name: Words\n"
+                                        "type: raw\n"
+                                        "frequency: 38000\n"
+                                        "data: 100 abc\n"
+                                        "#\n"
+                                        "name: NoRate\n"
+                                        "type: raw\n"
+                                        "data: 100\n"
+                                        "#\n"
+                                        "name: Odd\n"
+                                        "type: sampled\n"
+                                        "#\n"
+                                        "name: Vendor\n"
+                                        "type: parsed\n"
+                                        "protocol: Kaseikyo\n"
+                                        "address: 41 54 32 00\n"
+                                        "command: 22 00 00 00\n"
+                                        "#\n"
+                                        "name: Mute\n"
+                                        "type: parsed\n"
+                                        "protocol: NECext\n"
+                                        "address: 01 FF 00 00\n"
+                                        "command: 02 FD 00 00\n"
+                                        "#\n"
+                                        "name: Eject\n"
+                                        "type: parsed\n"
+                                        "protocol: SIRC20\n"
+                                        "address: 10 01 00 00\n"
+                                        "command: 16 00 00 00\n"
+                                        "#\n"
+                                        "name: Short\n"
+                                        "type: parsed\n"
+                                        "protocol: NEC\n"
+                                        "address: 07 00 00\n"
+                                        "command: 02 00 00 00\n");
     QCOMPARE(render(signalfile::parseIrFile(text)),
-             QStringLiteral(
-                 "Power = raw:36000:889,889,1778,889\n"
-                 "Long = raw:38000:100,200,300\n"
-                 "Vendor = kaseikyo-xor:0x21403254:0x02\n"
-                 "Mute = necext:0xFF01:0x02\n"
-                 "Eject = sirc20:0x0810:0x16\n"
-                 "skipped line 17: Zero: duration '0' is not a number of microseconds from 1 to 1000000\n"
-                 "skipped line 22: Words: data holds 'abc', not a duration\n"
-                 "skipped line 27: NoRate: frequency '' is not a number of Hz\n"
-                 "skipped line 31: Odd: unknown type 'sampled'\n"
-                 "skipped line 52: Short: address '07 00 00' is not 4 hex bytes"));
+             QStringLiteral("Power = raw:36000:889,889,1778,889\n"
+                            "Long = raw:38000:100,200,300\n"
+                            "Vendor = kaseikyo-xor:0x21403254:0x02\n"
+                            "Mute = necext:0xFF01:0x02\n"
+                            "Eject = sirc20:0x0810:0x16\n"
+                            "skipped line 17: Zero: duration '0' is not a number of microseconds from 1 to 1000000\n"
+                            "skipped line 22: Words: data holds 'abc', not a duration\n"
+                            "skipped line 27: NoRate: frequency '' is not a number of Hz\n"
+                            "skipped line 31: Odd: unknown type 'sampled'\n"
+                            "skipped line 52: Short: address '07 00 00' is not 4 hex bytes"));
 }
 
 // Every key of the remotes on the panel is a signal `send` takes.
@@ -180,20 +178,22 @@ void TestSignalFile::parsedFields_data()
     QTest::newRow("SIRC20 splits device and extension") << "SIRC20" << 0x110u << 0x18u << "sirc20:0x0810:0x18";
     QTest::newRow("RCA") << "RCA" << 0x0Fu << 0x2Fu << "rca:0x0F:0x2F";
     // Panasonic_N2QAYB001009.ir "0" (CC0): 02 20 80 00 19 99 on air, Panasonic D=128 S=0 F=25.
-    QTest::newRow("Kaseikyo, Panasonic's vendor") << "Kaseikyo" << 0x00200280u << 0x190u
-                                                  << "kaseikyo-xor:0x00802002:0x19";
+    QTest::newRow("Kaseikyo, Panasonic's vendor")
+        << "Kaseikyo" << 0x00200280u << 0x190u << "kaseikyo-xor:0x00802002:0x19";
     // Vendor 3254h (parity nibble 0), genres 4 and 1, data 2D9h, id 2: 54 32 40 91 AD.
-    QTest::newRow("Kaseikyo, id and data high bits") << "Kaseikyo" << 0x02325441u << 0x2D9u
-                                                     << "kaseikyo-xor:0x91403254:0xAD";
-    QTest::newRow("Kaseikyo, vendor parity") << "Kaseikyo" << 0x00010300u << 0x001u
-                                             << "kaseikyo-xor:0x10020103:0x00";
-    QTest::newRow("Kaseikyo data too wide") << "Kaseikyo" << 0x00200280u << 0x400u
-                                            << "error: Kaseikyo address 0x200280 or command 0x400 out of range";
-    QTest::newRow("address too wide") << "NEC" << 0x100u << 0x02u << "error: NEC address 0x100 or command 0x2 out of range";
-    QTest::newRow("command too wide") << "RC5" << 0x01u << 0x40u << "error: RC5 address 0x1 or command 0x40 out of range";
-    QTest::newRow("names are exact") << "nec" << 0x01u << 0x02u
-                                     << "error: protocol 'nec' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
-                                        "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA, Kaseikyo)";
+    QTest::newRow("Kaseikyo, id and data high bits")
+        << "Kaseikyo" << 0x02325441u << 0x2D9u << "kaseikyo-xor:0x91403254:0xAD";
+    QTest::newRow("Kaseikyo, vendor parity") << "Kaseikyo" << 0x00010300u << 0x001u << "kaseikyo-xor:0x10020103:0x00";
+    QTest::newRow("Kaseikyo data too wide")
+        << "Kaseikyo" << 0x00200280u << 0x400u << "error: Kaseikyo address 0x200280 or command 0x400 out of range";
+    QTest::newRow("address too wide") << "NEC" << 0x100u << 0x02u
+                                      << "error: NEC address 0x100 or command 0x2 out of range";
+    QTest::newRow("command too wide") << "RC5" << 0x01u << 0x40u
+                                      << "error: RC5 address 0x1 or command 0x40 out of range";
+    QTest::newRow("names are exact")
+        << "nec" << 0x01u << 0x02u
+        << "error: protocol 'nec' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
+           "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA, Kaseikyo)";
 }
 
 void TestSignalFile::parsedFields()
@@ -212,15 +212,22 @@ void TestSignalFile::durationList_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("one per line") << "9000\n4500\n560\n" << "raw:38000:9000,4500,560";
-    QTest::newRow("commas and spaces") << "9000, 4500,560 560" << "raw:38000:9000,4500,560,560";
-    QTest::newRow("signs mark the levels") << "+9000 -4500 +560" << "raw:38000:9000,4500,560";
+    QTest::newRow("one per line") << "9000\n4500\n560\n"
+                                  << "raw:38000:9000,4500,560";
+    QTest::newRow("commas and spaces") << "9000, 4500,560 560"
+                                       << "raw:38000:9000,4500,560,560";
+    QTest::newRow("signs mark the levels") << "+9000 -4500 +560"
+                                           << "raw:38000:9000,4500,560";
     QTest::newRow("carrier and comments") << "# a TV key\nfrequency: 36000\n889 889 # first bit\n1778"
                                           << "raw:36000:889,889,1778";
-    QTest::newRow("carrier word") << "carrier 40000 2400 600" << "raw:40000:2400,600";
-    QTest::newRow("not a number") << "9000 pulse 560" << "error: 'pulse' is not a duration in microseconds";
-    QTest::newRow("carrier without value") << "560 frequency" << "error: frequency needs a number of Hz";
-    QTest::newRow("nothing") << "# only a comment\n\n" << "error: no durations";
+    QTest::newRow("carrier word") << "carrier 40000 2400 600"
+                                  << "raw:40000:2400,600";
+    QTest::newRow("not a number") << "9000 pulse 560"
+                                  << "error: 'pulse' is not a duration in microseconds";
+    QTest::newRow("carrier without value") << "560 frequency"
+                                           << "error: frequency needs a number of Hz";
+    QTest::newRow("nothing") << "# only a comment\n\n"
+                             << "error: no durations";
     QTest::newRow("zero") << "560 0 560"
                           << "error: duration '0' is not a number of microseconds from 1 to 1000000";
     QTest::newRow("carrier out of range") << "frequency 900000 560"
@@ -250,8 +257,8 @@ void TestSignalFile::readsFiles()
     };
 
     QString error;
-    auto loaded = signalfile::read(write(QStringLiteral("tv.txt"), "name: A\ntype: raw\nfrequency: 38000\ndata: 5 6 7\n"),
-                                   &error);
+    auto loaded = signalfile::read(
+        write(QStringLiteral("tv.txt"), "name: A\ntype: raw\nfrequency: 38000\ndata: 5 6 7\n"), &error);
     QVERIFY2(loaded, qPrintable(error));
     QCOMPARE(render(*loaded), QStringLiteral("A = raw:38000:5,6,7"));
 
@@ -259,15 +266,15 @@ void TestSignalFile::readsFiles()
     QVERIFY2(loaded, qPrintable(error));
     QCOMPARE(render(*loaded), QStringLiteral("volume up = raw:38000:560,560,560"));
 
-    QVERIFY(!signalfile::read(write(QStringLiteral("bad.ir"), "Filetype: IR signals file\nname: X\ntype: raw\n"),
-                              &error));
+    QVERIFY(
+        !signalfile::read(write(QStringLiteral("bad.ir"), "Filetype: IR signals file\nname: X\ntype: raw\n"), &error));
     QCOMPARE(error, QStringLiteral("bad.ir: no signal could be read (line 2: X: frequency '' is not a number of Hz)"));
     QVERIFY(!signalfile::read(write(QStringLiteral("empty.ir"), "Filetype: IR signals file\nVersion: 1\n"), &error));
     QCOMPARE(error, QStringLiteral("empty.ir: no signals"));
     QVERIFY(!signalfile::read(dir.filePath(QStringLiteral("missing.ir")), &error));
     QVERIFY(error.startsWith(QLatin1String("missing.ir: ")));
-    QVERIFY(!signalfile::read(write(QStringLiteral("big.txt"), QByteArray(signalfile::kMaxFileBytes + 1, '5')),
-                              &error));
+    QVERIFY(
+        !signalfile::read(write(QStringLiteral("big.txt"), QByteArray(signalfile::kMaxFileBytes + 1, '5')), &error));
     QCOMPARE(error, QStringLiteral("big.txt: too large for a file of signals"));
 }
 
@@ -328,8 +335,8 @@ void TestSignalFile::placement_data()
 
     // keytutor's window sits centred at the top: 1920 wide leaves room right of it.
     QTest::newRow("room on the right") << QRect(0, 0, 1920, 1050) << QPoint(446 + 1028, 0) << false;
-    QTest::newRow("second screen, below a top bar") << QRect(1920, 30, 1920, 1050) << QPoint(1920 + 446 + 1028, 30)
-                                                    << false;
+    QTest::newRow("second screen, below a top bar")
+        << QRect(1920, 30, 1920, 1050) << QPoint(1920 + 446 + 1028, 30) << false;
     // 1280 wide: 126 columns each side; the panel covers only the strip left of the keypad.
     QTest::newRow("over the background strip") << QRect(0, 0, 1280, 800) << QPoint(0, 0) << true;
     QTest::newRow("no room anywhere: right edge") << QRect(0, 0, 1024, 768) << QPoint(1024 - 258, 0) << true;

@@ -2,8 +2,8 @@
 #include "controlcommands.h"
 #include "factorylayout.h"
 #include "smallmount.h"
-#include "virtualremote.h"
 #include "urcsimprocess.h"
+#include "virtualremote.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,8 +48,8 @@ private slots:
                                         << QByteArray();
         QTest::newRow("read past end") << QStringList{"read", "FFFF", "2"} << 1 << QByteArray()
                                        << QByteArray("urc-sim ctl: count '2'");
-        QTest::newRow("read bad address") << QStringList{"read", "X1", "2"} << 1 << QByteArray()
-                                          << QByteArray("urc-sim ctl: address 'X1'");
+        QTest::newRow("read bad address")
+            << QStringList{"read", "X1", "2"} << 1 << QByteArray() << QByteArray("urc-sim ctl: address 'X1'");
         QTest::newRow("plug") << QStringList{"plug"} << 0 << QByteArray("plugged in\n") << QByteArray();
         QTest::newRow("unplug") << QStringList{"unplug"} << 0 << QByteArray("unplugged\n") << QByteArray();
         QTest::newRow("swap") << QStringList{"swap"} << 0 << QByteArray("the other HLV-718 is plugged in\n")
@@ -110,23 +110,23 @@ private slots:
                             << true;
         QTest::newRow("version") << QStringList{"--version"} << 0 << version << QByteArray() << false;
         QTest::newRow("ctl version") << QStringList{"ctl", "--version"} << 0
-                                     << "urc-sim ctl " + cli::version().toLatin1() + '\n' << QByteArray() << false;
-        QTest::newRow("ctl help") << QStringList{"ctl", "--help"} << 0 << QByteArray("Usage: urc-sim ctl [--socket PATH]")
-                                  << QByteArray() << true;
-        QTest::newRow("ctl command help") << QStringList{"ctl", "emit", "--help"} << 0
-                                          << QByteArray("Usage: urc-sim ctl emit KEYCODE [--hold MS]\n")
-                                          << QByteArray() << false;
+                                     << "urc-sim ctl " + cli::version().toLatin1() + '\n'
+                                     << QByteArray() << false;
+        QTest::newRow("ctl help") << QStringList{"ctl", "--help"} << 0
+                                  << QByteArray("Usage: urc-sim ctl [--socket PATH]") << QByteArray() << true;
+        QTest::newRow("ctl command help")
+            << QStringList{"ctl", "emit", "--help"} << 0 << QByteArray("Usage: urc-sim ctl emit KEYCODE [--hold MS]\n")
+            << QByteArray() << false;
         QTest::newRow("ctl alone") << QStringList{"ctl"} << 64 << QByteArray()
                                    << QByteArray("urc-sim ctl: no command given\n"
                                                  "usage: urc-sim ctl [--socket PATH] COMMAND...\n")
                                    << true;
-        QTest::newRow("ctl, default socket") << QStringList{"ctl", "dump"} << 2 << QByteArray()
-                                             << QByteArray("urc-sim ctl: no remote answers on /nonexistent/hlv718.sock\n")
-                                             << false;
-        QTest::newRow("ctl, socket given") << QStringList{"ctl", "--socket=/nonexistent/x.sock", "plug"} << 2
-                                           << QByteArray()
-                                           << QByteArray("urc-sim ctl: no remote answers on /nonexistent/x.sock\n")
-                                           << false;
+        QTest::newRow("ctl, default socket")
+            << QStringList{"ctl", "dump"} << 2 << QByteArray()
+            << QByteArray("urc-sim ctl: no remote answers on /nonexistent/hlv718.sock\n") << false;
+        QTest::newRow("ctl, socket given")
+            << QStringList{"ctl", "--socket=/nonexistent/x.sock", "plug"} << 2 << QByteArray()
+            << QByteArray("urc-sim ctl: no remote answers on /nonexistent/x.sock\n") << false;
         QTest::newRow("ctl, unknown option") << QStringList{"ctl", "--sock", "x", "dump"} << 64 << QByteArray()
                                              << QByteArray("urc-sim ctl: Unknown option 'sock'.") << true;
         QTest::newRow("unknown option") << QStringList{"--bogus"} << 1 << QByteArray()
@@ -225,8 +225,8 @@ private slots:
         QVERIFY(smallmount::remountReadOnly(mounted).isEmpty());
         QVERIFY(!sim.start());
         r = {1, {}, sim.process().readAllStandardError()};
-        QVERIFY2(r.err.startsWith("urc-sim: the memory image cannot be kept: ") && r.err.contains("Read-only file system")
-                     && r.err.contains("--read-only"),
+        QVERIFY2(r.err.startsWith("urc-sim: the memory image cannot be kept: ")
+                     && r.err.contains("Read-only file system") && r.err.contains("--read-only"),
                  r.err.constData());
 
         QVERIFY(sim.start({"--socket", dir.filePath("ro.sock"), "--read-only"}));

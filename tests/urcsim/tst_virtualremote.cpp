@@ -98,8 +98,7 @@ private slots:
         QTest::newRow("descriptor") << QByteArray("10") << QByteArray("00") << 5 << 1024;
         QTest::newRow("key code list") << QByteArray("10") << QByteArray("20") << 50 << 1024;
         QTest::newRow("key table") << QByteArray("11") << QByteArray("00") << (44 * 70 / 16 + 1) << (44 * 70 + 16);
-        QTest::newRow("allocation area") << QByteArray("1C") << QByteArray("00") << ((6 * 80 + 512) / 8 + 1)
-                                         << 2048;
+        QTest::newRow("allocation area") << QByteArray("1C") << QByteArray("00") << ((6 * 80 + 512) / 8 + 1) << 2048;
         QTest::newRow("known codes") << QByteArray("18") << QByteArray("00") << 120 << 2048;
     }
 
@@ -303,8 +302,7 @@ private slots:
         QTest::addColumn<bool>("reset");
         QTest::addColumn<bool>("readOnly");
         QTest::addColumn<QByteArray>("reason");
-        QTest::newRow("write, disk full") << false << false
-                                          << QByteArray("the memory image cannot be saved: ");
+        QTest::newRow("write, disk full") << false << false << QByteArray("the memory image cannot be saved: ");
         QTest::newRow("reset, disk full") << true << false << QByteArray("the memory image cannot be saved: ");
         QTest::newRow("write, read-only") << false << true << QByteArray("the remote's memory is read-only");
         QTest::newRow("reset, read-only") << true << true << QByteArray("the remote's memory is read-only");
@@ -330,7 +328,8 @@ private slots:
         QVERIFY(reset ? !core.reset() : !write(core, 0x2000, "A1A2A3A4A5A6A7A8"));
         QVERIFY2(VirtualRemote::whyRefused().startsWith(reason), VirtualRemote::whyRefused().constData());
         if (!readOnly)
-            QVERIFY(VirtualRemote::whyRefused().endsWith("remote.img: cannot write the new file: No space left on device"));
+            QVERIFY(
+                VirtualRemote::whyRefused().endsWith("remote.img: cannot write the new file: No space left on device"));
         QVERIFY(core.memory() == before);
         QCOMPARE(fileContent(path), before);
 
@@ -426,7 +425,8 @@ private slots:
             QVERIFY2(core.openImage(path, &error), qPrintable(error));
             const QByteArray before = core.memory();
             QVERIFY(!write(core, 0x1100 + 22 * 9, "C000808A1B2C"));
-            QVERIFY2(VirtualRemote::whyRefused().endsWith("No space left on device"), VirtualRemote::whyRefused().constData());
+            QVERIFY2(VirtualRemote::whyRefused().endsWith("No space left on device"),
+                     VirtualRemote::whyRefused().constData());
             QVERIFY(core.memory() == before);
             QCOMPARE(fileContent(path), before);
             QCOMPARE(QDir(mounted).entryList(QDir::Files), QStringList{"remote.img"}); // no half-written file left

@@ -3,8 +3,8 @@
 #include "emissioncommands.h"
 #include "factorylayout.h"
 #include "signaltext.h"
-#include "virtualremote.h"
 #include "urcsimtexts.h"
+#include "virtualremote.h"
 
 namespace {
 
@@ -57,8 +57,7 @@ const std::vector<ControlCommand> &controlCommands()
                              core.unplug();
                              return ControlReply::success(urcsimtext::unplugged());
                          }),
-        {QStringLiteral("swap"), QStringLiteral("swap | swap back"),
-         urcsimtext::swapSummary(),
+        {QStringLiteral("swap"), QStringLiteral("swap | swap back"), urcsimtext::swapSummary(),
          [](VirtualRemote &core, const QStringList &args) {
              if (args.isEmpty()) {
                  core.swap();
@@ -78,8 +77,7 @@ const std::vector<ControlCommand> &controlCommands()
                          }),
         {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND [--hold MS]"),
          urcsimtext::sendSummary(), sendSignal},
-        {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"),
-         urcsimtext::emitSummary(), emitKeyCommand},
+        {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"), urcsimtext::emitSummary(), emitKeyCommand},
         withoutArguments(QStringLiteral("dump"), urcsimtext::dumpSummary(),
                          [](VirtualRemote &core) { return ControlReply::success(core.dumpText()); }),
         {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"),

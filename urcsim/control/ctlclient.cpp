@@ -14,8 +14,7 @@ namespace {
 constexpr std::chrono::seconds kControlTimeout{5};
 constexpr int kUsageStatus = 64;
 
-const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::ctlSocketOption(),
-                                       QStringLiteral("PATH"));
+const QCommandLineOption kSocketOption(QStringLiteral("socket"), urcsimtext::ctlSocketOption(), QStringLiteral("PATH"));
 
 // A line on stderr after the program's name.
 void report(const QString &message)

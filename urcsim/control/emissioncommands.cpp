@@ -2,8 +2,8 @@
 
 #include "emission.h"
 #include "signaltext.h"
-#include "virtualremote.h"
 #include "urcsimtexts.h"
+#include "virtualremote.h"
 
 ControlReply emitKeyCommand(VirtualRemote &core, const QStringList &args)
 {

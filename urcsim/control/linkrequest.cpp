@@ -18,14 +18,10 @@ struct Grammar
 };
 
 constexpr std::array kGrammar{
-    Grammar{wire::kLink, LinkRequest::Op::Link, 1},
-    Grammar{wire::kVersion, LinkRequest::Op::Version, 2},
-    Grammar{wire::kRead, LinkRequest::Op::Read, 6},
-    Grammar{wire::kWrite, LinkRequest::Op::Write, 5},
-    Grammar{wire::kInfo, LinkRequest::Op::Info, 2},
-    Grammar{wire::kArm, LinkRequest::Op::Arm, 1},
-    Grammar{wire::kCollect, LinkRequest::Op::Collect, 2},
-    Grammar{wire::kControl, LinkRequest::Op::Control, 0},
+    Grammar{wire::kLink, LinkRequest::Op::Link, 1},       Grammar{wire::kVersion, LinkRequest::Op::Version, 2},
+    Grammar{wire::kRead, LinkRequest::Op::Read, 6},       Grammar{wire::kWrite, LinkRequest::Op::Write, 5},
+    Grammar{wire::kInfo, LinkRequest::Op::Info, 2},       Grammar{wire::kArm, LinkRequest::Op::Arm, 1},
+    Grammar{wire::kCollect, LinkRequest::Op::Collect, 2}, Grammar{wire::kControl, LinkRequest::Op::Control, 0},
 };
 
 // A decimal number, at most the largest int; nothing for other words.

@@ -2,9 +2,9 @@
 
 #include "controlcommands.h"
 #include "socketpath.h"
+#include "urcsimtexts.h"
 #include "virtualremote.h"
 #include "wireprotocol.h"
-#include "urcsimtexts.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -49,8 +49,8 @@ private:
     struct Client
     {
         RequestFramer framer;
-        bool collecting = false; // a capture request waits for its reply
-        int collectSize = 0;      // its buffer size
+        bool collecting = false;       // a capture request waits for its reply
+        int collectSize = 0;           // its buffer size
         QTimer *collectWait = nullptr; // ends its wait; a child of the socket
         bool turnQueued = false;
         bool dropping = false;

@@ -4,8 +4,8 @@
 #include "panelplacement.h"
 #include "signalplot.h"
 #include "timingplot.h"
-#include "virtualremote.h"
 #include "urcsimtexts.h"
+#include "virtualremote.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -53,8 +53,7 @@ QString inTwoLines(const QString &caption)
             split = word.size();
     }
     for (qsizetype i = 1; i < caption.size(); ++i) {
-        const bool boundary =
-            caption[i - 1] == QLatin1Char(' ') || (caption[i].isUpper() && caption[i - 1].isLower());
+        const bool boundary = caption[i - 1] == QLatin1Char(' ') || (caption[i].isUpper() && caption[i - 1].isLower());
         if (boundary && (split < 0 || std::abs(i - middle) < std::abs(split - middle)))
             split = i;
     }
@@ -80,7 +79,9 @@ class CaptionKey : public QPushButton
 {
 public:
     CaptionKey(const QString &caption, const QFont &font, QWidget *parent)
-        : QPushButton(caption, parent), m_caption(caption), m_font(font)
+        : QPushButton(caption, parent)
+        , m_caption(caption)
+        , m_font(font)
     {
         setFont(m_font);
     }
@@ -121,13 +122,14 @@ QString ownKeyStyle(const QString &path)
 {
     const QString group = path.section(QLatin1Char('/'), 0, 0);
     const QString tint = group == QLatin1String("POWER") ? QStringLiteral("#f3d2cf")
-                         : group == QLatin1String("TV")  ? QStringLiteral("#d6e4f5")
-                         : group == QLatin1String("CBL") ? QStringLiteral("#dcefd8")
-                         : group == QLatin1String("DVD") ? QStringLiteral("#f5ead0")
-                                                          : QStringLiteral("#e6dcf2");
-    return QStringLiteral("QPushButton { background: %1; border: 1px solid #8a8f98; border-radius: 3px; padding: 0 1px; }"
-                          " QPushButton:pressed { background: #ffffff; }"
-                          " QPushButton:disabled { background: #e4e4e4; color: #a0a0a0; border-color: #c8c8c8; }")
+        : group == QLatin1String("TV")                   ? QStringLiteral("#d6e4f5")
+        : group == QLatin1String("CBL")                  ? QStringLiteral("#dcefd8")
+        : group == QLatin1String("DVD")                  ? QStringLiteral("#f5ead0")
+                                                         : QStringLiteral("#e6dcf2");
+    return QStringLiteral(
+               "QPushButton { background: %1; border: 1px solid #8a8f98; border-radius: 3px; padding: 0 1px; }"
+               " QPushButton:pressed { background: #ffffff; }"
+               " QPushButton:disabled { background: #e4e4e4; color: #a0a0a0; border-color: #c8c8c8; }")
         .arg(tint);
 }
 constexpr int kMaxSkippedShown = 12;
@@ -176,10 +178,12 @@ FrontPanel::FrontPanel(VirtualRemote &core, QWidget *parent)
         refresh();
     });
     // A switch that is on looks it: green for the link, amber for a swap.
-    m_usb->setStyleSheet(QStringLiteral("QPushButton:checked { background: #3c9a50; color: white; border: 1px solid #2c7a3c;"
-                                        " border-radius: 3px; padding: 4px; }"));
-    m_swap->setStyleSheet(QStringLiteral("QPushButton:checked { background: #d08a1c; color: white; border: 1px solid #a86c10;"
-                                         " border-radius: 3px; padding: 4px; }"));
+    m_usb->setStyleSheet(
+        QStringLiteral("QPushButton:checked { background: #3c9a50; color: white; border: 1px solid #2c7a3c;"
+                       " border-radius: 3px; padding: 4px; }"));
+    m_swap->setStyleSheet(
+        QStringLiteral("QPushButton:checked { background: #d08a1c; color: white; border: 1px solid #a86c10;"
+                       " border-radius: 3px; padding: 4px; }"));
     layout->addWidget(m_usb);
     layout->addWidget(m_swap);
 
@@ -374,7 +378,8 @@ bool FrontPanel::loadSignals(const QString &path, QString *error, QStringList *s
 
 void FrontPanel::chooseFile()
 {
-    const QString path = QFileDialog::getOpenFileName(this, urcsimtext::loadTitle(), QString(), urcsimtext::loadFilter());
+    const QString path = QFileDialog::getOpenFileName(this, urcsimtext::loadTitle(), QString(),
+                                                      urcsimtext::loadFilter());
     if (path.isEmpty())
         return;
     QString error;

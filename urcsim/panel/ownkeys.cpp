@@ -2,9 +2,9 @@
 
 #include "codenotation.h"
 #include "controlcommands.h"
+#include "factorylayout.h"
 #include "hextext.h"
 #include "keypadlayout.h"
-#include "factorylayout.h"
 #include "protocol.h"
 #include "remotemap.h"
 #include "signaltext.h"
@@ -44,9 +44,9 @@ QString decodedText(const ircodec::Durations &durations)
 Press press(VirtualRemote &core, const QString &keyCode, int holdMs)
 {
     Press p;
-    const ControlReply reply = runControlCommand(
-        core, {QStringLiteral("emit"), keyCode, QStringLiteral("--hold"),
-               QString::number(std::clamp(holdMs, 0, kMaxHoldMs))});
+    const ControlReply reply = runControlCommand(core,
+                                                 {QStringLiteral("emit"), keyCode, QStringLiteral("--hold"),
+                                                  QString::number(std::clamp(holdMs, 0, kMaxHoldMs))});
     if (!reply.ok) {
         p.message = reply.text;
         return p;

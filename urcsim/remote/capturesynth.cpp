@@ -18,9 +18,7 @@ constexpr int kJitterSamples = 6; // about +-2 us
 std::vector<quint16> sampleSignal(const std::vector<int> &durationsUs, quint32 seed)
 {
     std::mt19937 random(seed);
-    auto jitter = [&random] {
-        return int(random() % (2 * kJitterSamples + 1)) - kJitterSamples;
-    };
+    auto jitter = [&random] { return int(random() % (2 * kJitterSamples + 1)) - kJitterSamples; };
 
     std::vector<quint16> words;
     // Places where the signal may be cut so that it still ends on a mark.

@@ -1,7 +1,7 @@
 #include "emission.h"
 
-#include "hextext.h"
 #include "factorylayout.h"
+#include "hextext.h"
 #include "urcsimtexts.h"
 
 using namespace factorylayout;
@@ -33,7 +33,8 @@ Emission renderRecord(const QByteArray &memory, int index, int holdMs, bool togg
     key.record = bytesAt(memory, kKeyTableAddress + quint32(index * kKeyRecordSize), kKeyRecordSize);
     if (const auto id = keysignal::storedCodeId(key.record)) {
         const quint32 slotArea = kAllocationAddress + kBitmapBytes;
-        key.entry = keysignal::findDirectoryEntry(bytesAt(memory, slotArea, kDirectorySlotCount * kDirectorySlotSize), *id);
+        key.entry = keysignal::findDirectoryEntry(bytesAt(memory, slotArea, kDirectorySlotCount * kDirectorySlotSize),
+                                                  *id);
         if (key.entry && key.entry->firstBlock + key.entry->blockCount <= kCustomBlockCount)
             key.blocks = bytesAt(memory, kCustomAreaAddress + quint32(key.entry->firstBlock * kBlockSize),
                                  key.entry->blockCount * kBlockSize);

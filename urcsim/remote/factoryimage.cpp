@@ -23,12 +23,9 @@ struct FactoryKey
 // are protocol numbers of the conversion library (01 NEC, 08 SIRC12) with
 // their fields.
 const FactoryKey kFactoryKeys[] = {
-    {0, 0x010000, QByteArray::fromHex("0408")},
-    {1, 0x010000, QByteArray::fromHex("0411")},
-    {2, 0x010000, QByteArray::fromHex("0404")},
-    {3, 0x010000, QByteArray::fromHex("0405")},
-    {16, 0x080000, QByteArray::fromHex("0115")},
-    {17, 0x080000, QByteArray::fromHex("0112")},
+    {0, 0x010000, QByteArray::fromHex("0408")},  {1, 0x010000, QByteArray::fromHex("0411")},
+    {2, 0x010000, QByteArray::fromHex("0404")},  {3, 0x010000, QByteArray::fromHex("0405")},
+    {16, 0x080000, QByteArray::fromHex("0115")}, {17, 0x080000, QByteArray::fromHex("0112")},
 };
 
 void putWord(QByteArray &image, quint32 address, quint32 value)
@@ -94,8 +91,7 @@ QByteArray build(const QByteArray &identity)
     const int known = kLastKnownProtocol - kFirstKnownProtocol + 1;
     putWord(image, kKnownCodesAddress, known);
     for (int i = 0; i < known; ++i)
-        putId(image, kKnownCodesAddress + 2 + quint32(kKnownCodeEntrySize * i),
-              quint32(kFirstKnownProtocol + i) << 16);
+        putId(image, kKnownCodesAddress + 2 + quint32(kKnownCodeEntrySize * i), quint32(kFirstKnownProtocol + i) << 16);
     return image;
 }
 

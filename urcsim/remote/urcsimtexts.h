@@ -16,7 +16,10 @@ inline QString programSummary()
     return QStringLiteral("The virtual HLV-718 remote, serving the device link. With a display it shows its "
                           "front panel; closing that ends it. A running one takes commands through urc-sim ctl.");
 }
-inline QString headlessOption() { return QStringLiteral("Run without a window."); }
+inline QString headlessOption()
+{
+    return QStringLiteral("Run without a window.");
+}
 inline QString socketOption()
 {
     return QStringLiteral("The device link socket (default $HLV718_SOCKET, else hlv718.sock in $XDG_RUNTIME_DIR).");
@@ -25,8 +28,14 @@ inline QString memoryOption()
 {
     return QStringLiteral("The memory image file (default memory.img in the per-user folder).");
 }
-inline QString readOnlyOption() { return QStringLiteral("Keep nothing: read the memory image, refuse every write."); }
-inline QString seedOption() { return QStringLiteral("Seed of the receiver's jitter."); }
+inline QString readOnlyOption()
+{
+    return QStringLiteral("Keep nothing: read the memory image, refuse every write.");
+}
+inline QString seedOption()
+{
+    return QStringLiteral("Seed of the receiver's jitter.");
+}
 inline QString ctlSummary()
 {
     return QStringLiteral("Send a command to the running remote and print its answer. Exit status 1 when the "
@@ -37,14 +46,23 @@ inline QString ctlSocketOption()
     return QStringLiteral("The running remote's socket (default $HLV718_SOCKET, else hlv718.sock in "
                           "$XDG_RUNTIME_DIR).");
 }
-inline QString plugSummary() { return QStringLiteral("The USB switch on: keytutor sees the remote come."); }
-inline QString unplugSummary() { return QStringLiteral("The USB switch off: keytutor sees the remote go."); }
+inline QString plugSummary()
+{
+    return QStringLiteral("The USB switch on: keytutor sees the remote come.");
+}
+inline QString unplugSummary()
+{
+    return QStringLiteral("The USB switch off: keytutor sees the remote go.");
+}
 inline QString swapSummary()
 {
     return QStringLiteral("Plug in another HLV-718 (another identity and memory) instead; with back, the desk "
                           "one again.");
 }
-inline QString resetSummary() { return QStringLiteral("The plugged-in remote's memory back to its factory state."); }
+inline QString resetSummary()
+{
+    return QStringLiteral("The plugged-in remote's memory back to its factory state.");
+}
 inline QString sendSummary()
 {
     return QStringLiteral("An infrared signal in front of the remote, taken only while it waits for one: "
@@ -61,45 +79,96 @@ inline QString dumpSummary()
     return QStringLiteral("The memory map, every key record (key INDEX KEYCODE STATE FLAGS CODEID), the code "
                           "directory and the used blocks.");
 }
-inline QString readSummary() { return QStringLiteral("COUNT bytes of memory from the address ADDR, in hex."); }
+inline QString readSummary()
+{
+    return QStringLiteral("COUNT bytes of memory from the address ADDR, in hex.");
+}
 
 // The command lines of urc-sim and urc-sim ctl
-inline QString seedNotNumber() { return QStringLiteral("--seed needs a whole number"); }
+inline QString seedNotNumber()
+{
+    return QStringLiteral("--seed needs a whole number");
+}
 inline QString noUserFolder()
 {
     return QStringLiteral("no per-user folder for the memory image; give --memory FILE");
 }
-inline QString unknownCommand(const QString &word) { return QStringLiteral("unknown command '%1'").arg(word); }
-inline QString noCommandGiven() { return QStringLiteral("no command given"); }
+inline QString unknownCommand(const QString &word)
+{
+    return QStringLiteral("unknown command '%1'").arg(word);
+}
+inline QString noCommandGiven()
+{
+    return QStringLiteral("no command given");
+}
 inline QString unsendableWord(const QString &word)
 {
     return QStringLiteral("'%1' cannot be sent: words hold no spaces or control characters").arg(word);
 }
-inline QString noRemoteAnswers(const QString &path) { return QStringLiteral("no remote answers on %1").arg(path); }
-inline QString programPrefix() { return QStringLiteral("urc-sim: "); }
-inline QString ctlPrefix() { return QStringLiteral("urc-sim ctl: "); }
-inline QString listening(const QString &path) { return QStringLiteral("urc-sim listening on %1").arg(path); }
+inline QString noRemoteAnswers(const QString &path)
+{
+    return QStringLiteral("no remote answers on %1").arg(path);
+}
+inline QString programPrefix()
+{
+    return QStringLiteral("urc-sim: ");
+}
+inline QString ctlPrefix()
+{
+    return QStringLiteral("urc-sim ctl: ");
+}
+inline QString listening(const QString &path)
+{
+    return QStringLiteral("urc-sim listening on %1").arg(path);
+}
 
 // What the control commands answer when they succeed
-inline QString pluggedIn() { return QStringLiteral("plugged in"); }
-inline QString unplugged() { return QStringLiteral("unplugged"); }
-inline QString otherPluggedIn() { return QStringLiteral("the other HLV-718 is plugged in"); }
-inline QString deskPluggedInAgain() { return QStringLiteral("the desk HLV-718 is plugged in again"); }
-inline QString memoryReset() { return QStringLiteral("memory reset to the factory state"); }
-inline QString signalReceived() { return QStringLiteral("signal received"); }
+inline QString pluggedIn()
+{
+    return QStringLiteral("plugged in");
+}
+inline QString unplugged()
+{
+    return QStringLiteral("unplugged");
+}
+inline QString otherPluggedIn()
+{
+    return QStringLiteral("the other HLV-718 is plugged in");
+}
+inline QString deskPluggedInAgain()
+{
+    return QStringLiteral("the desk HLV-718 is plugged in again");
+}
+inline QString memoryReset()
+{
+    return QStringLiteral("memory reset to the factory state");
+}
+inline QString signalReceived()
+{
+    return QStringLiteral("signal received");
+}
 
 // Why a control command refuses
 inline QString takesNoArguments(const QString &command)
 {
     return QStringLiteral("%1 takes no arguments").arg(command);
 }
-inline QString usage(const QString &usage) { return QStringLiteral("usage: %1").arg(usage); }
+inline QString usage(const QString &usage)
+{
+    return QStringLiteral("usage: %1").arg(usage);
+}
 inline QString unknownControlCommand(const QString &name, const QStringList &usages)
 {
     return QStringLiteral("unknown command '%1'; commands: %2").arg(name, usages.join(QStringLiteral(", ")));
 }
-inline QString remoteUnplugged() { return QStringLiteral("the remote is unplugged; the signal was ignored"); }
-inline QString notWaiting() { return QStringLiteral("the remote is not waiting for a signal; it was ignored"); }
+inline QString remoteUnplugged()
+{
+    return QStringLiteral("the remote is unplugged; the signal was ignored");
+}
+inline QString notWaiting()
+{
+    return QStringLiteral("the remote is not waiting for a signal; it was ignored");
+}
 inline QString addressNotHex(const QString &address)
 {
     return QStringLiteral("address '%1' is not four hex digits").arg(address);
@@ -114,7 +183,10 @@ inline QString keyCodeNotHex(const QString &code)
 }
 
 // The device link socket
-inline QString notASocket(const QString &path) { return QStringLiteral("%1 exists and is not a socket").arg(path); }
+inline QString notASocket(const QString &path)
+{
+    return QStringLiteral("%1 exists and is not a socket").arg(path);
+}
 inline QString alreadyListening(const QString &path)
 {
     return QStringLiteral("another remote already listens on %1").arg(path);
@@ -156,11 +228,26 @@ inline QString lockOwner(qint64 pid, const QString &socketPath)
     return QStringLiteral("process %1, which already listens on %2").arg(pid).arg(socketPath);
 }
 // The steps of keeping a file, in the reason a save failed
-inline const char *cannotCreateNewFile() { return "cannot create a new file"; }
-inline const char *cannotWriteNewFile() { return "cannot write the new file"; }
-inline const char *cannotReplaceFile() { return "cannot replace the file"; }
-inline const char *cannotSyncFolder() { return "cannot sync the folder"; }
-inline QString cannotCreateFolder() { return QStringLiteral("cannot create the folder"); }
+inline const char *cannotCreateNewFile()
+{
+    return "cannot create a new file";
+}
+inline const char *cannotWriteNewFile()
+{
+    return "cannot write the new file";
+}
+inline const char *cannotReplaceFile()
+{
+    return "cannot replace the file";
+}
+inline const char *cannotSyncFolder()
+{
+    return "cannot sync the folder";
+}
+inline QString cannotCreateFolder()
+{
+    return QStringLiteral("cannot create the folder");
+}
 inline QString imageSize(qsizetype size, int expected)
 {
     return QStringLiteral("the image holds %1 bytes, not %2").arg(size).arg(expected);
@@ -173,35 +260,74 @@ inline QString recordCountMismatch(int records, int codes)
 {
     return QStringLiteral("the map descriptor names %1 key records for %2 key codes").arg(records).arg(codes);
 }
-inline QString keyCodeListPastMemory() { return QStringLiteral("the key code list runs past the memory"); }
-inline QString keyTablePastMemory() { return QStringLiteral("the key table runs past the memory"); }
-inline QString knownCodesPastMemory() { return QStringLiteral("the known code list runs past the memory"); }
+inline QString keyCodeListPastMemory()
+{
+    return QStringLiteral("the key code list runs past the memory");
+}
+inline QString keyTablePastMemory()
+{
+    return QStringLiteral("the key table runs past the memory");
+}
+inline QString knownCodesPastMemory()
+{
+    return QStringLiteral("the known code list runs past the memory");
+}
 inline QString knownCodeCount(int entries)
 {
     return QStringLiteral("the known code list holds %1 entries").arg(entries);
 }
-inline QString allocationAreaMisfit() { return QStringLiteral("the allocation area does not fit"); }
-inline QString customAreaPastMemory() { return QStringLiteral("the custom code area runs past the memory"); }
+inline QString allocationAreaMisfit()
+{
+    return QStringLiteral("the allocation area does not fit");
+}
+inline QString customAreaPastMemory()
+{
+    return QStringLiteral("the custom code area runs past the memory");
+}
 
 // Why the remote refuses an operation of the device link (one ASCII line
 // after NO on the wire)
-inline QByteArray linkUnplugged() { return QByteArrayLiteral("the remote is unplugged"); }
+inline QByteArray linkUnplugged()
+{
+    return QByteArrayLiteral("the remote is unplugged");
+}
 inline QByteArray bufferTooSmall(int bufferSize, qsizetype needed)
 {
     return "a buffer of " + QByteArray::number(bufferSize) + " bytes cannot hold the reply of "
-           + QByteArray::number(needed) + " bytes";
+        + QByteArray::number(needed) + " bytes";
 }
 inline QByteArray addressNotTwoBytes()
 {
     return QByteArrayLiteral("the address is not two bytes of two hex digits each");
 }
-inline QByteArray modeNot08() { return QByteArrayLiteral("the mode is not 08"); }
-inline QByteArray blockCountNotPositive() { return QByteArrayLiteral("the block count is not positive"); }
-inline QByteArray blocksPastMemory() { return QByteArrayLiteral("the blocks run past the end of memory"); }
-inline QByteArray selectorNotHex() { return QByteArrayLiteral("the memory selector is not two hex digits"); }
-inline QByteArray dataNotHex() { return QByteArrayLiteral("the data is not hex bytes"); }
-inline QByteArray dataPastMemory() { return QByteArrayLiteral("the data runs past the end of memory"); }
-inline QByteArray otherSelector() { return QByteArrayLiteral("the memory selector is not the one of this remote"); }
+inline QByteArray modeNot08()
+{
+    return QByteArrayLiteral("the mode is not 08");
+}
+inline QByteArray blockCountNotPositive()
+{
+    return QByteArrayLiteral("the block count is not positive");
+}
+inline QByteArray blocksPastMemory()
+{
+    return QByteArrayLiteral("the blocks run past the end of memory");
+}
+inline QByteArray selectorNotHex()
+{
+    return QByteArrayLiteral("the memory selector is not two hex digits");
+}
+inline QByteArray dataNotHex()
+{
+    return QByteArrayLiteral("the data is not hex bytes");
+}
+inline QByteArray dataPastMemory()
+{
+    return QByteArrayLiteral("the data runs past the end of memory");
+}
+inline QByteArray otherSelector()
+{
+    return QByteArrayLiteral("the memory selector is not the one of this remote");
+}
 inline QByteArray memoryReadOnly()
 {
     return QByteArrayLiteral("the remote's memory is read-only (urc-sim --read-only)");
@@ -210,13 +336,22 @@ inline QByteArray imageNotSaved(const QString &why)
 {
     return "the memory image cannot be saved: " + why.toUtf8();
 }
-inline QByteArray nothingCaptured() { return QByteArrayLiteral("no signal has been captured yet"); }
-inline QByteArray requestTooLong() { return QByteArrayLiteral("request longer than a request may be"); }
+inline QByteArray nothingCaptured()
+{
+    return QByteArrayLiteral("no signal has been captured yet");
+}
+inline QByteArray requestTooLong()
+{
+    return QByteArrayLiteral("request longer than a request may be");
+}
 inline QByteArray requestNotWords()
 {
     return QByteArrayLiteral("malformed request: words are visible ASCII separated by single spaces");
 }
-inline QByteArray unknownOperation() { return QByteArrayLiteral("malformed request: unknown operation"); }
+inline QByteArray unknownOperation()
+{
+    return QByteArrayLiteral("malformed request: unknown operation");
+}
 inline QByteArray wrongWordCount(const QByteArray &operation)
 {
     return QByteArrayLiteral("malformed request: wrong number of words for ") + operation;
@@ -231,32 +366,68 @@ inline QByteArray blockCountNotDecimal()
 }
 
 // Why a key sends nothing
-inline QString noKeyRecord(int index) { return QStringLiteral("no key record %1").arg(index); }
-inline QString noSuchKey(const QString &keyCode) { return QStringLiteral("the remote has no key %1").arg(keyCode); }
+inline QString noKeyRecord(int index)
+{
+    return QStringLiteral("no key record %1").arg(index);
+}
+inline QString noSuchKey(const QString &keyCode)
+{
+    return QStringLiteral("the remote has no key %1").arg(keyCode);
+}
 
 // The front panel
-inline QString panelTitle() { return QStringLiteral("urc-sim: HLV-718 front panel"); }
-inline QString usbToolTip() { return QStringLiteral("Plug the remote into USB or pull it out"); }
+inline QString panelTitle()
+{
+    return QStringLiteral("urc-sim: HLV-718 front panel");
+}
+inline QString usbToolTip()
+{
+    return QStringLiteral("Plug the remote into USB or pull it out");
+}
 inline QString swapToolTip()
 {
     return QStringLiteral("Plug in another HLV-718 (another identity and memory) instead");
 }
-inline QString remoteInFront() { return QStringLiteral("Remote in front of it:"); }
-inline QString loadButton() { return QStringLiteral("Load signals from a file…"); }
+inline QString remoteInFront()
+{
+    return QStringLiteral("Remote in front of it:");
+}
+inline QString loadButton()
+{
+    return QStringLiteral("Load signals from a file…");
+}
 inline QString loadToolTip()
 {
     return QStringLiteral(".ir signal files (raw and parsed) or a list of durations in µs");
 }
-inline QString noSignalYet() { return QStringLiteral("No signal sent yet"); }
-inline QString holdHint() { return QStringLiteral("Hold a key to send its signal."); }
-inline QString loadTitle() { return QStringLiteral("Load signals"); }
-inline QString loadFilter() { return QStringLiteral("Signal files (*.ir *.txt);;All files (*)"); }
-inline QString andMore(qsizetype count) { return QStringLiteral("… and %1 more").arg(count); }
+inline QString noSignalYet()
+{
+    return QStringLiteral("No signal sent yet");
+}
+inline QString holdHint()
+{
+    return QStringLiteral("Hold a key to send its signal.");
+}
+inline QString loadTitle()
+{
+    return QStringLiteral("Load signals");
+}
+inline QString loadFilter()
+{
+    return QStringLiteral("Signal files (*.ir *.txt);;All files (*)");
+}
+inline QString andMore(qsizetype count)
+{
+    return QStringLiteral("… and %1 more").arg(count);
+}
 inline QString signalsLeftOut(qsizetype count, const QString &list)
 {
     return QStringLiteral("%1 signals of the file were left out:\n%2").arg(QString::number(count), list);
 }
-inline QString holding(const QString &key) { return QStringLiteral("Holding %1…").arg(key); }
+inline QString holding(const QString &key)
+{
+    return QStringLiteral("Holding %1…").arg(key);
+}
 inline QString lastSignal(const QString &source, const QString &key, const QString &summary)
 {
     return QStringLiteral("%1, %2: %3").arg(source, key, summary);
@@ -277,15 +448,30 @@ inline QString rawKeyToolTip(qsizetype durations)
 {
     return QStringLiteral("raw signal, %1 durations").arg(durations);
 }
-inline QString protocolKeyToolTip(const QString &signal) { return QStringLiteral("send %1").arg(signal); }
-inline QString carrierKHz(double kHz) { return QStringLiteral("%1 kHz").arg(kHz, 0, 'g', 4); }
-inline QString noCarrier() { return QStringLiteral("no carrier"); }
+inline QString protocolKeyToolTip(const QString &signal)
+{
+    return QStringLiteral("send %1").arg(signal);
+}
+inline QString carrierKHz(double kHz)
+{
+    return QStringLiteral("%1 kHz").arg(kHz, 0, 'g', 4);
+}
+inline QString noCarrier()
+{
+    return QStringLiteral("no carrier");
+}
 inline QString signalSummary(const QString &carrier, double ms, std::size_t durations)
 {
     return QStringLiteral("%1, %2 ms, %3 durations").arg(carrier).arg(ms, 0, 'f', 1).arg(durations);
 }
-inline QString otherRemotesTab() { return QStringLiteral("&Other remotes"); }
-inline QString ownKeysTab() { return QStringLiteral("&HLV-718 keys"); }
+inline QString otherRemotesTab()
+{
+    return QStringLiteral("&Other remotes");
+}
+inline QString ownKeysTab()
+{
+    return QStringLiteral("&HLV-718 keys");
+}
 inline QString ownKeysHint()
 {
     return QStringLiteral("Press a key: the remote sends what it holds. Grey keys hold no code.");
@@ -298,12 +484,18 @@ inline QString ownKeySignal(const QString &path, const QString &what, const QStr
 {
     return QStringLiteral("HLV-718, %1: %2; %3").arg(path, what, summary);
 }
-inline QString ownKeySent(const QString &path) { return QStringLiteral("The remote sent %1.").arg(path); }
+inline QString ownKeySent(const QString &path)
+{
+    return QStringLiteral("The remote sent %1.").arg(path);
+}
 inline QString ownKeySentNothing(const QString &path, const QString &why)
 {
     return QStringLiteral("%1 sent nothing: %2").arg(path, why);
 }
 // What an own key holds when no protocol is recognised in it.
-inline QString rawCode() { return QStringLiteral("raw"); }
+inline QString rawCode()
+{
+    return QStringLiteral("raw");
+}
 
 } // namespace urcsimtext

@@ -3,8 +3,8 @@
 #include "capturesynth.h"
 #include "durablefile.h"
 #include "factoryimage.h"
-#include "hextext.h"
 #include "factorylayout.h"
+#include "hextext.h"
 #include "remotemap.h"
 #include "urcsimtexts.h"
 
@@ -26,8 +26,11 @@ thread_local QByteArray t_refusal;
 // Leaves the reason for VirtualRemote::whyRefused and gives the failed result.
 struct Refusal
 {
-    template <typename T>
-    operator std::optional<T>() const { return std::nullopt; }
+    template<typename T>
+    operator std::optional<T>() const
+    {
+        return std::nullopt;
+    }
     operator bool() const { return false; }
 };
 
@@ -36,7 +39,6 @@ Refusal refuse(const QByteArray &why)
     t_refusal = why;
     return {};
 }
-
 
 // An address byte: exactly two hex digits.
 std::optional<quint32> addressByte(QByteArrayView digits)
@@ -94,8 +96,8 @@ std::optional<QByteArray> VirtualRemote::ReadVersion(int bufferSize)
     return reply(kVersionText, bufferSize);
 }
 
-std::optional<QByteArray> VirtualRemote::readdatav20(int bufferSize, int count, QByteArrayView high,
-                                                  QByteArrayView low, QByteArrayView mode)
+std::optional<QByteArray> VirtualRemote::readdatav20(int bufferSize, int count, QByteArrayView high, QByteArrayView low,
+                                                     QByteArrayView mode)
 {
     const auto from = address(high, low);
     if (!from)
@@ -116,8 +118,7 @@ std::optional<QByteArray> VirtualRemote::readdatav20(int bufferSize, int count, 
     return reply(active().memory.mid(*from, bytes).toHex().toUpper(), bufferSize);
 }
 
-bool VirtualRemote::writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
-                              QByteArrayView data)
+bool VirtualRemote::writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low, QByteArrayView data)
 {
     const auto at = address(high, low);
     const auto sel = addressByte(selector);
@@ -340,8 +341,7 @@ bool VirtualRemote::waitingForSignal() const
 bool VirtualRemote::nextPressToggle()
 {
     bool toggle = m_toggle.load();
-    while (!m_toggle.compare_exchange_weak(toggle, !toggle)) {
-    }
+    while (!m_toggle.compare_exchange_weak(toggle, !toggle)) {}
     return toggle;
 }
 
@@ -478,8 +478,8 @@ QString VirtualRemote::dumpText() const
     auto id = [&](quint32 a) { return hex(quint32(byte(a)) << 16 | quint32(byte(a + 1)) << 8 | byte(a + 2), 6); };
 
     out << "identity " << map->identity.toHex().toUpper() << '\n';
-    out << "firmware " << hex(map->versionMajor, 2) << ' ' << hex(map->versionMinor, 2) << " model "
-        << map->modelCode << '\n';
+    out << "firmware " << hex(map->versionMajor, 2) << ' ' << hex(map->versionMinor, 2) << " model " << map->modelCode
+        << '\n';
     out << "DescriptorAddress " << hex(map->descriptorAddress, 4) << '\n';
     out << "AddressOffset " << hex(map->addressOffset, 4) << '\n';
     out << "MemorySelector " << hex(map->selector, 2) << '\n';
@@ -505,8 +505,7 @@ QString VirtualRemote::dumpText() const
         const bool holds = (flags & kFlagHoldsCode) && !(flags & kFlagNotCode);
         const int state = holds ? ((flags & kFlagLearned) ? 2 : 1) : 0;
         out << "key " << i << ' ' << hex(byte(codes + quint32(i)), 2) << ' ' << state << ' '
-            << hex(quint32(flags) << 16 | quint32(byte(at + 1)) << 8 | byte(at + 2), 6) << ' ' << id(at + 3)
-            << '\n';
+            << hex(quint32(flags) << 16 | quint32(byte(at + 1)) << 8 | byte(at + 2), 6) << ' ' << id(at + 3) << '\n';
     }
 
     for (int s = 0; s < map->directorySlotCount; ++s) {
@@ -523,7 +522,7 @@ QString VirtualRemote::dumpText() const
     int runStart = -1;
     for (int b = 0; b <= map->customBlockCount; ++b) {
         const bool set = b < map->customBlockCount
-                         && (byte(map->allocationAddress + quint32(b / 8)) & (0x80 >> (b % 8)));
+            && (byte(map->allocationAddress + quint32(b / 8)) & (0x80 >> (b % 8)));
         if (set) {
             ++used;
             if (runStart < 0)

@@ -40,8 +40,7 @@ public:
     std::optional<QByteArray> ReadVersion(int bufferSize) override;
     std::optional<QByteArray> readdatav20(int bufferSize, int count, QByteArrayView high, QByteArrayView low,
                                           QByteArrayView mode) override;
-    bool writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
-                      QByteArrayView data) override;
+    bool writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low, QByteArrayView data) override;
     std::optional<QByteArray> RBasicInfo(int bufferSize) override;
     bool SetCodeCarrierWave() override;
     // Waits up to kCollectWait for a capture.
