@@ -11,7 +11,7 @@ packages=(
   help2man appstream
   dbus-bin at-spi2-core python3 python3-pyatspi
   fonts-dejavu-core fonts-wqy-microhei
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()
