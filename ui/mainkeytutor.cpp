@@ -3,7 +3,6 @@
 #include "deferredpicture.h"
 #include "designart.h"
 #include "designcontrols.h"
-#include "devicelink.h"
 #include "displaymode.h"
 #include "ibtn.h"
 #include "keypadlayout.h"
@@ -36,7 +35,6 @@ Tmainkeytutor::Tmainkeytutor(DeviceLink &link, QWidget *parent)
 
 Tmainkeytutor::Tmainkeytutor(DeviceLink &link, Environment environment, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
     , m_environment(std::move(environment))
 {
     m_prompts = m_environment.prompts;

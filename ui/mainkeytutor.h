@@ -147,7 +147,6 @@ protected:
     void FormClose();
 
     Prompts &prompts() const { return *m_prompts; }
-    DeviceLink &link() const { return m_link; }
 
 private:
     void buildLayout();
@@ -167,7 +166,6 @@ private:
     // under it, the delete buttons and mode pictures with it.
     void repaintKeysFromTables();
 
-    DeviceLink &m_link;
     Environment m_environment;
     std::unique_ptr<Prompts> m_ownPrompts;
     std::unique_ptr<DisplayMode> m_ownDisplay;
