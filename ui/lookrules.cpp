@@ -23,22 +23,22 @@ QPixmap LookRules::panel(const char *name) const
     return m_panels.value(QString::fromLatin1(name));
 }
 
-void LookRules::showMode(Mode mode, bool anyLearned)
+void LookRules::showMode(SessionMode mode, bool anyLearned)
 {
     const Controls &c = m_controls;
     switch (mode) {
-    case Mode::Learning:
+    case SessionMode::Learning:
         c.image5->show();
         c.image4->hide();
         c.image7->hide();
         c.image8->hide();
         break;
-    case Mode::Deleting:
+    case SessionMode::Deleting:
         c.image7->show();
         c.image4->hide();
         c.image5->hide();
         break;
-    case Mode::Idle:
+    case SessionMode::Idle:
         c.image4->setVisible(anyLearned);
         c.image8->setVisible(!anyLearned);
         c.image5->hide();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sessionmode.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QHash>
@@ -34,7 +36,6 @@ public:
         QWidget *ykqbox = nullptr;
     };
 
-    enum class Mode { Idle, Learning, Deleting };
     enum class Hint {
         Idle,      // "gifquilto": at start, after a stored code, learning off
         Waiting,   // "jpgjingtai": learning on, waiting for a key; a failed capture
@@ -47,7 +48,7 @@ public:
     ~LookRules();
 
     // Mode pictures. Entering deleting mode leaves Image8 as it is.
-    void showMode(Mode mode, bool anyLearned);
+    void showMode(SessionMode mode, bool anyLearned);
     // Still picture or animation; the animation plays `movieFile` from its
     // own copy of the bytes.
     void showHint(Hint hint, const QString &movieFile = {});

@@ -1,116 +1,32 @@
 #include "mainkeytutor.h"
 
-#include "codeconverter.h"
 #include "deferredpicture.h"
 #include "designart.h"
-#include "devicelink.h"
+#include "designcontrols.h"
 #include "displaymode.h"
-#include "handshake.h"
 #include "ibtn.h"
 #include "keypadlayout.h"
-#include "keystatuslist.h"
+#include "keypadnavigation.h"
 #include "keytutortexts.h"
 #include "messageprompts.h"
-#include "nearestplace.h"
-#include "picturelabel.h"
 #include "prompts.h"
-#include "sharingdialogs.h"
+#include "scaledlayout.h"
+#include "sharingflow.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollArea>
 #include <QWindow>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
 const QColor kBackground(53, 124, 168);
 
-// "MS Sans Serif" 8 pt where it exists, DejaVu Sans otherwise.
-QFont windowFont()
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans")});
-    font.setPointSize(8);
-    return font;
-}
-
-// The status line's face, with a CJK-capable fallback for key names such as
-// "CBL/前" and full-width marks.
-QFont statusFont()
-{
-    QFont font;
-    font.setFamilies(
-        {QStringLiteral("文鼎CS中等线"), QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("DejaVu Sans")});
-    font.setPixelSize(15);
-    font.setBold(true);
-    return font;
-}
-
-template<typename T>
-T *placed(QWidget *parent, const char *name, QRect place)
-{
-    auto *control = new T(parent);
-    control->setObjectName(QLatin1String(name));
-    control->setGeometry(place);
-    return control;
-}
-
-// A picture at its natural size from the top-left corner, or stretched to
-// its place.
-QLabel *picture(QWidget *parent, const char *name, QRect place, bool stretched, const QString &resource = {})
-{
-    QLabel *label = stretched ? placed<QLabel>(parent, name, place) : placed<PictureLabel>(parent, name, place);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setScaledContents(stretched);
-    if (!resource.isEmpty())
-        label->setPixmap(designPicture(resource, parent->devicePixelRatio()));
-    return label;
-}
-
-QFont scaledFont(QFont font, double factor)
-{
-    if (font.pointSizeF() > 0)
-        font.setPointSizeF(font.pointSizeF() * factor);
-    else
-        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * factor))));
-    return font;
-}
-
-// White text straight on the window's background.
-QLabel *textLabel(QWidget *parent, const char *name, QRect place)
-{
-    auto *label = placed<QLabel>(parent, name, place);
-    label->setAttribute(Qt::WA_TranslucentBackground);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::white);
-    label->setPalette(palette);
-    return label;
-}
-
-QLabel *infoLabel(QWidget *parent, const char *name, QRect place)
-{
-    auto *label = textLabel(parent, name, place);
-    label->setFont(windowFont());
-    return label;
-}
-
-IBtn *commandButton(QWidget *parent, const char *name, QRect place, const QString &resource = {})
-{
-    auto *button = placed<IBtn>(parent, name, place);
-    if (!resource.isEmpty())
-        button->setPicture(designPicture(resource, parent->devicePixelRatio()));
-    return button;
-}
-
 } // namespace
+
+using namespace designcontrols;
 
 Tmainkeytutor::Tmainkeytutor(DeviceLink &link, QWidget *parent)
     : Tmainkeytutor(link, Environment(), parent)
@@ -119,7 +35,6 @@ Tmainkeytutor::Tmainkeytutor(DeviceLink &link, QWidget *parent)
 
 Tmainkeytutor::Tmainkeytutor(DeviceLink &link, Environment environment, QWidget *parent)
     : QWidget(parent)
-    , m_link(link)
     , m_environment(std::move(environment))
 {
     m_prompts = m_environment.prompts;
@@ -132,14 +47,25 @@ Tmainkeytutor::Tmainkeytutor(DeviceLink &link, Environment environment, QWidget 
         m_ownDisplay = createDisplayMode();
         m_display = m_ownDisplay.get();
     }
+    m_session = std::make_unique<RemoteSession>(link, *m_prompts, m_environment.converter,
+                                                m_environment.captureTimeLimit);
+    m_sharing = std::make_unique<SharingFlow>(*m_session, m_environment.sharing, this,
+                                              [this] { repaintKeysFromTables(); });
 
     buildLayout();
+    connect(m_session.get(), &RemoteSession::usbStateChanged, lab_usbstate, &QLabel::setText);
+    connect(m_session.get(), &RemoteSession::keypadLockChanged, this, [this](bool locked) {
+        m_look->lockKeypad(locked);
+        refreshInspection();
+    });
+    connect(m_session.get(), &RemoteSession::linkMonitorEnded, this, &Tmainkeytutor::LinkMonitorEnded);
+    connect(m_session.get(), &RemoteSession::captureEnded, this, &Tmainkeytutor::CaptureFinished);
     FormCreate();
 }
 
 Tmainkeytutor::~Tmainkeytutor()
 {
-    joinWorkers();
+    m_session->joinWorkers();
 }
 
 void Tmainkeytutor::buildLayout()
@@ -212,99 +138,50 @@ void Tmainkeytutor::buildLayout()
     connect(delallstudykey, &IBtn::mouseMoved, this, &Tmainkeytutor::delallstudykeyMouseMove);
     connect(IBtn79, &IBtn::mouseMoved, this, &Tmainkeytutor::IBtn79MouseMove);
 
-    LookRules::Controls controls;
-    controls.image4 = Image4;
-    controls.image5 = Image5;
-    controls.image7 = Image7;
-    controls.image8 = Image8;
-    controls.imagehint = Imagehint;
-    controls.donghuaflash2 = donghuaflash2;
-    controls.beginstudyibtn = beginstudyibtn;
-    controls.delstudykey = delstudykey;
-    controls.delallstudykey = delallstudykey;
-    controls.ykqbox = ykqbox;
-    m_look = std::make_unique<LookRules>(controls, m_panels);
+    m_look = std::make_unique<LookRules>(LookRules::Controls{Image4, Image5, Image7, Image8, Imagehint, donghuaflash2,
+                                                             beginstudyibtn, delstudykey, delallstudykey, ykqbox},
+                                         m_panels);
 
-    rememberDesign();
-    fitToScreen();
+    m_layout = new ScaledLayout(this, kClientSize);
+    m_layout->rememberDesign({this, m_pad});
+    m_layout->fillExactly(ykqbox, m_pad, z);
+    m_layout->fitToScreen();
     // The window holds the focus until Tab moves it onto a control, so no
     // focus frame shows before the keyboard is used.
     setFocus();
 }
 
-void Tmainkeytutor::rememberDesign()
+LayoutScale Tmainkeytutor::layoutScale() const
 {
-    m_designFont = font();
-    for (QWidget *parent : {static_cast<QWidget *>(this), m_pad}) {
-        for (QWidget *control : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-            std::optional<QFont> font;
-            if (control->testAttribute(Qt::WA_SetFont))
-                font = control->font();
-            m_design.append({control, control->geometry(), font});
-        }
-    }
+    return m_layout->scale();
 }
 
 void Tmainkeytutor::applyLayoutScale(const LayoutScale &scale)
 {
-    m_scale = scale;
-    setFixedSize(scale.size(kClientSize));
-    setFont(scaledFont(m_designFont, scale.factor()));
-    for (const Design &design : std::as_const(m_design)) {
-        if (!design.control)
-            continue;
-        design.control->setGeometry(scale.place(design.place));
-        if (design.font)
-            design.control->setFont(scaledFont(*design.font, scale.factor()));
-        if (auto *picture = qobject_cast<PictureLabel *>(design.control))
-            picture->setPictureScale(scale.factor());
-    }
-    // The keypad and its body fill the keypad box exactly, so that it never
-    // scrolls.
-    m_pad->setFixedSize(ykqbox->size());
-    z->setGeometry(m_pad->rect());
-}
-
-void Tmainkeytutor::fitToScreen()
-{
-    const QScreen *screen = this->screen();
-    if (!screen)
-        return;
-    const QRect work = screen->availableGeometry();
-    const LayoutScale scale = LayoutScale::toFit(kClientSize, work.size());
-    if (!(scale == m_scale))
-        applyLayoutScale(scale);
-    if (!m_placed) {
-        // At the top of the work area, centred across it.
-        move(work.left() + std::max(0, (work.width() - width()) / 2), work.top());
-        m_placed = true;
-    } else {
-        // Wherever the user put it, inside the work area.
-        move(std::clamp(x(), work.left(), std::max(work.left(), work.right() + 1 - width())),
-             std::clamp(y(), work.top(), std::max(work.top(), work.bottom() + 1 - height())));
-    }
+    m_layout->apply(scale);
 }
 
 void Tmainkeytutor::buildKeypad()
 {
-    auto *pad = new QWidget;
-    m_pad = pad;
-    pad->setObjectName(QStringLiteral("keypad"));
-    pad->setFixedSize(kKeypadSize);
-    z = picture(pad, "z", {QPoint(0, 0), kKeypadSize}, true, DesignArt::kKeypadBody);
+    m_pad = new QWidget;
+    m_pad->setObjectName(QStringLiteral("keypad"));
+    m_pad->setFixedSize(kKeypadSize);
+    z = picture(m_pad, "z", {QPoint(0, 0), kKeypadSize}, true, DesignArt::kKeypadBody);
 
     // Every key's click handler passes on the key that was clicked, so the
     // keys that share a handler in the design (IBtn43 with IBtn27; IBtn49,
     // IBtn53 and IBtn57 with IBtn35) act like all the others. A key's own
     // picture comes with the picture sets (showKeyLayoutPictures).
+    QList<QRect> places;
+    for (const KeypadKey &entry : keypadKeys())
+        places << entry.place;
+    auto *navigation = new KeypadNavigation(places, this);
     for (const KeypadKey &entry : keypadKeys()) {
-        auto *key = placed<IBtn>(pad, entry.control, entry.place);
+        auto *key = placed<IBtn>(m_pad, entry.control, entry.place);
         key->setPath(entry.pathText());
         key->setCode(entry.codeText());
         key->setAccessibleName(entry.pathText());
-        // One key of the keypad is its stop in the Tab order.
-        key->setFocusPolicy(m_keys.isEmpty() ? Qt::TabFocus : Qt::NoFocus);
-        key->installEventFilter(this);
+        navigation->addKey(key);
         connect(key, &IBtn::clicked, this, [this, key] { HandleKeyClick(key); });
         // Only the left button clicks; the right one's release shows the key's details.
         connect(key, &IBtn::mouseUp, this, [this, key](Qt::MouseButton button) {
@@ -313,7 +190,7 @@ void Tmainkeytutor::buildKeypad()
         });
         m_keys.append(key);
     }
-    ykqbox->setWidget(pad);
+    ykqbox->setWidget(m_pad);
 }
 
 IBtn *Tmainkeytutor::keyByCode(const QString &code) const
@@ -325,24 +202,15 @@ IBtn *Tmainkeytutor::keyByCode(const QString &code) const
     return nullptr;
 }
 
-// Creation step: the handshake fills the tables and the two labels; its
-// outcome decides whether the window may open.
+// Creation step: the handshake fills the session's tables and the two
+// labels; its outcome decides whether the window may open.
 void Tmainkeytutor::FormCreate()
 {
     // The window's title (its task-bar entry) is the application title;
     // window tools find it by its role, its object name.
     setPromptTitle(keytutortext::applicationTitle());
     setWindowTitle(promptTitle());
-    m_mode = Mode::Idle;
-    m_closing = false;
-    m_startupFailed = false;
-    CaptureControl = TCollectCode::kMayRun;
-    m_pendingKey.clear();
-
-    HandshakeOutcome outcome = runHandshake(m_link, prompts(),
-                                            [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
-    m_startupFailed = outcome.result == HandshakeOutcome::Result::StartupFailed;
-    m_tables = std::move(outcome.tables);
+    const HandshakeOutcome outcome = m_session->start();
     if (!outcome.gjbbCaption.isEmpty())
         lab_gjbb->setText(outcome.gjbbCaption);
     if (!outcome.ykqtypeCaption.isEmpty())
@@ -360,26 +228,15 @@ void Tmainkeytutor::showEvent(QShowEvent *event)
 
 void Tmainkeytutor::FormShow()
 {
-    if (m_startupFailed) {
+    if (StartupFailed()) {
         requestClose();
         return;
     }
-
-    if (!m_linkMonitor) {
-        m_linkMonitor = std::make_unique<linkstate>(m_link, prompts(), this, m_tables.deviceIdentity);
-        connect(m_linkMonitor.get(), &linkstate::usbStateChanged, lab_usbstate, &QLabel::setText);
-        connect(m_linkMonitor.get(), &linkstate::keypadLockChanged, this, [this](bool locked) {
-            m_look->lockKeypad(locked);
-            refreshInspection();
-        });
-        connect(m_linkMonitor.get(), &QThread::finished, this, &Tmainkeytutor::LinkMonitorEnded);
-        m_linkMonitor->start();
-    }
-
+    m_session->startLinkMonitor();
     if (!LoadPictureSets(m_keyPictures, m_panels, m_environment.packFolders, m_environment.movieFile,
                          devicePixelRatio())) {
         prompts().information(keytutortext::loadPictureFailed());
-        m_startupFailed = true;
+        m_session->setStartupFailed();
         requestClose();
         return;
     }
@@ -387,23 +244,14 @@ void Tmainkeytutor::FormShow()
     showKeyLayoutPictures();
     checkScreenResolution(*m_display, prompts());
     // Whatever the screen now offers, the window fits it.
-    fitToScreen();
-    if (QScreen *screen = this->screen())
-        connect(screen, &QScreen::availableGeometryChanged, this, &Tmainkeytutor::fitToScreen);
-    if (QWindow *window = windowHandle())
-        connect(window, &QWindow::screenChanged, this, [this](QScreen *screen) {
-            fitToScreen();
-            connect(screen, &QScreen::availableGeometryChanged, this, &Tmainkeytutor::fitToScreen,
-                    Qt::UniqueConnection);
-        });
+    m_layout->fitToScreen();
+    m_layout->followScreen();
     RefreshKeyPictures();
 
-    const bool anyLearned = AnyLearnedKey();
+    const bool anyLearned = !m_session->noneLearnedEndsDeleting();
     m_look->showHint(LookRules::Hint::Idle);
     m_look->showDeleteButtons(anyLearned);
-    if (!anyLearned && DeleteMode())
-        setMode(Mode::Idle);
-    m_look->showMode(LookRules::Mode::Idle, anyLearned);
+    m_look->showMode(Mode::Idle, anyLearned);
     lab_softver->setText(keytutortext::softwareVersion());
 }
 
@@ -424,7 +272,7 @@ void Tmainkeytutor::RefreshKeyPictures()
     for (const IBtn *button : buttons)
         codes << button->code();
 
-    for (const KeyPictureChange &change : keystatus::RefreshKeyPictures(m_tables.keyStatusList, codes)) {
+    for (const KeyPictureChange &change : keystatus::RefreshKeyPictures(tables().keyStatusList, codes)) {
         IBtn *button = buttons.at(change.button);
         if (change.disableFirst)
             button->setIsEnable(false);
@@ -437,7 +285,7 @@ void Tmainkeytutor::RefreshKeyPictures()
 void Tmainkeytutor::describeKeys()
 {
     for (IBtn *key : std::as_const(m_keys)) {
-        const std::optional<KeyState> state = keystatus::KeyStateOf(m_tables.keyStatusList, key->code());
+        const std::optional<KeyState> state = m_session->keyState(key->code());
         QString description = keytutortext::keyEmpty();
         if (state == KeyState::Learned)
             description = keytutortext::keyLearned();
@@ -446,52 +294,6 @@ void Tmainkeytutor::describeKeys()
         if (key->accessibleDescription() != description)
             key->setAccessibleDescription(description);
     }
-}
-
-bool Tmainkeytutor::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *key = qobject_cast<IBtn *>(watched);
-    const qsizetype index = key ? m_keys.indexOf(key) : -1;
-    if (index < 0)
-        return QWidget::eventFilter(watched, event);
-
-    if (event->type() == QEvent::FocusIn) {
-        // The key with the focus is the keypad's stop in the Tab order.
-        for (IBtn *other : std::as_const(m_keys))
-            other->setFocusPolicy(other == key ? Qt::TabFocus : Qt::NoFocus);
-    } else if (event->type() == QEvent::KeyPress) {
-        std::optional<Direction> direction;
-        switch (static_cast<QKeyEvent *>(event)->key()) {
-        case Qt::Key_Left:
-            direction = Direction::Left;
-            break;
-        case Qt::Key_Right:
-            direction = Direction::Right;
-            break;
-        case Qt::Key_Up:
-            direction = Direction::Up;
-            break;
-        case Qt::Key_Down:
-            direction = Direction::Down;
-            break;
-        default:
-            break;
-        }
-        if (direction) {
-            QList<QRect> places;
-            for (const KeypadKey &entry : keypadKeys())
-                places << entry.place;
-            if (const std::optional<qsizetype> next = nearestPlace(places, index, *direction))
-                m_keys.at(*next)->setFocus(Qt::TabFocusReason);
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-bool Tmainkeytutor::AnyLearnedKey() const
-{
-    return keystatus::AnyLearnedKey(m_tables.keyStatusList);
 }
 
 void Tmainkeytutor::closeEvent(QCloseEvent *event)
@@ -506,48 +308,23 @@ void Tmainkeytutor::closeEvent(QCloseEvent *event)
 
 bool Tmainkeytutor::FormCloseQuery()
 {
-    const bool connected = m_link.link_state();
-    if (connected && LearnMode()) {
-        prompts().information(keytutortext::learningClose());
-        return false;
-    }
-    m_closing = true;
-    if (m_linkMonitor && m_linkMonitor->isRunning())
-        m_linkMonitor->requestStop();
-    return true;
+    const QString refused = m_session->closeRefusal();
+    if (!refused.isEmpty())
+        prompts().information(refused);
+    return refused.isEmpty();
 }
 
 void Tmainkeytutor::FormClose()
 {
     m_look->stopMovie();
-    joinWorkers();
-    if (m_startupFailed)
+    m_session->joinWorkers();
+    if (StartupFailed())
         return;
     m_keyPictures.clear();
     m_panels.clear();
-    m_tables = DeviceTables();
-    m_pendingKey.clear();
+    m_session->release();
     if (!m_environment.movieFile.isEmpty() && QFile::exists(m_environment.movieFile))
         QFile::remove(m_environment.movieFile);
-}
-
-void Tmainkeytutor::joinWorkers()
-{
-    CaptureControl = TCollectCode::kStopRequested;
-    if (m_captureThread)
-        m_captureThread->wait();
-    if (m_linkMonitor) {
-        m_linkMonitor->requestStop();
-        m_linkMonitor->wait();
-    }
-}
-
-void Tmainkeytutor::setMode(Mode mode)
-{
-    if (m_mode == mode)
-        return;
-    m_mode = mode;
-    emit modeChanged(mode);
 }
 
 void Tmainkeytutor::requestClose()
@@ -558,11 +335,11 @@ void Tmainkeytutor::requestClose()
 
 void Tmainkeytutor::LinkMonitorEnded()
 {
-    if (!m_closing)
+    if (!Closing())
         close();
     // Closing is refused while learning, and no monitor is left to unlock
     // the keypad: learning can still be stopped, so that EXIT can follow.
-    if (!m_closing && LearnMode())
+    if (!Closing() && LearnMode())
         beginstudyibtn->setEnabled(true);
 }
 

@@ -1,106 +1,82 @@
-// Deleting: deleting mode, clearing one key, clearing every learned key.
-// A key becomes Empty only when the remote took its clearing write.
+// Deleting: deleting mode, clearing one key, clearing every learned key. The
+// session clears; the window draws what it cleared.
 
 #include "mainkeytutor.h"
 
-#include "autobackup.h"
-#include "clearing.h"
 #include "ibtn.h"
-#include "keystatuslist.h"
-#include "keytutortexts.h"
 #include "prompts.h"
 
 #include <QLabel>
 
 void Tmainkeytutor::delstudykeyClick()
 {
-    if (LearnMode()) {
-        prompts().information(keytutortext::learningNowDelete());
+    const RemoteSession::ModeSwitch deleting = m_session->switchDeleting();
+    if (deleting.refused) {
+        prompts().information(deleting.text);
         return;
     }
-    setMode(DeleteMode() ? Mode::Idle : Mode::Deleting);
-    if (DeleteMode()) {
-        m_look->showMode(LookRules::Mode::Deleting, AnyLearnedKey());
-        runstate_lab->setText(keytutortext::chooseKeyToDelete());
+    if (deleting.on) {
+        m_look->showMode(Mode::Deleting, AnyLearnedKey());
+        runstate_lab->setText(deleting.status);
         m_look->showDeletingButton(true);
     } else {
         runstate_lab->clear();
         m_look->showDeletingButton(false);
-        m_look->showMode(LookRules::Mode::Idle, AnyLearnedKey());
+        m_look->showMode(Mode::Idle, AnyLearnedKey());
     }
 }
 
 void Tmainkeytutor::deletingKeyClick(IBtn *key)
 {
-    m_pendingKey.clear();
-    if (keystatus::KeyStateOf(m_tables.keyStatusList, key->code()) != KeyState::Learned) {
-        prompts().information(keytutortext::notLearned());
+    const RemoteSession::Step step = m_session->deletingKeyClick(key->code());
+    if (step.refused()) {
+        prompts().information(step.text);
         return;
     }
     runstate_lab->clear();
-    if (!prompts().question(keytutortext::sureDeleteOne(), Prompts::Icon::Question))
+    if (!prompts().question(step.text, Prompts::Icon::Question))
         return;
-    autobackup::beforeChange(m_link, m_tables);
 
-    const Clearing::Result result = Clearing(m_link, m_tables).clearKey(key->code());
-    if (result == Clearing::Result::Cleared) {
+    const RemoteSession::DeleteResult result = m_session->deleteKey(key->code());
+    if (result.cleared) {
         key->setIsEnable(true);
         key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
         describeKeys();
     }
-    prompts().information(Clearing::message(result));
+    prompts().information(result.message);
     refreshInspection();
 
-    if (!AnyLearnedKey()) {
+    if (m_session->noneLearnedEndsDeleting()) {
         m_look->showDeleteButtons(false);
-        setMode(Mode::Idle);
-        m_look->showMode(LookRules::Mode::Idle, false);
+        m_look->showMode(Mode::Idle, false);
     }
 }
 
 void Tmainkeytutor::delallstudykeyClick()
 {
-    if (LearnMode()) {
-        prompts().information(keytutortext::learningNowDeleteAll());
+    const RemoteSession::Step step = m_session->deleteAllCheck();
+    if (step.refused()) {
+        prompts().information(step.text);
         return;
     }
-    if (DeleteMode()) {
-        prompts().information(keytutortext::deletingModeOn());
+    if (!prompts().question(step.text, Prompts::Icon::Information))
         return;
-    }
-    if (!AnyLearnedKey()) {
-        prompts().information(keytutortext::nothingToClear());
-        return;
-    }
-    if (!prompts().question(keytutortext::sureDeleteAll(), Prompts::Icon::Information))
-        return;
-    autobackup::beforeChange(m_link, m_tables);
 
-    // The codes of the records whose clearing write went through; clearing
-    // changes an entry's state, never its code.
-    QStringList clearedCodes;
-    const Clearing::AllResult result = Clearing(m_link, m_tables).clearAllLearned();
-    for (int index : result.cleared)
-        clearedCodes << keystatus::codeOf(m_tables.keyStatusList.at(index)).toString();
+    const RemoteSession::DeleteAllResult result = m_session->deleteAll();
     for (IBtn *key : std::as_const(m_keys)) {
-        if (clearedCodes.contains(key->code())) {
+        if (result.clearedCodes.contains(key->code())) {
             key->setIsEnable(true);
             key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
         }
     }
     describeKeys();
 
-    if (result.allSucceeded()) {
-        runstate_lab->setText(keytutortext::cleared());
-        prompts().information(result.message());
+    runstate_lab->setText(result.status);
+    prompts().information(result.message);
+    if (result.allSucceeded)
         runstate_lab->repaint();
-    } else {
-        runstate_lab->clear();
-        prompts().information(result.message());
-    }
 
-    const bool anyLearned = AnyLearnedKey();
-    m_look->showDeleteButtons(anyLearned);
-    m_look->showMode(LookRules::Mode::Idle, anyLearned);
+    m_look->showDeleteButtons(result.anyLearned);
+    m_look->showMode(Mode::Idle, result.anyLearned);
     refreshInspection();
 }

@@ -1,18 +1,18 @@
-// Seeing what the remote holds: the key details window (right-click on a
-// key, or the context-menu key on a focused key), the background menu
-// (right-click anywhere else) and the remote overview it opens. None of
-// this changes a look or a message of the window itself.
+// Seeing and sharing what the remote holds: the key details window
+// (right-click on a key, or the context-menu key on a focused key), the
+// background menu (right-click anywhere else) with the remote overview and
+// the sharing items. None of this changes a look or a message of the window
+// itself, but the keys repainted after the remote changed under them.
 
 #include "mainkeytutor.h"
 
-#include "devicelink.h"
+#include "backgroundmenu.h"
 #include "ibtn.h"
 #include "keydetailswindow.h"
 #include "keypadlayout.h"
-#include "keyreading.h"
-#include "keystatuslist.h"
 #include "keytutortexts.h"
 #include "remoteoverviewwindow.h"
+#include "sharingflow.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -20,87 +20,31 @@
 #include <QMenu>
 #include <QPushButton>
 
-namespace {
-
-// The key button a widget belongs to, or nullptr.
-IBtn *keyButtonOf(QWidget *widget)
-{
-    return qobject_cast<IBtn *>(widget);
-}
-
-} // namespace
-
-RemoteSource Tmainkeytutor::remoteSource()
-{
-    return RemoteSource{&m_link, [this]() -> const DeviceTables & { return m_tables; },
-                        [this] { return remoteReadBlockedReason(); }};
-}
-
-QString Tmainkeytutor::remoteReadBlockedReason()
-{
-    if (!m_link.link_state())
-        return keytutortext::remoteNotConnected();
-    if (m_captureThread || m_pendingKey)
-        return keytutortext::notWhileCapturing();
-    return {};
-}
-
-QString Tmainkeytutor::remoteActionsBlockedReason()
-{
-    if (LearnMode())
-        return keytutortext::notWhileLearning();
-    if (DeleteMode())
-        return keytutortext::notWhileDeleting();
-    if (!m_link.link_state())
-        return keytutortext::remoteNotConnected();
-    return {};
-}
-
 QMenu *Tmainkeytutor::createBackgroundMenu(QWidget *parent)
 {
-    auto *menu = new QMenu(parent);
-    menu->setObjectName(QStringLiteral("backgroundMenu"));
-    menu->setToolTipsVisible(true);
-    const QString blocked = remoteActionsBlockedReason();
-    auto item = [&](const QString &text, auto slot) {
-        QAction *action = menu->addAction(text, this, slot);
-        action->setEnabled(blocked.isEmpty());
-        action->setToolTip(blocked);
-        return action;
-    };
-    // The overview stays the first item; further items on the remote go
-    // below it, greyed by the same rule.
-    item(keytutortext::overviewItem(), &Tmainkeytutor::openRemoteOverview)
-        ->setObjectName(QStringLiteral("remoteOverviewItem"));
-    menu->addSeparator();
-    // Keeping and sharing codes; what they change shows at once in the open
-    // details and overview windows.
-    const auto andRefresh = [this](void (Tmainkeytutor::*handler)()) {
-        return [this, handler] {
-            (this->*handler)();
+    // What keeping and sharing change shows at once in the open details
+    // and overview windows.
+    const auto andRefresh = [this](void (SharingFlow::*step)()) {
+        return [this, step] {
+            (m_sharing.get()->*step)();
             refreshInspection();
         };
     };
-    item(keytutortext::backUpItem(), andRefresh(&Tmainkeytutor::backUpRemote))
-        ->setObjectName(QStringLiteral("backUpItem"));
-    item(keytutortext::restoreItem(), andRefresh(&Tmainkeytutor::restoreRemote))
-        ->setObjectName(QStringLiteral("restoreItem"));
-    item(keytutortext::exportItem(), andRefresh(&Tmainkeytutor::exportCodes))
-        ->setObjectName(QStringLiteral("exportItem"));
-    item(keytutortext::importItem(), andRefresh(&Tmainkeytutor::importCodes))
-        ->setObjectName(QStringLiteral("importItem"));
-    return menu;
+    return backgroundmenu::create(parent, m_session->blockedReason(RemoteSession::Asker::Menu),
+                                  {[this] { openRemoteOverview(); }, andRefresh(&SharingFlow::backUpRemote),
+                                   andRefresh(&SharingFlow::restoreRemote), andRefresh(&SharingFlow::exportCodes),
+                                   andRefresh(&SharingFlow::importCodes)});
 }
 
 void Tmainkeytutor::contextMenuEvent(QContextMenuEvent *event)
 {
     if (event->reason() == QContextMenuEvent::Keyboard) {
         // The context-menu key on a key that has the focus: its details.
-        if (IBtn *key = keyButtonOf(focusWidget()); key && m_keys.contains(key)) {
+        if (auto *key = qobject_cast<IBtn *>(focusWidget()); key && m_keys.contains(key)) {
             openKeyDetails(key);
             return;
         }
-    } else if (keyButtonOf(childAt(event->pos()))) {
+    } else if (qobject_cast<IBtn *>(childAt(event->pos()))) {
         // Keys open their details on the right button's release; command
         // buttons, EXIT and UPDATE have no menu.
         return;
@@ -112,11 +56,10 @@ void Tmainkeytutor::contextMenuEvent(QContextMenuEvent *event)
 
 void Tmainkeytutor::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier) {
-        if (IBtn *key = keyButtonOf(focusWidget()); key && m_keys.contains(key)) {
-            openKeyDetails(key);
-            return;
-        }
+    auto *key = qobject_cast<IBtn *>(focusWidget());
+    if (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier && key && m_keys.contains(key)) {
+        openKeyDetails(key);
+        return;
     }
     QWidget::keyPressEvent(event);
 }
@@ -125,19 +68,19 @@ void Tmainkeytutor::openKeyDetails(IBtn *key)
 {
     if (!key)
         return;
-    const auto index = keystatus::KeyEntryIndex(m_tables.keyStatusList, key->code());
     if (!m_keyDetails) {
-        m_keyDetails = new KeyDetailsWindow(remoteSource(), this);
+        m_keyDetails = new KeyDetailsWindow(m_session->remoteSource(), this);
         auto *load = new QPushButton(keytutortext::loadFromFileItem(), m_keyDetails);
         load->setObjectName(QStringLiteral("loadFromFileButton"));
         m_keyDetails->actions()->addWidget(load);
         connect(load, &QPushButton::clicked, this, [this] {
             if (m_keyDetails->keyIndex() < 0)
                 return;
-            loadKeyFromFile(m_keyDetails->keyIndex());
+            m_sharing->loadKeyFromFile(m_keyDetails->keyIndex());
             refreshInspection();
         });
     }
+    const auto index = keystatus::KeyEntryIndex(tables().keyStatusList, key->code());
     m_keyDetails->showKey(index.value_or(-1), key->path(), key->code());
     m_keyDetails->show();
     m_keyDetails->raise();
@@ -146,15 +89,14 @@ void Tmainkeytutor::openKeyDetails(IBtn *key)
 
 void Tmainkeytutor::openKeyDetailsAt(int recordIndex)
 {
-    const QString code = keystatus::codeOf(m_tables.keyStatusList.value(recordIndex)).toString();
-    openKeyDetails(keyByCode(code));
+    openKeyDetails(keyByCode(keystatus::codeOf(tables().keyStatusList.value(recordIndex)).toString()));
 }
 
 void Tmainkeytutor::openRemoteOverview()
 {
     if (!m_overview) {
         m_overview = new RemoteOverviewWindow(
-            remoteSource(),
+            m_session->remoteSource(),
             [](const QString &code) {
                 const KeypadKey *key = keypadKeyByCode(code);
                 return key ? key->pathText() : QString();
@@ -174,4 +116,18 @@ void Tmainkeytutor::refreshInspection()
         m_keyDetails->refresh();
     if (m_overview && m_overview->isVisible())
         m_overview->refresh();
+}
+
+void Tmainkeytutor::repaintKeysFromTables()
+{
+    for (IBtn *key : std::as_const(m_keys)) {
+        if (m_session->keyState(key->code()) == KeyState::Empty) {
+            key->setIsEnable(true);
+            key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
+        }
+    }
+    RefreshKeyPictures();
+    const bool anyLearned = AnyLearnedKey();
+    m_look->showDeleteButtons(anyLearned);
+    m_look->showMode(Mode::Idle, anyLearned);
 }

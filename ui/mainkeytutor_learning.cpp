@@ -1,34 +1,24 @@
-// Learning: the start button, a key click in learning mode, the capture
-// thread and what its end does with the capture.
+// Learning: the start button, a key click in learning mode, and what the
+// end of the capture thread shows. The session decides; the window draws.
 
 #include "mainkeytutor.h"
 
-#include "capturelearning.h"
-#include "codeconverter.h"
-#include "codestorage.h"
 #include "ibtn.h"
-#include "keystatuslist.h"
 #include "keytutortexts.h"
 #include "prompts.h"
 
 #include <QLabel>
 #include <QScopeGuard>
 
-#include <utility>
-
 void Tmainkeytutor::HandleKeyClick(IBtn *key)
 {
     if (!key)
         return;
+    emit keyClicked(key);
     if (DeleteMode())
         deletingKeyClick(key);
     else
         learningKeyClick(key);
-}
-
-IBtn *Tmainkeytutor::pendingKey() const
-{
-    return m_pendingKey.data();
 }
 
 void Tmainkeytutor::setStatus(const QString &text)
@@ -37,39 +27,27 @@ void Tmainkeytutor::setStatus(const QString &text)
     runstate_lab->repaint();
 }
 
-CodeConverter &Tmainkeytutor::converter()
-{
-    if (m_environment.converter)
-        return *m_environment.converter;
-    if (!m_ownConverter)
-        m_ownConverter = std::make_unique<IrshapeConverter>();
-    return *m_ownConverter;
-}
-
 void Tmainkeytutor::beginstudyibtnClick()
 {
-    if (DeleteMode()) {
-        prompts().information(keytutortext::deletingNowStartLearning());
+    const RemoteSession::ModeSwitch learning = m_session->switchLearning();
+    if (learning.refused) {
+        prompts().information(learning.text);
         return;
     }
-    setMode(LearnMode() ? Mode::Idle : Mode::Learning);
-
-    if (LearnMode()) {
+    if (learning.on) {
         m_look->showStartButton(true);
         m_look->showHint(LookRules::Hint::Waiting);
-        runstate_lab->setText(keytutortext::chooseKeyToLearn());
-        m_look->showMode(LookRules::Mode::Learning, AnyLearnedKey());
+        runstate_lab->setText(learning.status);
+        m_look->showMode(Mode::Learning, AnyLearnedKey());
         return;
     }
 
-    // A capture still waiting ends at its next check; its end finds no key.
-    CaptureControl = TCollectCode::kStopRequested;
     m_look->showHint(LookRules::Hint::Idle);
     runstate_lab->clear();
-    m_look->showMode(LookRules::Mode::Idle, AnyLearnedKey());
-    if (IBtn *pending = std::exchange(m_pendingKey, nullptr)) {
+    m_look->showMode(Mode::Idle, AnyLearnedKey());
+    if (IBtn *pending = keyByCode(learning.givenUpKey)) {
         pending->setPicture(m_keyPictures.picture(KeySet::Empty, pending->code()));
-        if (keystatus::KeyStateOf(m_tables.keyStatusList, pending->code()) == KeyState::Learned)
+        if (learning.givenUpLearned)
             pending->setIsEnable(false);
     }
     RefreshKeyPictures();
@@ -78,16 +56,13 @@ void Tmainkeytutor::beginstudyibtnClick()
 
 void Tmainkeytutor::learningKeyClick(IBtn *key)
 {
-    if (m_pendingKey) {
-        prompts().information(m_pendingKey->path() + keytutortext::keyBusy());
+    const RemoteSession::Step step = m_session->learningKeyClick(key->code());
+    if (step.refused()) {
+        prompts().information(step.text);
         return;
     }
-    if (!LearnMode()) {
-        prompts().information(keytutortext::startFirst());
-        return;
-    }
-    if (keystatus::KeyStateOf(m_tables.keyStatusList, key->code()) == KeyState::Learned) {
-        if (!prompts().question(key->path() + keytutortext::learnAgain(), Prompts::Icon::Information))
+    if (step.kind == RemoteSession::Step::Kind::Ask) {
+        if (!prompts().question(step.text, Prompts::Icon::Information))
             return;
         key->setIsEnable(true);
         key->repaint();
@@ -96,61 +71,36 @@ void Tmainkeytutor::learningKeyClick(IBtn *key)
     key->setPicture(m_keyPictures.picture(KeySet::Learning, key->code()));
     runstate_lab->setText(keytutortext::pressOriginal());
     m_look->showHint(LookRules::Hint::Capturing, m_environment.movieFile);
-    m_pendingKey = key;
-    // A stopped capture not yet handled is not replaced: its end is
-    // handled for this key.
-    if (!m_captureThread)
-        startCapture();
-}
-
-void Tmainkeytutor::startCapture()
-{
-    CaptureControl = TCollectCode::kMayRun;
-    m_captureThread = std::make_unique<TCollectCode>(m_link, CaptureControl, m_environment.captureTimeLimit);
-    connect(m_captureThread.get(), &QThread::finished, this, &Tmainkeytutor::CaptureFinished, Qt::QueuedConnection);
-    m_captureThread->start();
+    m_session->beginCapture(key->code());
 }
 
 void Tmainkeytutor::CaptureFinished()
 {
-    if (!m_captureThread)
+    const RemoteSession::CaptureEnd end = m_session->takeCapture();
+    using Kind = RemoteSession::CaptureEnd::Kind;
+    if (end.kind == Kind::NotRunning)
         return;
-    // The run is over once `finished` was sent; the object can go.
-    m_captureThread->wait();
-    RawCapture = m_captureThread->capture();
-    m_captureThread.reset();
     // However it ends, the open windows read the remote again.
     const auto refresh = qScopeGuard([this] { refreshInspection(); });
-
-    IBtn *key = m_pendingKey.data();
-    if (RawCapture.isEmpty()) {
-        if (key)
-            GiveUpPendingKey();
-        return;
-    }
-    // A capture that came in after learning mode was left has no key to go
-    // to: it is dropped and nothing is written.
-    if (!key)
+    if (end.kind == Kind::GiveUp)
+        GiveUpPendingKey();
+    if (end.kind != Kind::Store)
         return;
 
-    setStatus(key->path() + keytutortext::storing());
-    CodeStorage storage(m_link, m_tables);
-    const CaptureLearning learning = learnFromCapture(RawCapture, key->code(), converter(), storage);
-    RawCapture = learning.trimmed;
-    const LearnOutcome &outcome = learning.outcome;
-    if (!outcome.succeeded()) {
-        // Nothing of the key record was written: the key stays as it was.
-        prompts().information(outcome.message());
+    setStatus(end.status);
+    const RemoteSession::LearnResult learned = m_session->storeCapture();
+    if (!learned.stored) {
+        prompts().information(learned.message);
         GiveUpPendingKey();
         return;
     }
-
+    IBtn *key = keyByCode(learned.key);
     key->setPicture(m_keyPictures.picture(KeySet::Learned, key->code()));
     describeKeys();
-    prompts().information(keytutortext::received());
+    prompts().information(learned.message);
     m_look->showHint(LookRules::Hint::Idle);
-    setStatus(keytutortext::stored() + key->path());
-    m_pendingKey.clear();
+    setStatus(learned.status);
+    m_session->takePendingKey();
     m_look->showDeleteButtons(true);
 }
 
@@ -158,7 +108,7 @@ void Tmainkeytutor::GiveUpPendingKey()
 {
     m_look->showHint(LookRules::Hint::Waiting);
     setStatus(keytutortext::chooseKeyAgain());
-    if (IBtn *key = std::exchange(m_pendingKey, nullptr))
+    if (IBtn *key = keyByCode(m_session->takePendingKey()))
         key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
     RefreshKeyPictures();
 }

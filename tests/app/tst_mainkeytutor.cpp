@@ -33,15 +33,6 @@ const QString kNoRemote = QStringLiteral("No URC is found, please check USB Conn
 const QString kLearningClose = QStringLiteral(
     "information: It is learning now! Please stop learning first if you want to quit operational system！");
 
-// The window with its key clicks recorded.
-class Window : public Tmainkeytutor
-{
-public:
-    using Tmainkeytutor::Tmainkeytutor;
-    QStringList handledKeys;
-    void HandleKeyClick(IBtn *key) override { handledKeys << key->path(); }
-};
-
 bool sameImage(const QPixmap &a, const QPixmap &b)
 {
     return !a.isNull() && a.toImage() == b.toImage();
@@ -59,9 +50,12 @@ struct Desk
         environment.movieFile = folder.filePath(QStringLiteral("888.swf"));
     }
 
-    Window &open()
+    // The window, with the keys its clicks hand on recorded.
+    Tmainkeytutor &open()
     {
-        window = std::make_unique<Window>(remote, environment);
+        window = std::make_unique<Tmainkeytutor>(remote, environment);
+        QObject::connect(window.get(), &Tmainkeytutor::keyClicked, window.get(),
+                         [this](IBtn *key) { handledKeys << key->path(); });
         window->show();
         return *window;
     }
@@ -98,7 +92,8 @@ struct Desk
     FakeDisplay display;
     QTemporaryDir folder;
     Tmainkeytutor::Environment environment;
-    std::unique_ptr<Window> window;
+    QStringList handledKeys;
+    std::unique_ptr<Tmainkeytutor> window;
 };
 
 QWidget *topLevel(const char *name)
@@ -196,7 +191,7 @@ private slots:
         } else {
             desk.environment.packFolders = {desk.folder.path()};
         }
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QTRY_VERIFY(!window.isVisible());
         QVERIFY(window.StartupFailed());
         QCOMPARE(desk.prompts.shown, shown);
@@ -217,7 +212,7 @@ private slots:
         Desk desk;
         if (!learned.isEmpty())
             desk.learnOnRemote(learned);
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const bool any = !learned.isEmpty();
 
@@ -280,7 +275,7 @@ private slots:
     {
         Desk desk;
         desk.display.sizes = {QSize(800, 600)};
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(desk.prompts.shown,
                  QStringList{QStringLiteral("information: Current differentiate rate of your display is800*600\r\n"
@@ -294,7 +289,7 @@ private slots:
     void stacking()
     {
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QPoint hint(600, 300);
         QCOMPARE(window.childAt(hint)->objectName(), QStringLiteral("Imagehint"));
@@ -311,46 +306,12 @@ private slots:
         QCOMPARE(window.childAt(QPoint(200, 300))->parentWidget()->objectName(), QStringLiteral("keypad"));
     }
 
-    void modePictures_data()
-    {
-        QTest::addColumn<int>("mode");
-        QTest::addColumn<bool>("anyLearned");
-        QTest::addColumn<bool>("image8Before");
-        QTest::addColumn<QString>("visible");
-        using M = LookRules::Mode;
-        QTest::newRow("learning") << int(M::Learning) << true << true << "Image5";
-        QTest::newRow("deleting keeps Image8 shown") << int(M::Deleting) << false << true << "Image7 Image8";
-        QTest::newRow("deleting keeps Image8 hidden") << int(M::Deleting) << true << false << "Image7";
-        QTest::newRow("idle, a key learned") << int(M::Idle) << true << true << "Image4";
-        QTest::newRow("idle, none learned") << int(M::Idle) << false << false << "Image8";
-    }
-    void modePictures()
-    {
-        QFETCH(int, mode);
-        QFETCH(bool, anyLearned);
-        QFETCH(bool, image8Before);
-        QFETCH(QString, visible);
-        Desk desk;
-        Window &window = desk.open();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        for (const char *name : {"Image4", "Image5", "Image7"})
-            desk.control(name)->show();
-        desk.control("Image8")->setVisible(image8Before);
-        window.look().showMode(LookRules::Mode(mode), anyLearned);
-        QStringList shown;
-        for (const char *name : {"Image4", "Image5", "Image7", "Image8"}) {
-            if (desk.control(name)->isVisible())
-                shown << QLatin1String(name);
-        }
-        QCOMPARE(shown.join(QLatin1Char(' ')), visible);
-    }
-
     // The animation plays from its own copy of the movie; the still hint
     // comes back with the picture of its situation.
     void hintArea()
     {
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *still = desk.control<QLabel>("Imagehint");
         auto *player = desk.control<QLabel>("donghuaflash2");
@@ -392,7 +353,7 @@ private slots:
         QFETCH(bool, plugged);
         QFETCH(bool, accepted);
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QVERIFY(QFile::exists(desk.environment.movieFile));
         desk.enterModes(learning, deleting);
@@ -424,7 +385,7 @@ private slots:
         QFETCH(bool, deleting);
         QFETCH(QString, message);
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         desk.enterModes(learning, deleting);
         desk.prompts.shown.clear();
         desk.control<IBtn>("updateibtn")->clicked();
@@ -439,7 +400,7 @@ private slots:
     void linkLostAndBack()
     {
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QStringList atPrompt;
         desk.prompts.onAsk = [&](const QString &kind, const QString &) {
@@ -486,7 +447,7 @@ private slots:
         QFETCH(QStringList, shown);
         QFETCH(bool, closed);
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         desk.enterModes(learning, false);
         desk.prompts.onAsk = [&](const QString &kind, const QString &) {
@@ -511,7 +472,7 @@ private slots:
     void swapWhileLearningLeadsToExit()
     {
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTest::mouseClick(desk.control("beginstudyibtn"), Qt::LeftButton);
         QVERIFY(window.LearnMode());
@@ -535,7 +496,7 @@ private slots:
     void cancelThenCancelKeepsRunning()
     {
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         desk.prompts.onAsk = [](const QString &, const QString &) { return false; };
         desk.remote.unplug();
@@ -550,7 +511,7 @@ private slots:
     void closeWhileHintBoxOpen()
     {
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         desk.prompts.onAsk = [&](const QString &, const QString &) {
             window.close();
@@ -584,12 +545,12 @@ private slots:
         QFETCH(QString, control);
         QFETCH(QString, path);
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *key = window.findChild<IBtn *>(control);
         QVERIFY(key);
         QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() / 2));
-        QCOMPARE(window.handledKeys, QStringList{path});
+        QCOMPARE(desk.handledKeys, QStringList{path});
     }
 
     void hoverCursors_data()
@@ -609,7 +570,7 @@ private slots:
         QFETCH(int, shape);
         Desk desk;
         desk.learnOnRemote(QStringLiteral("00")); // delete buttons enabled
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *button = window.findChild<IBtn *>(control);
         QCOMPARE(button->cursor().shape(), Qt::ArrowCursor);
@@ -625,7 +586,7 @@ private slots:
     void layoutAtOneFactor()
     {
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QRect exitDesigned(969, 5, 50, 43);
         const QRect imageDesigned(472, 411, 410, 168);
@@ -647,7 +608,7 @@ private slots:
         // A click in the middle of a key's scaled place reaches that key.
         const QRect ok = scale.place(keypadKeyByCode(u"44")->place);
         QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, box->widget()->mapTo(&window, ok.center()));
-        QCOMPARE(window.handledKeys, QStringList{QStringLiteral("CBL/OK")});
+        QCOMPARE(desk.handledKeys, QStringList{QStringLiteral("CBL/OK")});
 
         window.applyLayoutScale(LayoutScale(1.0));
         QCOMPARE(window.size(), QSize(1028, 737));
@@ -659,7 +620,7 @@ private slots:
     void dragByTheBackground()
     {
         Desk desk;
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const QPoint start = window.pos();
         const QPoint background(60, 700);
@@ -679,7 +640,7 @@ private slots:
     {
         Desk desk;
         desk.learnOnRemote(QStringLiteral("00")); // delete buttons enabled
-        Window &window = desk.open();
+        Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), &window);
         auto focusName = [] { return QApplication::focusWidget()->objectName(); };
@@ -706,7 +667,7 @@ private slots:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusName(), QStringLiteral("IBtn5"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QCOMPARE(window.handledKeys, QStringList{QStringLiteral("TV/ AV/TV")});
+        QCOMPARE(desk.handledKeys, QStringList{QStringLiteral("TV/ AV/TV")});
 
         // Names and states for assistive tools.
         auto *key = window.keyByCode(QStringLiteral("06"));

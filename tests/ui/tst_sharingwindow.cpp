@@ -5,6 +5,7 @@
 #include "deskfixture.h"
 #include "protocol.h"
 #include "sharingdialogs.h"
+#include "sharingflow.h"
 
 #include <QDir>
 
@@ -88,7 +89,7 @@ private slots:
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         sharing.file = desk.folder.filePath(QStringLiteral("mine"));
-        window.backUpRemote();
+        window.sharing().backUpRemote();
         const QString backup = sharing.file + QStringLiteral(".hlv718");
         QCOMPARE(sharing.shown,
                  QStringList{QStringLiteral("outcome: 1 learned keys were backed up to %1. | ").arg(backup)});
@@ -103,7 +104,7 @@ private slots:
 
         sharing.shown.clear();
         sharing.file = backup;
-        window.restoreRemote();
+        window.sharing().restoreRemote();
         QCOMPARE(sharing.shown,
                  (QStringList{
                      QStringLiteral("confirm: Restoring mine.hlv718 changes 1 keys of the remote; learned "
@@ -139,7 +140,7 @@ private slots:
         sharing.file = desk.folder.filePath(QStringLiteral("codes.txt"));
         QVERIFY(writeCodesFile(sharing.file, QStringLiteral("TV/MUTE"), QStringLiteral("Eject")));
 
-        window.importCodes();
+        window.sharing().importCodes();
         QCOMPARE(sharing.shown.value(0),
                  QStringLiteral("confirm: Importing codes.txt changes 1 keys of the remote. | "
                                 "05 TV/MUTE <- TV/MUTE; not imported: Eject: matches no key"));
@@ -161,7 +162,7 @@ private slots:
         sharing.file = desk.folder.filePath(QStringLiteral("codes.txt"));
         QVERIFY(writeCodesFile(sharing.file, QStringLiteral("Power"), QStringLiteral("Mute")));
 
-        window.loadKeyFromFile(indexOf(u"12"_qs));
+        window.sharing().loadKeyFromFile(indexOf(u"12"_qs));
         QCOMPARE(sharing.shown.first(), QStringLiteral("choose: Power; Mute"));
         QCOMPARE(sharing.shown.value(1),
                  QStringLiteral("confirm: Loading changes this key of the remote. | 12 TV/VOL- <- Mute"));
@@ -178,7 +179,7 @@ private slots:
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         desk.clickStart();
-        window.importCodes();
+        window.sharing().importCodes();
         QCOMPARE(sharing.shown,
                  QStringList{QStringLiteral("outcome: Not while learning is on: click Stop learning first. | ")});
         QCOMPARE(desk.remote.writeLines(), QStringList());

@@ -7,9 +7,9 @@
 class DeviceLink;
 struct DeviceTables;
 
-// What the key details and remote overview windows need of the main
-// window: the device link, the tables the handshake read (the map, the key
-// codes, the identity), and whether the remote may be read now.
+// What the key details and remote overview windows need of the session:
+// the device link, the tables the handshake read (the map, the key codes,
+// the identity), and whether the remote may be read now.
 struct RemoteSource
 {
     DeviceLink *link = nullptr;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "codefiles.h"
+#include "remotesession.h"
+
+#include <optional>
+
+// What one sharing step leaves for the next: the signals read for export
+// until a file is chosen, the file a key is loaded from until a signal is.
+struct RemoteSession::SharingState
+{
+    decltype(codefiles::ReadResult::items) exportItems;
+    std::optional<codefiles::ReadResult> signalFile;
+};
