@@ -199,7 +199,7 @@ void Tmainkeytutor::loadKeyFromFile(int recordIndex)
         return;
     }
     QStringList names;
-    for (const codefiles::NamedSignal &s : file->items)
+    for (const NamedSignal &s : file->items)
         names << s.name;
     const int signal = names.size() == 1 ? 0 : sharingDialogs().chooseSignal(keytutortext::loadTitle(), names);
     if (signal < 0 || signal >= names.size())
