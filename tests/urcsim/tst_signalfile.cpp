@@ -3,6 +3,7 @@
 #include "labelcheck.h"
 #include "panelplacement.h"
 #include "panelsender.h"
+#include "plotmarks.h"
 #include "protocol.h"
 #include "signalfile.h"
 #include "signaltext.h"
@@ -34,7 +35,7 @@ NamedSignal keyOf(const QString &text)
     return {QStringLiteral("k"), 0, {spec->carrierHz, spec->durationsUs}, spec->code};
 }
 
-QString render(const std::vector<timingplot::Span> &spans)
+QString render(const std::vector<plotmarks::Columns> &spans)
 {
     QStringList parts;
     for (const auto &s : spans)
@@ -328,7 +329,7 @@ void TestSignalFile::markSpans()
     QFETCH(std::vector<int>, durations);
     QFETCH(int, width);
     QFETCH(QString, expected);
-    QCOMPARE(render(timingplot::markSpans(durations, width)), expected);
+    QCOMPARE(render(plotmarks::markColumns(durations, width)), expected);
 }
 
 void TestSignalFile::summary()
