@@ -237,17 +237,17 @@ QString readKeyTable(DeviceLink &link, DeviceTables &tables)
         quint32 flags = 0;
         if (!takeByte(reply, first, flags, error))
             return error;
-        const bool holdsCode = (flags & 0xA0) == 0x80;
+        const bool holdsCode = remoteformat::holdsCode(flags);
         QByteArray storedId;
         if (holdsCode) {
             quint32 where = 0;
-            if (!takeByte(reply, first + 2, where, error))
+            if (!takeByte(reply, first + remoteformat::kCustomMarkByte, where, error))
                 return error;
-            if (where & 0x80)
-                storedId = reply.mid(2 * (first + 3), 6);
+            if (where & remoteformat::kCustomCodeMark)
+                storedId = reply.mid(2 * (first + remoteformat::kCodeIdByte), 2 * remoteformat::kCodeIdBytes);
         }
         if (i < quint32(tables.keyStatusList.size()))
-            tables.keyStatusList[i].append(holdsCode ? ((flags & 0x40) ? u'2' : u'1') : u'0');
+            tables.keyStatusList[i].append(holdsCode ? ((flags & remoteformat::kFlagLearned) ? u'2' : u'1') : u'0');
         tables.recordStoredIds.append(storedId);
     }
     return {};
@@ -273,16 +273,17 @@ QString readAllocationArea(DeviceLink &link, DeviceTables &tables)
     for (quint32 slot = 0; slot < m.directorySlotCount; ++slot) {
         const int first = bitmap + int(slot) * kDirectorySlotBytes;
         quint32 high = 0;
-        if (!takeByte(reply, first + 4, high, error))
+        if (!takeByte(reply, first + remoteformat::kSlotFirstBlockHighByte, high, error))
             return error;
-        if (!(high & 0x80))
+        if (!(high & remoteformat::kSlotInUse))
             continue;
         quint32 low = 0;
         quint32 count = 0;
-        if (!takeByte(reply, first + 3, low, error) || !takeByte(reply, first + 5, count, error))
+        if (!takeByte(reply, first + remoteformat::kSlotFirstBlockLowByte, low, error)
+            || !takeByte(reply, first + remoteformat::kSlotBlockCountByte, count, error))
             return error;
-        MarkBlocksUsed(tables.allocationMap, qint64(high - 0x80) * 256 + low, count);
-        tables.customDirectory.append(reply.mid(2 * first, 12));
+        MarkBlocksUsed(tables.allocationMap, qint64(high - remoteformat::kSlotInUse) * 256 + low, count);
+        tables.customDirectory.append(reply.mid(2 * first, 2 * kDirectorySlotBytes));
     }
     tables.allocationAreaRead = true;
     return {};
@@ -301,7 +302,8 @@ QString readKnownCodes(DeviceLink &link, DeviceTables &tables)
     // Entries past the bytes read are not known to the program.
     count = std::min<quint32>(count, kMaxKnownCodes);
     for (quint32 e = 0; e < count; ++e)
-        tables.knownCodeIds.append(reply.mid(4 + 12 * qsizetype(e), 6));
+        tables.knownCodeIds.append(
+            reply.mid(4 + 2 * kKnownCodeEntryBytes * qsizetype(e), 2 * remoteformat::kCodeIdBytes));
     return {};
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remoteformat.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -71,7 +73,7 @@ struct DeviceTables
     QList<QByteArray> storedCodeIds() const;
 
     // Number of directory entries in use.
-    int directoryEntryCount() const { return int(customDirectory.size() / 12); }
+    int directoryEntryCount() const { return int(customDirectory.size() / (2 * remoteformat::kDirectorySlotBytes)); }
 };
 
 // Everything the tables hold, one item per line; for comparing two states.
@@ -100,10 +102,10 @@ constexpr int kIdentityLength = 30;
 // A reply shorter than this means the read failed.
 constexpr int kMinReplyLength = 68;
 
-constexpr int kBlockBytes = 8;
-constexpr int kKeyRecordBytes = 22;
-constexpr int kDirectorySlotBytes = 6;
-constexpr int kKnownCodeEntryBytes = 6;
+constexpr int kBlockBytes = remoteformat::kBlockBytes;
+constexpr int kKeyRecordBytes = remoteformat::kKeyRecordBytes;
+constexpr int kDirectorySlotBytes = remoteformat::kDirectorySlotBytes;
+constexpr int kKnownCodeEntryBytes = remoteformat::kKnownCodeEntryBytes;
 // The known code entries that fit the 960 bytes read after the count.
 constexpr int kMaxKnownCodes = 159;
 constexpr quint32 kHighestAddress = 0xFFFF;

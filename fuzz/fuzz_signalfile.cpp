@@ -1,5 +1,6 @@
 // Both readers of a file of signals on any text. Whatever they take must be
-// a signal that `send` accepts, so a key that loads is a key that sends.
+// a signal that `send` accepts, written as its text, and `send` must read
+// that text back to the same signal, so a key that loads is a key that sends.
 #include "signalfile.h"
 #include "signaltext.h"
 
@@ -11,7 +12,9 @@ namespace {
 void checkSendable(const NamedSignal &key)
 {
     QString error;
-    if (!parseSignal({key.signal}, &error))
+    const auto sent = parseSignal({sendText(key)}, &error);
+    if (!sent || sent->carrierHz != key.signal.carrierHz || sent->durationsUs != key.signal.durations
+        || sent->code != key.code)
         std::abort();
 }
 

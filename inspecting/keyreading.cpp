@@ -4,6 +4,7 @@
 #include "hextext.h"
 #include "keysignal.h"
 #include "keytutortexts.h"
+#include "remoteformat.h"
 
 namespace keyreading {
 
@@ -60,12 +61,13 @@ QList<StoredCode> directoryEntries(QByteArrayView customDirectory)
     QList<StoredCode> entries;
     for (qsizetype at = 0; at + kDirectoryEntryDigits <= customDirectory.size(); at += kDirectoryEntryDigits) {
         const QByteArrayView entry = customDirectory.sliced(at, kDirectoryEntryDigits);
-        const auto low = hextext::byteAt(entry, 3);
-        const auto high = hextext::byteAt(entry, 4);
-        const auto count = hextext::byteAt(entry, 5);
+        const auto low = hextext::byteAt(entry, remoteformat::kSlotFirstBlockLowByte);
+        const auto high = hextext::byteAt(entry, remoteformat::kSlotFirstBlockHighByte);
+        const auto count = hextext::byteAt(entry, remoteformat::kSlotBlockCountByte);
         if (!low || !high || !count)
             continue;
-        entries.append({entry.first(6).toByteArray().toUpper(), int((*high & 0x7F) << 8 | *low), int(*count)});
+        entries.append({entry.first(2 * remoteformat::kCodeIdBytes).toByteArray().toUpper(),
+                        int((*high & ~remoteformat::kSlotInUse) << 8 | *low), int(*count)});
     }
     return entries;
 }
@@ -76,9 +78,9 @@ KeyRecord parseRecord(int index, const QString &keyCode, QByteArrayView hex)
     record.index = index;
     record.keyCode = keyCode;
     record.hex = hex.toByteArray().toUpper();
-    const quint32 flags = hextext::byteAt(hex, 0).value_or(0);
-    if ((flags & 0xA0) == 0x80)
-        record.state = (flags & 0x40) ? KeyState::Learned : KeyState::Assigned;
+    const quint32 flags = hextext::byteAt(hex, remoteformat::kFlagsByte).value_or(0);
+    if (remoteformat::holdsCode(flags))
+        record.state = (flags & remoteformat::kFlagLearned) ? KeyState::Learned : KeyState::Assigned;
     return record;
 }
 
@@ -173,12 +175,13 @@ std::optional<RemoteContents> readRemote(DeviceLink &link, QString *error)
 
 QByteArray KeyRecord::codeId() const
 {
-    return holdsCode() ? hex.mid(6, 6) : QByteArray();
+    return holdsCode() ? hex.mid(2 * remoteformat::kCodeIdByte, 2 * remoteformat::kCodeIdBytes) : QByteArray();
 }
 
 bool KeyRecord::codeIsStored() const
 {
-    return holdsCode() && (hextext::byteAt(hex, 2).value_or(0) & 0x80);
+    return holdsCode()
+        && (hextext::byteAt(hex, remoteformat::kCustomMarkByte).value_or(0) & remoteformat::kCustomCodeMark);
 }
 
 KeyContents RemoteContents::contentsOf(int index) const

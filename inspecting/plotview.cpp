@@ -53,27 +53,7 @@ void PlotView::pan(double fraction)
 
 std::vector<PlotView::Bar> PlotView::bars(int widthPx) const
 {
-    std::vector<Bar> out;
-    if (widthPx <= 0 || m_span <= 0)
-        return out;
-    const double scale = widthPx / m_span;
-    const double end = m_start + m_span;
-    // The first duration that ends after the view's start.
-    auto it = std::upper_bound(m_starts.begin(), m_starts.end(), m_start);
-    std::size_t i = it == m_starts.begin() ? 0 : std::size_t(it - m_starts.begin() - 1);
-    for (; i < m_durations.size() && m_starts[i] < end; ++i) {
-        const double from = m_starts[i];
-        const double to = from + std::max(0, m_durations[i]);
-        if (i % 2 != 0 || to <= m_start || to <= from)
-            continue;
-        const int x0 = std::clamp(int(std::floor((from - m_start) * scale)), 0, widthPx - 1);
-        const int x1 = std::max(x0 + 1, std::min(widthPx, int(std::ceil((to - m_start) * scale))));
-        if (!out.empty() && x0 <= out.back().to)
-            out.back().to = std::max(out.back().to, x1);
-        else
-            out.push_back({x0, x1});
-    }
-    return out;
+    return plotmarks::markColumns(m_durations, m_start, m_span, widthPx);
 }
 
 std::optional<PlotView::Hit> PlotView::hitAt(double us) const

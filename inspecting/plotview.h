@@ -1,6 +1,7 @@
 #pragma once
 
 #include "irsignal.h"
+#include "plotmarks.h"
 
 #include <QString>
 
@@ -37,12 +38,7 @@ public:
 
     // Pixel columns [from, to) where the carrier is on in a plot `widthPx`
     // wide; every mark in view covers at least one column.
-    struct Bar
-    {
-        int from = 0;
-        int to = 0;
-        friend bool operator==(const Bar &, const Bar &) = default;
-    };
+    using Bar = plotmarks::Columns;
     std::vector<Bar> bars(int widthPx) const;
 
     // The duration at a time: its index, whether it is a mark, its length

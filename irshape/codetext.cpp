@@ -1,6 +1,7 @@
 #include "codetext.h"
 
 #include "hexdigits.h"
+#include "remoteformat.h"
 
 namespace ircodec {
 
@@ -58,8 +59,8 @@ std::optional<FieldWidths> fieldWidths(std::string_view id)
 
 bool RecordCode::stored() const
 {
-    const auto flags = hexValue(header.substr(4, 2));
-    return flags && (*flags & 0x80);
+    const auto mark = hexValue(header.substr(2 * remoteformat::kCustomMarkByte, 2));
+    return mark && (*mark & remoteformat::kCustomCodeMark);
 }
 
 std::optional<RecordCode> parseKeyRecord(std::string_view recordHex)

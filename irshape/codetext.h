@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol.h"
+#include "remoteformat.h"
 
 #include <optional>
 #include <string>
@@ -19,9 +20,9 @@ struct ConvertedText
     std::string data;
 };
 
-constexpr int kKeyRecordBytes = 22;
-constexpr int kRecordHeaderBytes = 3;
-constexpr int kIdBytes = 3;
+constexpr int kKeyRecordBytes = remoteformat::kKeyRecordBytes;
+constexpr int kRecordHeaderBytes = remoteformat::kRecordHeaderBytes;
+constexpr int kIdBytes = remoteformat::kCodeIdBytes;
 constexpr std::uint8_t kFirstStoredId = 0x22;
 constexpr std::uint8_t kRawFormat = 0x01;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "irsignal.h"
+#include "remoteformat.h"
 
 #include <array>
 #include <cstdint>
@@ -28,7 +29,7 @@ namespace ircodec {
 //        class indices of ceil(log2 M) and ceil(log2 S) bits
 //   u12  segments played L (1..4095), then segment index (ceil(log2 G)
 //        bits) and, between two segments, the gap's space class.
-constexpr int kBlockBytes = 8;
+constexpr int kBlockBytes = remoteformat::kBlockBytes;
 constexpr int kMaxBlocks = 255;
 
 // Whole blocks; nothing when the signal is empty or too long for 255 blocks.

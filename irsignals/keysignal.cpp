@@ -1,15 +1,15 @@
 #include "keysignal.h"
 
 #include "converter.h"
+#include "remoteformat.h"
 #include "signaltexts.h"
 
 namespace keysignal {
 
 namespace {
 
-constexpr quint8 kFlagHoldsCode = 0x80;
-constexpr quint8 kStoredCodeMark = 0x80;
-constexpr quint8 kSlotInUse = 0x80;
+using remoteformat::kFlagHoldsCode;
+using remoteformat::kSlotInUse;
 
 KeySignal failure(const QString &error)
 {
@@ -25,19 +25,21 @@ std::optional<ircodec::RecordCode> recordCode(const QByteArray &record)
 
 std::optional<QByteArray> storedCodeId(const QByteArray &record)
 {
-    if (record.size() < kRecordBytes || !(quint8(record[0]) & kFlagHoldsCode) || !(quint8(record[2]) & kStoredCodeMark))
+    if (record.size() < kRecordBytes || !(quint8(record[remoteformat::kFlagsByte]) & kFlagHoldsCode)
+        || !(quint8(record[remoteformat::kCustomMarkByte]) & remoteformat::kCustomCodeMark))
         return std::nullopt;
-    return record.mid(3, 3);
+    return record.mid(remoteformat::kCodeIdByte, remoteformat::kCodeIdBytes);
 }
 
 std::optional<DirectoryEntry> findDirectoryEntry(const QByteArray &directory, const QByteArray &id)
 {
     for (qsizetype at = 0; at + kSlotBytes <= directory.size(); at += kSlotBytes) {
         const QByteArray slot = directory.mid(at, kSlotBytes);
-        if (!(quint8(slot[4]) & kSlotInUse) || slot.first(3) != id)
+        const quint8 high = quint8(slot[remoteformat::kSlotFirstBlockHighByte]);
+        if (!(high & kSlotInUse) || slot.first(remoteformat::kCodeIdBytes) != id)
             continue;
-        const int first = quint8(slot[3]) | (quint8(slot[4]) & ~kSlotInUse) << 8;
-        return DirectoryEntry{id, first, int(quint8(slot[5]))};
+        const int first = quint8(slot[remoteformat::kSlotFirstBlockLowByte]) | (high & ~kSlotInUse) << 8;
+        return DirectoryEntry{id, first, int(quint8(slot[remoteformat::kSlotBlockCountByte]))};
     }
     return std::nullopt;
 }
@@ -59,7 +61,7 @@ KeySignal render(const StoredKey &key, int holdMs, bool toggle)
     const QByteArray &record = key.record;
     if (record.size() != kRecordBytes)
         return failure(signaltexts::recordOutsideMemory(key.index));
-    if (!(quint8(record[0]) & kFlagHoldsCode))
+    if (!(quint8(record[remoteformat::kFlagsByte]) & kFlagHoldsCode))
         return failure(signaltexts::recordHoldsNoCode(key.index));
 
     const auto code = recordCode(record);

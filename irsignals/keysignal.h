@@ -1,6 +1,7 @@
 #pragma once
 
 #include "irsignal.h"
+#include "remoteformat.h"
 
 #include <QByteArray>
 #include <QString>
@@ -16,9 +17,9 @@
 namespace keysignal {
 
 // A key record's length, a custom code area block's and a directory slot's.
-constexpr int kRecordBytes = 22;
-constexpr int kBlockBytes = 8;
-constexpr int kSlotBytes = 6;
+constexpr int kRecordBytes = remoteformat::kKeyRecordBytes;
+constexpr int kBlockBytes = remoteformat::kBlockBytes;
+constexpr int kSlotBytes = remoteformat::kDirectorySlotBytes;
 
 // A directory slot in use: the code's id and where its blocks lie.
 struct DirectoryEntry

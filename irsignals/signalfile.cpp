@@ -13,15 +13,8 @@ namespace signalfile {
 
 namespace {
 
-QString hexField(quint32 value, int digits)
-{
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
-}
-
-QString protocolText(const char *key, quint32 a, int aDigits, quint32 b, int bDigits)
-{
-    return QStringLiteral("%1:%2:%3").arg(QLatin1String(key), hexField(a, aDigits), hexField(b, bDigits));
-}
+using ircodec::Code;
+using ircodec::ProtocolId;
 
 // A parsed Kaseikyo block: the address holds an id (2 bits), the vendor
 // (16 bits) and two 4-bit genres, the command a 10-bit data field. On air:
@@ -35,7 +28,7 @@ quint32 vendorParity(quint32 vendor)
     return (x ^ x >> 4) & 0xF;
 }
 
-QString kaseikyoText(quint32 address, quint32 command)
+Code kaseikyoCode(quint32 address, quint32 command)
 {
     const quint32 vendor = (address >> 8) & 0xFFFF;
     const quint32 parity = vendorParity(vendor);
@@ -43,45 +36,53 @@ QString kaseikyoText(quint32 address, quint32 command)
     const quint32 byte2 = genre1 << 4 | parity;
     const quint32 byte3 = (command & 0xF) << 4 | genre2;
     const quint32 byte4 = id << 6 | (command >> 4 & 0x3F);
-    return protocolText("kaseikyo-xor", vendor | byte2 << 16 | byte3 << 24, 8, byte4, 2);
+    return Code{ProtocolId::KaseikyoXor, vendor | byte2 << 16 | byte3 << 24, byte4};
 }
 
-// How a parsed block's protocol maps onto a `send` text. Address and command
-// are checked against the widths the file format gives the protocol.
+// How a parsed block's protocol maps onto a protocol code of the codec.
+// Address and command are checked against the widths the file format gives
+// the protocol; within them every code is one the codec sends.
 struct ParsedProtocol
 {
     const char *name;
     quint32 addressMax;
     quint32 commandMax;
-    std::function<QString(quint32 address, quint32 command)> signal;
+    std::function<Code(quint32 address, quint32 command)> code;
 };
+
+auto sameFields(ProtocolId id)
+{
+    return [id](quint32 a, quint32 c) { return Code{id, a, c}; };
+}
 
 const std::vector<ParsedProtocol> &parsedProtocols()
 {
     static const std::vector<ParsedProtocol> table = {
-        {"NEC", 0xFF, 0xFF, [](quint32 a, quint32 c) { return protocolText("nec", a, 2, c, 2); }},
+        {"NEC", 0xFF, 0xFF, sameFields(ProtocolId::Nec)},
         // The command's high byte is the frame's fourth byte: the inverted
         // command in NEC extended, a free byte in the 16-bit command form.
         {"NECext", 0xFFFF, 0xFFFF,
          [](quint32 a, quint32 c) {
              const quint32 f = c & 0xFF;
              if ((c >> 8) == (~f & 0xFF))
-                 return protocolText("necext", a, 4, f, 2);
-             return protocolText("nec-f16", a, 4, c, 4);
+                 return Code{ProtocolId::NecExt, a, f};
+             return Code{ProtocolId::NecF16, a, c};
          }},
-        {"NEC42", 0x1FFF, 0xFF, [](quint32 a, quint32 c) { return protocolText("nec42", a, 4, c, 2); }},
-        {"Samsung32", 0xFF, 0xFF, [](quint32 a, quint32 c) { return protocolText("samsung32", a, 2, c, 2); }},
-        {"RC5", 0x1F, 0x3F, [](quint32 a, quint32 c) { return protocolText("rc5", a, 2, c, 2); }},
+        {"NEC42", 0x1FFF, 0xFF, sameFields(ProtocolId::Nec42)},
+        {"Samsung32", 0xFF, 0xFF, sameFields(ProtocolId::Samsung32)},
+        {"RC5", 0x1F, 0x3F, sameFields(ProtocolId::Rc5)},
         // RC5 whose field bit carries the command's seventh bit.
-        {"RC5X", 0x1F, 0x7F, [](quint32 a, quint32 c) { return protocolText("rc5", a, 2, c, 2); }},
-        {"RC6", 0xFF, 0xFF, [](quint32 a, quint32 c) { return protocolText("rc6", a, 2, c, 2); }},
-        {"SIRC", 0x1F, 0x7F, [](quint32 a, quint32 c) { return protocolText("sirc12", a, 2, c, 2); }},
-        {"SIRC15", 0xFF, 0x7F, [](quint32 a, quint32 c) { return protocolText("sirc15", a, 2, c, 2); }},
+        {"RC5X", 0x1F, 0x7F, sameFields(ProtocolId::Rc5)},
+        {"RC6", 0xFF, 0xFF, sameFields(ProtocolId::Rc6)},
+        {"SIRC", 0x1F, 0x7F, sameFields(ProtocolId::Sirc12)},
+        {"SIRC15", 0xFF, 0x7F, sameFields(ProtocolId::Sirc15)},
         // The 13-bit address is the device (5 bits) then the extension (8 bits).
         {"SIRC20", 0x1FFF, 0x7F,
-         [](quint32 a, quint32 c) { return protocolText("sirc20", (a & 0x1F) | (a >> 5) << 8, 4, c, 2); }},
-        {"RCA", 0xF, 0xFF, [](quint32 a, quint32 c) { return protocolText("rca", a, 2, c, 2); }},
-        {"Kaseikyo", 0x03FFFFFF, 0x3FF, kaseikyoText},
+         [](quint32 a, quint32 c) {
+             return Code{ProtocolId::Sirc20, (a & 0x1F) | (a >> 5) << 8, c};
+         }},
+        {"RCA", 0xF, 0xFF, sameFields(ProtocolId::Rca)},
+        {"Kaseikyo", 0x03FFFFFF, 0x3FF, kaseikyoCode},
     };
     return table;
 }
@@ -103,12 +104,6 @@ std::optional<quint32> fieldValue(const QString &text)
     return value;
 }
 
-// A signal text that `send` reads without complaint.
-bool sendable(const QString &signal, QString *error)
-{
-    return parseSignal(QStringList{signal}, error).has_value();
-}
-
 struct Block
 {
     int line = 0;
@@ -116,9 +111,9 @@ struct Block
     QHash<QString, QString> fields;
 };
 
-std::optional<QString> blockSignal(const Block &block, QString *error)
+std::optional<NamedSignal> blockSignal(const Block &block, QString *error)
 {
-    auto fail = [error](const QString &why) -> std::optional<QString> {
+    auto fail = [error](const QString &why) -> std::optional<NamedSignal> {
         *error = why;
         return std::nullopt;
     };
@@ -137,10 +132,10 @@ std::optional<QString> blockSignal(const Block &block, QString *error)
             if (!ok)
                 return fail(signaltexts::dataNotDuration(d));
         }
-        const QString signal = QStringLiteral("raw:%1:%2").arg(carrier).arg(data.join(QLatin1Char(',')));
-        if (!sendable(signal, error))
+        auto signal = rawSignal(QString::number(carrier), data, error);
+        if (!signal)
             return std::nullopt;
-        return signal;
+        return NamedSignal{block.name, block.line, std::move(*signal), std::nullopt};
     }
     if (type == QLatin1String("parsed")) {
         const auto address = fieldValue(field("address"));
@@ -149,17 +144,17 @@ std::optional<QString> blockSignal(const Block &block, QString *error)
             return fail(signaltexts::addressNotFourBytes(field("address")));
         if (!command)
             return fail(signaltexts::commandNotFourBytes(field("command")));
-        const auto signal = parsedSignal(field("protocol"), *address, *command, error);
-        if (!signal || !sendable(*signal, error))
+        const auto code = parsedCode(field("protocol"), *address, *command, error);
+        if (!code)
             return std::nullopt;
-        return signal;
+        return NamedSignal{block.name, block.line, ircodec::renderProtocol(*code), code};
     }
     return fail(type.isEmpty() ? signaltexts::noType() : signaltexts::unknownType(type));
 }
 
 } // namespace
 
-std::optional<QString> parsedSignal(const QString &protocol, quint32 address, quint32 command, QString *error)
+std::optional<Code> parsedCode(const QString &protocol, quint32 address, quint32 command, QString *error)
 {
     for (const ParsedProtocol &p : parsedProtocols()) {
         if (protocol != QLatin1String(p.name))
@@ -168,7 +163,7 @@ std::optional<QString> parsedSignal(const QString &protocol, quint32 address, qu
             *error = signaltexts::parsedOutOfRange(protocol, address, command);
             return std::nullopt;
         }
-        return p.signal(address, command);
+        return p.code(address, command);
     }
     QStringList names;
     for (const ParsedProtocol &p : parsedProtocols())
@@ -236,8 +231,8 @@ SignalFile parseIrFile(const QString &text)
         if (!block)
             return;
         QString why;
-        if (const auto signal = blockSignal(*block, &why))
-            file.keys.append({block->name, *signal, block->line});
+        if (auto key = blockSignal(*block, &why))
+            file.keys.append(std::move(*key));
         else
             file.skipped << signaltexts::atSignal(block->line, block->name, why);
         block.reset();
@@ -279,7 +274,7 @@ std::optional<NamedSignal> parseDurationList(const QString &text, const QString 
     const QStringList tokens = body.split(separators, Qt::SkipEmptyParts);
 
     int carrier = kDefaultCarrierHz;
-    QStringList durations;
+    QStringList durations; // as written, without their signs
     for (int i = 0; i < tokens.size(); ++i) {
         QString token = tokens[i];
         const QString word = token.toLower().remove(QLatin1Char(':'));
@@ -302,10 +297,10 @@ std::optional<NamedSignal> parseDurationList(const QString &text, const QString 
     }
     if (durations.isEmpty())
         return fail(signaltexts::noDurations());
-    const QString signal = QStringLiteral("raw:%1:%2").arg(carrier).arg(durations.join(QLatin1Char(',')));
-    if (!sendable(signal, error))
+    auto signal = rawSignal(QString::number(carrier), durations, error);
+    if (!signal)
         return std::nullopt;
-    return NamedSignal{name, signal};
+    return NamedSignal{name, 0, std::move(*signal), std::nullopt};
 }
 
 std::optional<SignalFile> read(const QString &path, QString *error)

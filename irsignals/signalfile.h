@@ -1,5 +1,6 @@
 #pragma once
 
+#include "namedsignal.h"
 #include "protocol.h"
 
 #include <QList>
@@ -7,21 +8,6 @@
 #include <QStringList>
 
 #include <optional>
-
-// One key of a source remote: a name and the signal it sends, written as the
-// `send` control command takes it ("nec:0x04:0x08", "raw:38000:9000,4500,...").
-struct NamedSignal
-{
-    QString name;
-    QString signal;
-    int line = 0; // where the signal begins in its file
-
-    bool isRaw() const { return signal.startsWith(QLatin1String("raw:"), Qt::CaseInsensitive); }
-    friend bool operator==(const NamedSignal &x, const NamedSignal &y)
-    {
-        return x.name == y.name && x.signal == y.signal;
-    }
-};
 
 // The keys read from a file of signals, and the signals of it that were left
 // out, each as "line N: NAME: why".
@@ -40,8 +26,9 @@ struct SignalFile
 //   spaces, commas or line breaks, signs ignored; '#' starts a comment; an
 //   optional "frequency N" (or "carrier N") gives the carrier in Hz, 38000
 //   when absent. The whole file is one signal, named after the file.
-// Every signal is checked as `send` would read it, so a key that loads is a
-// key that sends.
+// Every signal is read once, into its carrier and durations and, for a parsed
+// block, its protocol code; it is checked as `send` would check its text, so
+// a key that loads is a key that sends.
 namespace signalfile {
 
 constexpr int kDefaultCarrierHz = 38000;
@@ -55,10 +42,10 @@ bool looksLikeIrFile(const QString &text);
 SignalFile parseIrFile(const QString &text);
 std::optional<NamedSignal> parseDurationList(const QString &text, const QString &name, QString *error);
 
-// The `send` text of a parsed block: the protocol name the .ir file uses and
-// the value of its address and command fields. Nothing, with the reason, for a protocol
-// or value that has no such text.
-std::optional<QString> parsedSignal(const QString &protocol, quint32 address, quint32 command, QString *error);
+// The protocol code of a parsed block: the protocol name the .ir file uses
+// and the value of its address and command fields. Nothing, with the reason,
+// for a protocol or value the codec cannot send.
+std::optional<ircodec::Code> parsedCode(const QString &protocol, quint32 address, quint32 command, QString *error);
 
 // The other way: the protocol name, address and command of a parsed block
 // that sends `code`; nothing when the .ir format has no name for it.

@@ -19,18 +19,15 @@ std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &optio
     const int colon = rest.indexOf(':');
     if (colon < 0)
         return fail(signaltexts::expectedRaw());
-    bool ok = false;
-    SignalSpec signal;
-    signal.carrierHz = rest.left(colon).toInt(&ok);
-    if (!ok || signal.carrierHz < 0 || signal.carrierHz > kMaxCarrierHz)
-        return fail(signaltexts::carrierOutOfRange(rest.left(colon), kMaxCarrierHz));
-    for (const QString &item : rest.mid(colon + 1).split(',')) {
-        const int us = item.toInt(&ok);
-        if (!ok || us <= 0 || us > kMaxDurationUs)
-            return fail(signaltexts::durationOutOfRange(item, kMaxDurationUs));
-        signal.durationsUs.push_back(us);
-    }
-    return signal;
+    auto signal = rawSignal(rest.left(colon), rest.mid(colon + 1).split(','), error);
+    if (!signal)
+        return std::nullopt;
+    return SignalSpec{signal->carrierHz, std::move(signal->durations), {}, std::nullopt};
+}
+
+QString hexField(quint32 value, int bytes)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2 * bytes, 16, QLatin1Char('0')).toUpper();
 }
 
 std::optional<quint32> fieldValue(const QString &text, quint32 max, const char *name, QString *error)
@@ -64,7 +61,7 @@ std::vector<SignalScheme> protocolSignalSchemes()
                      return std::nullopt;
                  const ircodec::Code code{p.id, *a, *b};
                  const ircodec::Signal s = ircodec::renderProtocol(code, *hold);
-                 SignalSpec parsedSignal{s.carrierHz, s.durations, {}};
+                 SignalSpec parsedSignal{s.carrierHz, s.durations, {}, code};
                  if (p.toggles)
                      parsedSignal.withToggle = [code, hold = *hold](bool toggle) {
                          return ircodec::renderProtocol(code, hold, toggle).durations;
@@ -88,6 +85,72 @@ std::optional<int> holdOption(const QStringList &options, QString *error)
         return std::nullopt;
     }
     return ms;
+}
+
+std::optional<ircodec::Signal> rawSignal(const QString &carrierHz, const QStringList &durationsUs, QString *error)
+{
+    bool ok = false;
+    ircodec::Signal signal;
+    signal.carrierHz = carrierHz.toInt(&ok);
+    if (!ok || signal.carrierHz < 0 || signal.carrierHz > kMaxCarrierHz) {
+        *error = signaltexts::carrierOutOfRange(carrierHz, kMaxCarrierHz);
+        return std::nullopt;
+    }
+    // No durations reads as "raw:FREQ_HZ:" does: one empty duration.
+    if (durationsUs.isEmpty()) {
+        *error = signaltexts::durationOutOfRange(QString(), kMaxDurationUs);
+        return std::nullopt;
+    }
+    signal.durations.reserve(std::size_t(durationsUs.size()));
+    for (const QString &item : durationsUs) {
+        const int us = item.toInt(&ok);
+        if (!ok || us <= 0 || us > kMaxDurationUs) {
+            *error = signaltexts::durationOutOfRange(item, kMaxDurationUs);
+            return std::nullopt;
+        }
+        signal.durations.push_back(us);
+    }
+    return signal;
+}
+
+std::optional<ircodec::Signal> rawSignal(int carrierHz, const ircodec::Durations &durationsUs, QString *error)
+{
+    if (carrierHz < 0 || carrierHz > kMaxCarrierHz) {
+        *error = signaltexts::carrierOutOfRange(QString::number(carrierHz), kMaxCarrierHz);
+        return std::nullopt;
+    }
+    if (durationsUs.empty()) {
+        *error = signaltexts::durationOutOfRange(QString(), kMaxDurationUs);
+        return std::nullopt;
+    }
+    for (int us : durationsUs) {
+        if (us <= 0 || us > kMaxDurationUs) {
+            *error = signaltexts::durationOutOfRange(QString::number(us), kMaxDurationUs);
+            return std::nullopt;
+        }
+    }
+    return ircodec::Signal{carrierHz, durationsUs};
+}
+
+QString sendText(const ircodec::Signal &signal)
+{
+    QStringList words;
+    words.reserve(qsizetype(signal.durations.size()));
+    for (int us : signal.durations)
+        words << QString::number(us);
+    return QStringLiteral("raw:%1:%2").arg(signal.carrierHz).arg(words.join(QLatin1Char(',')));
+}
+
+QString sendText(const ircodec::Code &code)
+{
+    const ircodec::ProtocolInfo *info = ircodec::protocolInfo(code.protocol);
+    return QStringLiteral("%1:%2:%3")
+        .arg(QLatin1String(info->key), hexField(code.a, info->aBytes), hexField(code.b, info->bBytes));
+}
+
+QString sendText(const NamedSignal &signal)
+{
+    return signal.code ? sendText(*signal.code) : sendText(signal.signal);
 }
 
 const std::vector<SignalScheme> &signalSchemes()

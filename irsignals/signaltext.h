@@ -1,5 +1,9 @@
 #pragma once
 
+#include "irsignal.h"
+#include "namedsignal.h"
+#include "protocol.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +26,8 @@ struct SignalSpec
     std::vector<int> durationsUs; // mark first, alternating, the toggle bit clear
     // For a protocol with a toggle bit: the press's durations with the bit given.
     std::function<std::vector<int>(bool toggle)> withToggle;
+    // The protocol code the text names; nothing for a raw signal.
+    std::optional<ircodec::Code> code;
 };
 
 // How a signal text is read: one row per scheme, the text before the first
@@ -43,3 +49,16 @@ std::optional<SignalSpec> parseSignal(const QStringList &args, QString *error);
 
 // "--hold MS" among the options; 0 when absent.
 std::optional<int> holdOption(const QStringList &options, QString *error);
+
+// A raw signal checked as "raw:FREQ_HZ:D1,D2,..." is: the carrier and the
+// durations as they were written (each refusal quotes the word it refuses),
+// or as numbers.
+std::optional<ircodec::Signal> rawSignal(const QString &carrierHz, const QStringList &durationsUs, QString *error);
+std::optional<ircodec::Signal> rawSignal(int carrierHz, const ircodec::Durations &durationsUs, QString *error);
+
+// A typed signal written as `send` takes it: "raw:38000:9000,4500,560", or
+// "nec:0x04:0x08" for a protocol code (its fields as wide as a key record
+// holds them). A named signal is written as its code when it has one.
+QString sendText(const ircodec::Signal &signal);
+QString sendText(const ircodec::Code &code);
+QString sendText(const NamedSignal &signal);

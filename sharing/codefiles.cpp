@@ -109,25 +109,7 @@ std::optional<ircodec::Signal> checkedSignal(int carrier, std::vector<int> durat
 {
     if (!durations.empty() && durations.size() % 2 == 0)
         durations.pop_back();
-    QStringList words;
-    for (int d : durations)
-        words << QString::number(d);
-    const auto parsed = parseSignal({QStringLiteral("raw:%1:%2").arg(carrier).arg(words.join(QLatin1Char(',')))}, why);
-    if (!parsed)
-        return std::nullopt;
-    return ircodec::Signal{parsed->carrierHz, parsed->durationsUs};
-}
-
-// "nec:0x04:0x08" as a protocol code.
-std::optional<ircodec::Code> codeOfSendText(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(':'));
-    const ircodec::ProtocolInfo *info = parts.size() == 3 ? ircodec::protocolByKey(parts[0].toStdString()) : nullptr;
-    bool aOk = false, bOk = false;
-    const quint32 a = info ? parts[1].toUInt(&aOk, 0) : 0, b = info ? parts[2].toUInt(&bOk, 0) : 0;
-    if (!aOk || !bOk)
-        return std::nullopt;
-    return ircodec::Code{info->id, a, b};
+    return rawSignal(carrier, durations, why);
 }
 
 std::optional<ReadResult> readIr(const QString &text, QString *error)
@@ -153,15 +135,14 @@ std::optional<ReadResult> readIr(const QString &text, QString *error)
         return std::nullopt;
     }
     ReadResult result{Format::Ir, {}};
-    for (const ::NamedSignal &key : file.keys) {
+    for (const NamedSignal &key : file.keys) {
         QString why;
-        const auto parsed = parseSignal({key.signal}, &why);
-        const auto signal = parsed ? checkedSignal(parsed->carrierHz, parsed->durationsUs, &why) : std::nullopt;
+        const auto signal = checkedSignal(key.signal.carrierHz, key.signal.durations, &why);
         if (!signal) {
             *error = signaltexts::atSignal(key.line, key.name, why);
             return std::nullopt;
         }
-        result.items.append({key.name, key.line, *signal, key.isRaw() ? std::nullopt : codeOfSendText(key.signal)});
+        result.items.append({key.name, key.line, *signal, key.code});
     }
     return result;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "irsignal.h"
-#include "protocol.h"
+#include "namedsignal.h"
 
 #include <QByteArray>
 #include <QList>
@@ -24,15 +24,6 @@ enum class Format { Ir, Lirc, Pronto };
 // "ir", "lirc", "pronto"; nothing for another name.
 std::optional<Format> formatByName(const QString &name);
 QString formatName(Format format);
-
-// One signal of a file.
-struct NamedSignal
-{
-    QString name;
-    int line = 0;                      // where it begins in the file (from 1)
-    ircodec::Signal signal;            // carrier and durations (µs, mark first)
-    std::optional<ircodec::Code> code; // the protocol code a parsed .ir block names
-};
 
 // Writing: a parsed block for a protocol code the .ir format can name, raw
 // data otherwise; lircd.conf and Pronto always hold the durations.

@@ -25,11 +25,11 @@ QString codeDescription(const ConvertedCode &code)
     return sharingtexts::rawBytes(code.data.size() / 2);
 }
 
-std::optional<QList<ConvertedCode>> convertAll(const QList<codefiles::NamedSignal> &items, CodeConverter &converter,
+std::optional<QList<ConvertedCode>> convertAll(const QList<NamedSignal> &items, CodeConverter &converter,
                                                QString *error)
 {
     QList<ConvertedCode> codes;
-    for (const codefiles::NamedSignal &s : items) {
+    for (const NamedSignal &s : items) {
         const auto code = splitConvertedText(convertSignal(converter, s.signal));
         if (!code) {
             *error = sharingtexts::signalNotStorable(s.line, s.name);
@@ -47,9 +47,9 @@ KeyChange writeChange(const RemoteKeys &keys, int index, const QString &source, 
 
 } // namespace
 
-std::optional<QList<codefiles::NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error)
+std::optional<QList<NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error)
 {
-    QList<codefiles::NamedSignal> items;
+    QList<NamedSignal> items;
     for (const LearnedKey &key : keys) {
         const auto signal = learnedkeys::signalOf(key, error);
         if (!signal)
@@ -77,7 +77,7 @@ RemoteKeys remoteKeys(const DeviceTables &tables)
     return keys;
 }
 
-std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &items, const DeviceTables &tables,
+std::optional<ImportPlan> planImportAll(const QList<NamedSignal> &items, const DeviceTables &tables,
                                         CodeConverter &converter, QString *error)
 {
     const auto codes = convertAll(items, converter, error);
@@ -106,9 +106,8 @@ std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &ite
     return plan;
 }
 
-std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &items, int signalIndex,
-                                           const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
-                                           QString *error)
+std::optional<ImportPlan> planImportSignal(const QList<NamedSignal> &items, int signalIndex, const QString &keyCode,
+                                           const DeviceTables &tables, CodeConverter &converter, QString *error)
 {
     const auto codes = convertAll(items, converter, error);
     if (!codes)
@@ -123,12 +122,12 @@ std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &
     return plan;
 }
 
-std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &items, const QString &signalName,
+std::optional<ImportPlan> planImportOne(const QList<NamedSignal> &items, const QString &signalName,
                                         const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
                                         QString *error)
 {
     QStringList names;
-    for (const codefiles::NamedSignal &s : items)
+    for (const NamedSignal &s : items)
         names << s.name;
     const namematch::Match m = namematch::match(signalName, names);
     if (m.kind != namematch::Match::Kind::Matched) {

@@ -24,7 +24,7 @@ namespace codetransfer {
 
 // The keys' signals as a file holds them, named after the keys' Paths.
 // Nothing, with the reason, when a key's code cannot be rendered.
-std::optional<QList<codefiles::NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error);
+std::optional<QList<NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error);
 
 // The converted text of a signal, converted as a capture of it would be:
 // its durations make the body of a pulse text, which the conversion library
@@ -59,14 +59,13 @@ RemoteKeys remoteKeys(const DeviceTables &tables);
 
 // Every signal of the file converted (a signal that cannot be converted
 // refuses the whole file, naming its line), then matched to a key by name.
-std::optional<ImportPlan> planImportAll(const QList<codefiles::NamedSignal> &items, const DeviceTables &tables,
+std::optional<ImportPlan> planImportAll(const QList<NamedSignal> &items, const DeviceTables &tables,
                                         CodeConverter &converter, QString *error);
 // Signal `signalIndex` of the file into the key with this code.
-std::optional<ImportPlan> planImportSignal(const QList<codefiles::NamedSignal> &items, int signalIndex,
-                                           const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
-                                           QString *error);
+std::optional<ImportPlan> planImportSignal(const QList<NamedSignal> &items, int signalIndex, const QString &keyCode,
+                                           const DeviceTables &tables, CodeConverter &converter, QString *error);
 // One signal, named as the matching rules say, into the key with this code.
-std::optional<ImportPlan> planImportOne(const QList<codefiles::NamedSignal> &items, const QString &signalName,
+std::optional<ImportPlan> planImportOne(const QList<NamedSignal> &items, const QString &signalName,
                                         const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,
                                         QString *error);
 

@@ -4,7 +4,6 @@
 #include "labelcheck.h"
 #include "protocol.h"
 #include "signalfile.h"
-#include "signaltext.h"
 
 #include <QFile>
 
@@ -17,15 +16,9 @@ SignalTable readIrFile(const QString &path, const QString &text)
     const SignalFile file = signalfile::parseIrFile(text);
     table.skipped = file.skipped;
     for (const NamedSignal &key : file.keys) {
-        QString why;
-        const auto parsedSignal = parseSignal({key.signal}, &why);
-        if (!parsedSignal) {
-            table.skipped << QStringLiteral("line %1: %2: %3").arg(key.line).arg(key.name, why);
-            continue;
-        }
-        SignalRow row{key.name.toUtf8(), {}, parsedSignal->carrierHz, parsedSignal->durationsUs, {}, {}};
+        SignalRow row{key.name.toUtf8(), {}, key.signal.carrierHz, key.signal.durations, {}, {}};
         if (!key.isRaw()) {
-            const auto code = ircodec::decodeProtocol(parsedSignal->durationsUs);
+            const auto code = ircodec::decodeProtocol(key.signal.durations);
             if (!code) {
                 table.skipped << QStringLiteral("line %1: %2: its rendered signal decodes as no code")
                                      .arg(key.line)

@@ -1,6 +1,7 @@
 #include "signalplotwidget.h"
 
 #include "keytutortexts.h"
+#include "plotmarks.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,10 +17,10 @@ constexpr int kMinTickPx = 70;
 // One wheel notch zooms by this factor.
 constexpr double kZoomPerNotch = 1.25;
 
-const QColor kBackground(0x1E, 0x23, 0x2A);
-const QColor kMark(0x5F, 0xD3, 0x8D);
-const QColor kAxis(0x8A, 0x93, 0xA0);
-const QColor kGrid(0x33, 0x3A, 0x44);
+const QColor kBackground(plotmarks::kBackground);
+const QColor kMark(plotmarks::kMark);
+const QColor kAxis(plotmarks::kAxis);
+const QColor kGrid(plotmarks::kGrid);
 
 } // namespace
 

@@ -270,10 +270,16 @@ private slots:
         view.zoom(4, 0.5); // 2.5 ms around 5 ms
         QCOMPARE(view.startUs(), 3750.0);
         QCOMPARE(view.spanUs(), 2500.0);
+        // A mark begun before the view starts at its left edge.
+        QCOMPARE(view.bars(100), (std::vector<PlotView::Bar>{{0, 10}}));
         view.pan(-10); // stops at the start
         QCOMPARE(view.startUs(), 0.0);
+        // A mark that runs on past the view ends at its right edge.
+        QCOMPARE(view.bars(100), (std::vector<PlotView::Bar>{{0, 40}, {80, 100}}));
         view.pan(100); // and at the end
         QCOMPARE(view.startUs(), 7500.0);
+        // Only the last space is in view.
+        QCOMPARE(view.bars(100), std::vector<PlotView::Bar>{});
         view.zoom(1000, 0); // no closer than kMinSpanUs
         QCOMPARE(view.spanUs(), PlotView::kMinSpanUs);
         view.zoom(0.0001, 0.5); // no wider than the signal

@@ -387,11 +387,9 @@ private slots:
         const auto fields = signalfile::parsedFields(code);
         QVERIFY(fields);
         QString error;
-        const auto signal = signalfile::parsedSignal(fields->protocol, fields->address, fields->command, &error);
-        QVERIFY2(signal, qPrintable(error));
-        const auto parsedSignal = parseSignal({*signal}, &error);
-        QVERIFY2(parsedSignal, qPrintable(error));
-        QCOMPARE(ircodec::decodeProtocol(parsedSignal->durationsUs), std::optional(code));
+        const auto parsed = signalfile::parsedCode(fields->protocol, fields->address, fields->command, &error);
+        QVERIFY2(parsed, qPrintable(error));
+        QCOMPARE(ircodec::decodeProtocol(ircodec::renderProtocol(*parsed).durations), std::optional(code));
     }
 
     // Real signals (CC0 rows of the shared captures): a parsed signal comes
@@ -406,7 +404,7 @@ private slots:
         CodecConverter converter;
         const codetransfer::RemoteKeys keys = codetransfer::remoteKeys(desk.tables);
         int k = 0;
-        for (const codefiles::NamedSignal &s : read->items) {
+        for (const NamedSignal &s : read->items) {
             const QByteArray keyCode = keys.codes[k++];
             const auto plan = codetransfer::planImportOne(read->items, s.name, QString::fromLatin1(keyCode),
                                                           desk.tables, converter, &error);
@@ -444,6 +442,18 @@ private slots:
             << QByteArray("Filetype: IR signals file\nVersion: 1\nname: B\ntype: parsed\nprotocol: Pioneer\n"
                           "address: A5 00 00 00\ncommand: 8B 00 00 00\n")
             << "line 3: B: protocol 'Pioneer' cannot be sent";
+        // A duration is quoted as the file writes it.
+        QTest::newRow("ir zero duration")
+            << QByteArray("Filetype: IR signals file\nVersion: 1\nname: A\ntype: raw\nfrequency: 38000\n"
+                          "data: 560 +0 560\n")
+            << "line 3: A: duration '+0' is not a number of microseconds from 1 to 1000000";
+        QTest::newRow("lirc name without durations")
+            << QByteArray("begin remote\n begin raw_codes\n name A\n name B\n 560\n end raw_codes\nend remote\n")
+            << "line 3: A: duration '' is not a number of microseconds from 1 to 1000000";
+        QTest::newRow("lirc carrier out of range")
+            << QByteArray("begin remote\n frequency 900000\n begin raw_codes\n name A\n 560\n end raw_codes\n"
+                          "end remote\n")
+            << "line 4: A: carrier '900000' is not a frequency in Hz from 0 to 500000";
         QTest::newRow("lirc codes") << QByteArray("begin remote\n name X\n begin codes\n")
                                     << "line 3: only remotes with raw_codes";
         QTest::newRow("lirc truncated") << QByteArray("begin remote\n begin raw_codes\n name A\n 9000 4500 560\n")
@@ -511,8 +521,8 @@ private slots:
     {
         Desk desk;
         desk.link.failWritesAt(kAllocationAddress);
-        codefiles::NamedSignal raw{QStringLiteral("TV/VOL+"), 1, {38000, rawSignal(1)}, std::nullopt};
-        codefiles::NamedSignal nec{QStringLiteral("TV/MUTE"), 2, {38000, necSignal(4, 8)}, std::nullopt};
+        NamedSignal raw{QStringLiteral("TV/VOL+"), 1, {38000, rawSignal(1)}, std::nullopt};
+        NamedSignal nec{QStringLiteral("TV/MUTE"), 2, {38000, necSignal(4, 8)}, std::nullopt};
         CodecConverter converter;
         QString error;
         const auto plan = codetransfer::planImportAll({raw, nec}, desk.tables, converter, &error);

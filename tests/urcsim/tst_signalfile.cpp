@@ -3,6 +3,7 @@
 #include "labelcheck.h"
 #include "panelplacement.h"
 #include "panelsender.h"
+#include "plotmarks.h"
 #include "protocol.h"
 #include "signalfile.h"
 #include "signaltext.h"
@@ -18,13 +19,23 @@ QString render(const SignalFile &file)
 {
     QStringList lines;
     for (const NamedSignal &key : file.keys)
-        lines << key.name + QLatin1String(" = ") + key.signal;
+        lines << key.name + QLatin1String(" = ") + sendText(key);
     for (const QString &why : file.skipped)
         lines << QLatin1String("skipped ") + why;
     return lines.join(QLatin1Char('\n'));
 }
 
-QString render(const std::vector<timingplot::Span> &spans)
+// A key as the front panel would have it from a `send` text.
+NamedSignal keyOf(const QString &text)
+{
+    QString error;
+    const auto spec = parseSignal({text}, &error);
+    if (!spec)
+        qFatal("%s", qPrintable(error));
+    return {QStringLiteral("k"), 0, {spec->carrierHz, spec->durationsUs}, spec->code};
+}
+
+QString render(const std::vector<plotmarks::Columns> &spans)
 {
     QStringList parts;
     for (const auto &s : spans)
@@ -56,7 +67,7 @@ private slots:
     void placement();
 };
 
-// Raw blocks load as `send` texts; bad blocks are left out with their line
+// Raw blocks load as raw signals, parsed blocks as protocol codes; bad blocks are left out with their line
 // and reason and do not stop the rest.
 void TestSignalFile::irFile()
 {
@@ -151,8 +162,9 @@ void TestSignalFile::parsedKaseikyoSends()
                                                                    "address: 80 02 20 00\ncommand: 90 01 00 00\n"));
     QCOMPARE(render(file), QStringLiteral("0 = kaseikyo-xor:0x00802002:0x19"));
     QString error;
-    const auto sent = parseSignal({file.keys.first().signal}, &error);
+    const auto sent = parseSignal({sendText(file.keys.first())}, &error);
     QVERIFY2(sent, qPrintable(error));
+    QCOMPARE(sent->durationsUs, file.keys.first().signal.durations);
     const auto code = ircodec::decodeProtocol(sent->durationsUs);
     QVERIFY(code);
     QCOMPARE(QString::fromStdString(ircodec::codeText(*code)), QStringLiteral("Panasonic M=2 N=32 D=128 S=0 F=25"));
@@ -203,8 +215,8 @@ void TestSignalFile::parsedFields()
     QFETCH(quint32, command);
     QFETCH(QString, expected);
     QString error;
-    const auto signal = signalfile::parsedSignal(protocol, address, command, &error);
-    QCOMPARE(signal ? *signal : QLatin1String("error: ") + error, expected);
+    const auto code = signalfile::parsedCode(protocol, address, command, &error);
+    QCOMPARE(code ? sendText(*code) : QLatin1String("error: ") + error, expected);
 }
 
 void TestSignalFile::durationList_data()
@@ -240,7 +252,7 @@ void TestSignalFile::durationList()
     QFETCH(QString, expected);
     QString error;
     const auto key = signalfile::parseDurationList(text, QStringLiteral("k"), &error);
-    QCOMPARE(key ? key->signal : QLatin1String("error: ") + error, expected);
+    QCOMPARE(key ? sendText(*key) : QLatin1String("error: ") + error, expected);
 }
 
 // A file is read as an .ir file or a list by its content, whatever its name;
@@ -295,7 +307,7 @@ void TestSignalFile::sendWords()
     QFETCH(QString, signal);
     QFETCH(int, holdMs);
     QFETCH(QString, expected);
-    QCOMPARE(panelsender::sendWords({QStringLiteral("k"), signal}, holdMs).join(QLatin1Char(' ')), expected);
+    QCOMPARE(panelsender::sendWords(keyOf(signal), holdMs).join(QLatin1Char(' ')), expected);
 }
 
 void TestSignalFile::markSpans_data()
@@ -317,7 +329,7 @@ void TestSignalFile::markSpans()
     QFETCH(std::vector<int>, durations);
     QFETCH(int, width);
     QFETCH(QString, expected);
-    QCOMPARE(render(timingplot::markSpans(durations, width)), expected);
+    QCOMPARE(render(plotmarks::markColumns(durations, width)), expected);
 }
 
 void TestSignalFile::summary()

@@ -3,6 +3,7 @@
 #include "ownkeys.h"
 #include "panelplacement.h"
 #include "signalplot.h"
+#include "signaltext.h"
 #include "timingplot.h"
 #include "urcsimtexts.h"
 #include "virtualremote.h"
@@ -143,8 +144,8 @@ QString lightStyle(bool lit)
 QString keyToolTip(const NamedSignal &key)
 {
     if (key.isRaw())
-        return urcsimtext::rawKeyToolTip(key.signal.count(QLatin1Char(',')) + 1);
-    return urcsimtext::protocolKeyToolTip(key.signal);
+        return urcsimtext::rawKeyToolTip(qsizetype(key.signal.durations.size()));
+    return urcsimtext::protocolKeyToolTip(sendText(*key.code));
 }
 
 } // namespace

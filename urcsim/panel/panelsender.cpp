@@ -23,8 +23,8 @@ QString sentence(const QString &text)
 QStringList sendWords(const NamedSignal &key, int holdMs)
 {
     if (key.isRaw())
-        return {key.signal};
-    return {key.signal, QStringLiteral("--hold"), QString::number(std::clamp(holdMs, 0, kMaxHoldMs))};
+        return {sendText(key.signal)};
+    return {sendText(*key.code), QStringLiteral("--hold"), QString::number(std::clamp(holdMs, 0, kMaxHoldMs))};
 }
 
 Outcome press(VirtualRemote &core, const NamedSignal &key, int holdMs)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "signalfile.h"
+#include "namedsignal.h"
 #include "signaltext.h"
 
 #include <QString>
@@ -22,9 +22,9 @@ struct Outcome
     std::optional<SignalSpec> emitted; // the signal the source remote sent (with its toggle), if it could send one
 };
 
-// The words after `send` for a press of `holdMs`, at most kMaxHoldMs. Protocol
-// keys repeat their frames while held; a raw signal is one recorded press and
-// goes out as it is.
+// The words after `send` for a press of `holdMs`, at most kMaxHoldMs, written
+// from the key's signal. Protocol keys repeat their frames while held; a raw
+// signal is one recorded press and goes out as it is.
 QStringList sendWords(const NamedSignal &key, int holdMs);
 
 Outcome press(VirtualRemote &core, const NamedSignal &key, int holdMs);

@@ -1,6 +1,6 @@
 #include "signalplot.h"
 
-#include "timingplot.h"
+#include "plotmarks.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -8,9 +8,6 @@
 namespace {
 
 constexpr int kPad = 4;
-const QColor kBackground(0x1E, 0x23, 0x2A);
-const QColor kTrace(0x5F, 0xD3, 0x8D);
-const QColor kAxis(0x4A, 0x52, 0x5E);
 
 } // namespace
 
@@ -35,18 +32,18 @@ QSize SignalPlot::sizeHint() const
 void SignalPlot::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBackground);
+    painter.fillRect(rect(), QColor(plotmarks::kBackground));
     const QRect area = rect().adjusted(kPad, kPad, -kPad, -kPad);
     const int low = area.bottom();
     const int high = area.top();
-    painter.setPen(kAxis);
+    painter.setPen(QColor(plotmarks::kBaseline));
     painter.drawLine(area.left(), low, area.right(), low);
     if (m_durations.empty())
         return;
 
     QPainterPath trace;
     trace.moveTo(area.left(), low);
-    for (const timingplot::Span &span : timingplot::markSpans(m_durations, area.width())) {
+    for (const plotmarks::Columns &span : plotmarks::markColumns(m_durations, area.width())) {
         const int from = area.left() + span.from;
         const int to = area.left() + span.to;
         trace.lineTo(from, low);
@@ -55,6 +52,6 @@ void SignalPlot::paintEvent(QPaintEvent *)
         trace.lineTo(to, low);
     }
     trace.lineTo(area.right(), low);
-    painter.setPen(QPen(kTrace, 1));
+    painter.setPen(QPen(QColor(plotmarks::kMark), 1));
     painter.drawPath(trace);
 }

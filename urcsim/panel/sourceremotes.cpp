@@ -1,5 +1,7 @@
 #include "sourceremotes.h"
 
+#include "protocol.h"
+
 #include <QFile>
 
 namespace {
@@ -10,15 +12,14 @@ struct KeyRow
     quint32 command;
 };
 
-// Keys of one protocol remote: its fields are written as `send` takes them.
-QList<NamedSignal> protocolKeys(const char *protocol, const QString &address, std::initializer_list<KeyRow> rows)
+// Keys of one protocol remote: one address, a command per key.
+QList<NamedSignal> protocolKeys(ircodec::ProtocolId protocol, quint32 address, std::initializer_list<KeyRow> rows)
 {
     QList<NamedSignal> keys;
-    for (const KeyRow &row : rows)
-        keys.append({QLatin1String(row.name),
-                     QStringLiteral("%1:%2:0x%3")
-                         .arg(QLatin1String(protocol), address,
-                              QString::number(row.command, 16).toUpper().rightJustified(2, QLatin1Char('0')))});
+    for (const KeyRow &row : rows) {
+        const ircodec::Code code{protocol, address, row.command};
+        keys.append({QLatin1String(row.name), 0, ircodec::renderProtocol(code), code});
+    }
     return keys;
 }
 
@@ -39,7 +40,7 @@ const QList<SourceRemote> &builtInRemotes()
 {
     static const QList<SourceRemote> remotes = {
         {QStringLiteral("TV (NEC)"),
-         protocolKeys("nec", QStringLiteral("0x04"),
+         protocolKeys(ircodec::ProtocolId::Nec, 0x04,
                       {{"POWER", 0x08},
                        {"AV/TV", 0x0B},
                        {"MUTE", 0x09},
@@ -60,7 +61,7 @@ const QList<SourceRemote> &builtInRemotes()
                        {"9", 0x19},
                        {"0", 0x10}})},
         {QStringLiteral("Amplifier (RC5)"),
-         protocolKeys("rc5", QStringLiteral("0x10"),
+         protocolKeys(ircodec::ProtocolId::Rc5, 0x10,
                       {{"POWER", 0x0C},
                        {"MUTE", 0x0D},
                        {"VOL+", 0x10},
@@ -71,7 +72,7 @@ const QList<SourceRemote> &builtInRemotes()
                        {"BASS+", 0x16},
                        {"BASS-", 0x17}})},
         {QStringLiteral("DVD player (Sony)"),
-         protocolKeys("sirc20", QStringLiteral("0x491A"),
+         protocolKeys(ircodec::ProtocolId::Sirc20, 0x491A,
                       {{"POWER", 0x15},
                        {"OPEN", 0x16},
                        {"PLAY", 0x1A},
@@ -84,7 +85,7 @@ const QList<SourceRemote> &builtInRemotes()
                        {"MENU", 0x1B},
                        {"TITLE", 0x2A}})},
         {QStringLiteral("Cable box (RC6)"),
-         protocolKeys("rc6", QStringLiteral("0x27"),
+         protocolKeys(ircodec::ProtocolId::Rc6, 0x27,
                       {{"POWER", 0x0C},
                        {"GUIDE", 0xCC},
                        {"OK", 0x5C},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "remoteformat.h"
+
 #include <QtGlobal>
 
 // The virtual remote's 64 KiB memory, as the factory lays it out.
@@ -70,27 +72,28 @@ constexpr int kDescKeyCodeList = 32;
 constexpr quint32 kKeyCodeListAddress = kDescriptorAddress + kDescKeyCodeList;
 constexpr int kKeyCount = 70;
 constexpr quint32 kKeyTableAddress = 0x1100;
-constexpr int kKeyRecordSize = 22;
+constexpr int kKeyRecordSize = remoteformat::kKeyRecordBytes;
 constexpr quint32 kKnownCodesAddress = 0x1800;
-constexpr int kKnownCodeEntrySize = 6;
+constexpr int kKnownCodeEntrySize = remoteformat::kKnownCodeEntryBytes;
 constexpr int kMaxKnownCodes = 159;
 constexpr quint32 kAllocationAddress = 0x1C00;
 constexpr int kDirectorySlotCount = 80;
-constexpr int kDirectorySlotSize = 6;
+constexpr int kDirectorySlotSize = remoteformat::kDirectorySlotBytes;
 constexpr quint32 kCustomAreaAddress = 0x2000;
 constexpr int kCustomBlockCount = 4096;
-constexpr int kBlockSize = 8;
+constexpr int kBlockSize = remoteformat::kBlockBytes;
 constexpr int kBitmapBytes = (kCustomBlockCount + 7) / 8;
 
 // The largest allocation area the handshake's read takes in.
 constexpr int kMaxAllocationAreaBytes = 1023;
 
-// The key record's flag byte and the custom-area mark of byte 2.
-constexpr quint8 kFlagHoldsCode = 0x80;
-constexpr quint8 kFlagLearned = 0x40;
-constexpr quint8 kFlagNotCode = 0x20;
-constexpr quint8 kCustomCodeMark = 0x80;
-constexpr quint8 kSlotInUse = 0x80;
+// The key record's flag byte, the custom-area mark of byte 2 and the
+// directory slot's in-use bit.
+using remoteformat::kCustomCodeMark;
+using remoteformat::kFlagHoldsCode;
+using remoteformat::kFlagLearned;
+using remoteformat::kFlagNotCode;
+using remoteformat::kSlotInUse;
 
 // Key code i: high digit i / 8, low digit i % 8 (00-07, 10-17 ... 80-85).
 constexpr quint8 keyCode(int index)
