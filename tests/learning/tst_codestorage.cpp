@@ -1,6 +1,6 @@
 #include "codestorage.h"
 #include "converter.h"
-#include "emission.h"
+#include "emitted.h"
 #include "factorylayout.h"
 #include "keystatuslist.h"
 #include "tablesfixture.h"
@@ -50,12 +50,7 @@ QByteArray rawText(const ircodec::Durations &d)
     return QByteArray::fromStdString(ircodec::convertDurations(d));
 }
 
-// What the remote emits for a key, and what the text it was taught renders as.
-QString emitted(const FakeRemote &link, quint8 keyCode)
-{
-    const auto emission = emission::renderKey(link.core.memory(), keyCode);
-    return emission.signal ? keysignal::signalText(*emission.signal) : emission.error;
-}
+// What the text a key was taught renders as.
 QString rendered(const QByteArray &text)
 {
     const auto code = splitConvertedText(text);
@@ -383,8 +378,8 @@ private slots:
         const LearnOutcome b = storage.learn(u"04", second);
         QCOMPARE(a.status, Status::Stored);
         QCOMPARE(b.status, Status::Stored);
-        QCOMPARE(emitted(link, 0x03), rendered(first));
-        QCOMPARE(emitted(link, 0x04), rendered(second));
+        QCOMPARE(emitted(link.core, 0x03), rendered(first));
+        QCOMPARE(emitted(link.core, 0x04), rendered(second));
         QVERIFY(a.newlyStored && b.newlyStored);
         const QByteArray steppedId = hextext::upper(*hextext::value(first.left(6)) + 1, 6);
         QCOMPARE(b.recordText.mid(6, 6), steppedId);
@@ -400,8 +395,8 @@ private slots:
         QCOMPARE(again.recordText, b.recordText);
         QCOMPARE(firstAgain.recordText, a.recordText);
         QCOMPARE(tables->customDirectory, directory);
-        QCOMPARE(emitted(link, 0x05), rendered(second));
-        QCOMPARE(emitted(link, 0x06), rendered(first));
+        QCOMPARE(emitted(link.core, 0x05), rendered(second));
+        QCOMPARE(emitted(link.core, 0x06), rendered(first));
         QCOMPARE(describeTables(*tables), freshTables(link));
     }
 
