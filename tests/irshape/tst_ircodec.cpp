@@ -87,7 +87,8 @@ QString rawMismatch(const Durations &source, const Durations &emitted)
     return {};
 }
 
-// The capture collection: KT_IRDATA_DIR from the environment, else beside the project.
+// The development captures, not part of the repository: KT_IRDATA_DIR from
+// the environment, else ../shared/irdata beside it.
 QString irdataDir()
 {
     const QString fromEnvironment = qEnvironmentVariable("KT_IRDATA_DIR");
@@ -307,7 +308,7 @@ private slots:
     {
         const QString path = irdataDir() + "/raw_signals_dev.tsv";
         if (!QFile::exists(path))
-            QSKIP("no capture collection beside the project");
+            QSKIP("needs the development captures in ../shared/irdata (or KT_IRDATA_DIR)");
         int labelled = 0, agree = 0;
         QStringList misses;
         for (const Row &r : readRows(path)) {

@@ -389,7 +389,7 @@ private slots:
         QCOMPARE(ircodec::decodeProtocol(parsedSignal->durationsUs), std::optional(code));
     }
 
-    // Real signals (CC0 rows of the shared captures): a parsed signal comes
+    // Real signals licensed CC0 (cc0_signals.ir): a parsed signal comes
     // back out of its key as the same protocol and fields, a raw one as its
     // durations.
     void importsRealIrFile()
