@@ -7,7 +7,7 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 bin="${1:-$here/build/bin}"
 data="${2:-${KT_IRDATA_DIR:-$here/../shared/irdata}/raw_signals_dev.tsv}"
 [ -x "$bin/irtool" ] || { echo "no $bin/irtool: build first" >&2; exit 2; }
-[ -f "$data" ] || { echo "no $data" >&2; exit 2; }
+[ -f "$data" ] || { echo "no development captures at $data: give the file or set KT_IRDATA_DIR" >&2; exit 2; }
 
 out="$(mktemp)"
 trap 'rm -f "$out"' EXIT

@@ -31,7 +31,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ "$pairs" -ge 1 ] 2>/dev/null || { echo "--pairs needs a whole number" >&2; exit 64; }
-[ -f "$data" ] || { echo "no dev captures at $data (give --data)" >&2; exit 2; }
+[ -f "$data" ] || { echo "no development captures at $data: give --data or set KT_IRDATA_DIR" >&2; exit 2; }
 command -v Xvfb >/dev/null || { echo "Xvfb is missing: run scripts/setup.sh" >&2; exit 2; }
 
 [ -f "$build/CMakeCache.txt" ] || cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

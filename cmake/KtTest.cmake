@@ -1,6 +1,8 @@
 # kt_add_test(NAME SOURCES a.cpp b.cpp LIBS lib1 lib2 [ENV VAR=VALUE ...] [TIMEOUT seconds])
 # One QtTest executable per module, run by ctest on the offscreen platform
 # with a 1280 x 800 screen, and with per-user folders kept out of $HOME.
+# KT_IRDATA_DIR: the development captures, which are not in the repository;
+# a test that needs them skips, saying so, where they are missing.
 set(KT_TEST_SCREEN ${CMAKE_CURRENT_LIST_DIR}/offscreen-1280x800.json)
 
 function(kt_add_test name)

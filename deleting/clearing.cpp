@@ -1,5 +1,6 @@
 #include "clearing.h"
 
+#include "deletinglog.h"
 #include "devicelink.h"
 #include "hextext.h"
 #include "keystatuslist.h"
@@ -31,8 +32,10 @@ QString Clearing::message(Result result)
 
 Clearing::Result Clearing::clearKey(QStringView keyCode)
 {
-    if (keystatus::KeyStateOf(m_tables.keyStatusList, keyCode) != KeyState::Learned)
+    if (keystatus::KeyStateOf(m_tables.keyStatusList, keyCode) != KeyState::Learned) {
+        qCDebug(lcDeleting, "key %s: not learned, nothing cleared", qUtf8Printable(keyCode.toString()));
         return Result::NotLearned;
+    }
     const auto index = keystatus::KeyEntryIndex(m_tables.keyStatusList, keyCode);
     return index && clearRecord(*index) ? Result::Cleared : Result::WriteFailed;
 }
@@ -44,8 +47,11 @@ bool Clearing::clearRecord(int index)
         return false;
     const auto address = hextext::splitAddress(map.keyTableAddress
                                                + quint32(devicemap::kKeyRecordBytes) * quint32(index));
-    if (!address || !m_link.writedatav20(m_tables.memorySelector, address->high, address->low, "00"))
+    if (!address || !m_link.writedatav20(m_tables.memorySelector, address->high, address->low, "00")) {
+        qCWarning(lcDeleting, "key record %d: clearing refused", index);
         return false;
+    }
+    qCDebug(lcDeleting, "key record %d: cleared", index);
     keystatus::SetKeyState(m_tables.keyStatusList, index, KeyState::Empty);
     // An empty record refers to no stored code any more.
     if (index < m_tables.recordStoredIds.size())
@@ -61,5 +67,7 @@ Clearing::AllResult Clearing::clearAllLearned()
             continue;
         (clearRecord(i) ? result.cleared : result.failed).append(i);
     }
+    qCDebug(lcDeleting, "all learned keys: %lld cleared, %lld failed", qlonglong(result.cleared.size()),
+            qlonglong(result.failed.size()));
     return result;
 }

@@ -1,6 +1,7 @@
 #include "handshake.h"
 
 #include "devicelink.h"
+#include "devicelog.h"
 #include "hextext.h"
 #include "keytutortexts.h"
 #include "prompts.h"
@@ -17,6 +18,7 @@ constexpr int kModelFirstChar = 70;
 HandshakeOutcome &fail(HandshakeOutcome &outcome, Prompts &prompts, const QString &message)
 {
     outcome.result = Result::StartupFailed;
+    qCDebug(lcDevice, "handshake: start-up fails: %s", qUtf8Printable(message));
     prompts.information(message);
     return outcome;
 }
@@ -24,6 +26,7 @@ HandshakeOutcome &fail(HandshakeOutcome &outcome, Prompts &prompts, const QStrin
 HandshakeOutcome &stop(HandshakeOutcome &outcome, Prompts &prompts, const QString &error)
 {
     outcome.result = Result::Stopped;
+    qCDebug(lcDevice, "handshake: stopped: %s", qUtf8Printable(error));
     prompts.errorReport(error);
     return outcome;
 }
@@ -32,6 +35,7 @@ HandshakeOutcome &stop(HandshakeOutcome &outcome, Prompts &prompts, const QStrin
 HandshakeOutcome &lost(HandshakeOutcome &outcome, Prompts &prompts)
 {
     outcome.result = Result::Stopped;
+    qCDebug(lcDevice, "handshake: stopped: the remote no longer answers");
     prompts.information(keytutortext::noUrc());
     return outcome;
 }
@@ -44,15 +48,19 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
     HandshakeOutcome outcome;
 
     while (!link.link_state()) {
+        qCDebug(lcDevice, "handshake: no link, asking to retry");
         if (!prompts.retryLink(keytutortext::noUrc())) {
+            qCDebug(lcDevice, "handshake: start-up fails: no link, retry cancelled");
             outcome.result = Result::StartupFailed;
             return outcome;
         }
     }
+    qCDebug(lcDevice, "handshake: link up");
     if (linkFound)
         linkFound();
 
     const QByteArray version = link.ReadVersion(devicemap::kVersionBuffer).value_or(QByteArray());
+    qCDebug(lcDevice, "handshake: library version '%s'", version.left(4).constData());
     if (version.left(4).compare(kLibraryVersion, Qt::CaseInsensitive) != 0)
         return fail(outcome, prompts, keytutortext::unsupportedVersion());
 
@@ -65,6 +73,8 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
     outcome.gjbbCaption = QString::fromLatin1(kSystemVersionCaption);
 
     const QByteArray model = info.mid(kModelFirstChar, 4);
+    qCDebug(lcDevice, "handshake: model '%s', firmware '%s'", model.constData(),
+            info.mid(2 * kVersionByte1, 4).constData());
     if (model == kOldFirmwareModel)
         return fail(outcome, prompts, keytutortext::oldFirmware());
     if (model != kAcceptedModel)
@@ -97,5 +107,8 @@ HandshakeOutcome runHandshake(DeviceLink &link, Prompts &prompts, const std::fun
         return stop(outcome, prompts, error);
 
     outcome.result = Result::Complete;
+    qCDebug(lcDevice, "handshake: complete: %d key records, %d directory slots, %d custom blocks",
+            int(outcome.tables.deviceMap.keyRecordCount), int(outcome.tables.deviceMap.directorySlotCount),
+            int(outcome.tables.deviceMap.customBlockCount));
     return outcome;
 }

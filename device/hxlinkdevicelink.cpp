@@ -1,5 +1,6 @@
 #include "hxlinkdevicelink.h"
 
+#include "devicelog.h"
 #include "hxlink.h"
 
 namespace {
@@ -66,10 +67,15 @@ std::optional<QByteArray> HxlinkDeviceLink::readdatav20(int bufferSize, int coun
 bool HxlinkDeviceLink::writedatav20(QByteArrayView selector, QByteArrayView high, QByteArrayView low,
                                     QByteArrayView data)
 {
-    if (!passable({selector, high, low, data}))
+    if (!passable({selector, high, low, data})) {
+        qCDebug(lcDevice, "write: not passed on, a zero byte in its text");
         return false;
-    return ::writedatav20(text(selector).constData(), text(high).constData(), text(low).constData(),
-                          text(data).constData());
+    }
+    const bool written = ::writedatav20(text(selector).constData(), text(high).constData(), text(low).constData(),
+                                        text(data).constData());
+    qCDebug(lcDevice, "write %s%s, %lld bytes: %s", text(high).constData(), text(low).constData(),
+            qlonglong(data.size() / 2), written ? "done" : "refused");
+    return written;
 }
 
 std::optional<QByteArray> HxlinkDeviceLink::RBasicInfo(int bufferSize)

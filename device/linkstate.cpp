@@ -1,6 +1,7 @@
 #include "linkstate.h"
 
 #include "devicelink.h"
+#include "devicelog.h"
 #include "keytutortexts.h"
 #include "prompts.h"
 #include "threadhandover.h"
@@ -26,6 +27,27 @@ struct linkstate::Exchange
     quint64 question = 0;       // serial of the prompt being waited for
     std::optional<bool> answer; // its answer, once given
 };
+
+namespace {
+
+const char *endReasonName(linkstate::EndReason reason)
+{
+    switch (reason) {
+    case linkstate::EndReason::None:
+        break;
+    case linkstate::EndReason::Stopped:
+        return "stop request";
+    case linkstate::EndReason::OtherRemote:
+        return "another remote after the link came back";
+    case linkstate::EndReason::UserClosed:
+        return "link lost, closed by the user";
+    case linkstate::EndReason::NoIdentity:
+        return "link lost, no identity read at start-up";
+    }
+    return "none";
+}
+
+} // namespace
 
 linkstate::linkstate(DeviceLink &link, Prompts &prompts, QObject *promptContext, const QByteArray &deviceIdentity,
                      QObject *parent)
@@ -63,20 +85,27 @@ void linkstate::run()
 {
     threadhandover::acquire(this);
     m_endReason.store(monitor());
+    qCDebug(lcDevice, "link monitor: ended: %s", endReasonName(m_endReason.load()));
     threadhandover::release(this);
 }
 
 linkstate::EndReason linkstate::monitor()
 {
     bool reconnect = false;
+    std::optional<bool> seen; // the link as the last pass saw it
     while (!stopRequested()) {
         bool lost = false;
-        if (m_link.link_state()) {
+        const bool linked = m_link.link_state();
+        if (linked != seen)
+            qCDebug(lcDevice, "link monitor: link %s", linked ? "up" : "down");
+        seen = linked;
+        if (linked) {
             emit usbStateChanged(keytutortext::usbConnected());
             if (reconnect) {
                 const QByteArray info = m_link.RBasicInfo(kBasicInfoSize).value_or(QByteArray());
                 if (info.left(kIdentityLength) != m_identity)
                     return EndReason::OtherRemote;
+                qCDebug(lcDevice, "link monitor: the same remote is back");
             }
         } else {
             lost = true;
@@ -92,10 +121,12 @@ linkstate::EndReason linkstate::monitor()
             const std::optional<bool> retry = ask(true);
             if (!retry)
                 return EndReason::Stopped;
+            qCDebug(lcDevice, "link monitor: answered %s", *retry ? "Retry" : "Cancel");
             if (!*retry) {
                 const std::optional<bool> close = ask(false);
                 if (!close)
                     return EndReason::Stopped;
+                qCDebug(lcDevice, "link monitor: answered %s", *close ? "OK, closing" : "Cancel, going on");
                 if (*close)
                     return EndReason::UserClosed;
             }

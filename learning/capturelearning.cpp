@@ -1,6 +1,7 @@
 #include "capturelearning.h"
 
 #include "codeconverter.h"
+#include "learninglog.h"
 #include "pulsebody.h"
 #include "pulseencoding.h"
 
@@ -10,6 +11,9 @@ CaptureLearning learnFromCapture(QByteArrayView rawCapture, QStringView keyCode,
     CaptureLearning learning;
     learning.trimmed = TrimCapture(rawCapture);
     learning.pulseText = EncodePulses(learning.trimmed);
+    qCDebug(lcLearning, "capture for key %s: %lld bytes, %lld once trimmed, pulse text of %lld bytes",
+            qUtf8Printable(keyCode.toString()), qlonglong(rawCapture.size()), qlonglong(learning.trimmed.size()),
+            qlonglong(learning.pulseText.size()));
     // The body follows a prefix of whatever length the frame count and
     // rate value take; a text with no body is still offered, so the
     // library's answer decides.

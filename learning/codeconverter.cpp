@@ -1,5 +1,7 @@
 #include "codeconverter.h"
 
+#include "learninglog.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
 
@@ -8,6 +10,10 @@ CodeConverter::~CodeConverter() = default;
 namespace {
 
 using ConvertCodeFunction = const char *(*)(const char *, int);
+
+// Enough of a converted text for a log line: the id and fields of a protocol
+// code, the start of a stored one.
+constexpr qsizetype kLoggedConverted = 40;
 
 } // namespace
 
@@ -39,7 +45,13 @@ QByteArray IrshapeConverter::ConvertCode(QByteArrayView pulseBody)
         // before anything else can call it.
         const QByteArray text = pulseBody.toByteArray();
         const char *result = convert(text.constData(), kPulseBodyMode);
-        return result ? QByteArray(result) : QByteArray();
+        const QByteArray converted = result ? QByteArray(result) : QByteArray();
+        qCDebug(lcLearning, "conversion of %lld bytes by %s: '%s', %lld characters", qlonglong(pulseBody.size()),
+                qUtf8Printable(m_lastLibrary), converted.left(kLoggedConverted).constData(),
+                qlonglong(converted.size()));
+        return converted;
     }
+    qCWarning(lcLearning, "conversion: no conversion library in %s",
+              qUtf8Printable(m_places.join(QLatin1String(", "))));
     return {};
 }

@@ -4,7 +4,10 @@
 #include "hextext.h"
 #include "keystatuslist.h"
 #include "keytutortexts.h"
+#include "learninglog.h"
 #include "rawcode.h"
+
+#include <QScopeGuard>
 
 #include <algorithm>
 
@@ -80,6 +83,37 @@ QByteArray directoryEntry(QByteArrayView id, int firstBlock, int blocks)
 
 using namespace codestorage;
 using Status = LearnOutcome::Status;
+
+namespace {
+
+const char *statusName(Status status)
+{
+    switch (status) {
+    case Status::Stored:
+        return "stored";
+    case Status::NotConverted:
+        return "not converted";
+    case Status::NoKeyEntry:
+        return "no key entry";
+    case Status::RecordTooLong:
+        return "record too long";
+    case Status::BadCodeData:
+        return "bad code data";
+    case Status::MemoryUnknown:
+        return "memory unknown";
+    case Status::InvalidMemoryMap:
+        return "invalid memory map";
+    case Status::MemoryFull:
+        return "memory full";
+    case Status::DirectoryFull:
+        return "directory full";
+    case Status::WriteFailed:
+        return "write failed";
+    }
+    return "?";
+}
+
+} // namespace
 
 std::optional<ConvertedCode> splitConvertedText(QByteArrayView text)
 {
@@ -235,10 +269,13 @@ std::optional<QByteArray> CodeStorage::storedCopyOf(QByteArrayView data, std::sp
 LearnOutcome CodeStorage::learn(QStringView keyCode, QByteArrayView convertedText, std::span<const int> captured)
 {
     const auto code = splitConvertedText(convertedText);
-    if (!code)
+    if (!code) {
+        qCDebug(lcLearning, "key %s: not stored, the converted text is malformed", qUtf8Printable(keyCode.toString()));
         return {};
+    }
     const auto index = keystatus::KeyEntryIndex(m_tables.keyStatusList, keyCode);
     if (!index) {
+        qCDebug(lcLearning, "key %s: not stored, no key entry", qUtf8Printable(keyCode.toString()));
         LearnOutcome outcome;
         outcome.status = Status::NoKeyEntry;
         return outcome;
@@ -251,6 +288,10 @@ LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code, std::
     const DeviceMap &map = m_tables.deviceMap;
     LearnOutcome outcome;
     outcome.keyIndex = keyIndex;
+    const auto logged = qScopeGuard([&] {
+        qCDebug(lcLearning, "key record %d: %s, record %s%s", keyIndex, statusName(outcome.status),
+                outcome.recordText.constData(), outcome.newlyStored ? ", code newly stored" : "");
+    });
     if (!isWellFormed(code))
         return outcome;
     outcome.needsStorage = needsStorage(code.id);
@@ -342,6 +383,7 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
             return status;
     }
 
+    qCDebug(lcLearning, "code %s: %d blocks from block %d", id.toByteArray().constData(), need, *first);
     const quint32 dataAddress = map.customAreaAddress + quint32(devicemap::kBlockBytes) * quint32(*first);
     if (quint64(dataAddress) + quint64(need) * devicemap::kBlockBytes > quint64(devicemap::kHighestAddress) + 1)
         return Status::InvalidMemoryMap;
@@ -374,6 +416,7 @@ bool CodeStorage::reclaimUnused(Status &status)
     }
     if (freed.isEmpty())
         return false;
+    qCDebug(lcLearning, "giving back the room of %lld stored codes no key record uses", qlonglong(freed.size()));
 
     QByteArray allocationMap = m_tables.allocationMap;
     for (const auto &[first, count] : freed)
@@ -392,7 +435,10 @@ bool CodeStorage::writeAt(quint32 address, QByteArrayView data)
     const auto pair = hextext::splitAddress(address);
     if (!pair)
         return false;
-    return m_link.writedatav20(m_tables.memorySelector, pair->high, pair->low, data);
+    const bool written = m_link.writedatav20(m_tables.memorySelector, pair->high, pair->low, data);
+    qCDebug(lcLearning, "write %04X, %lld bytes: %s", uint(address), qlonglong(data.size() / 2),
+            written ? "done" : "refused");
+    return written;
 }
 
 // The bitmap and every directory slot: entries in use first, the free slots

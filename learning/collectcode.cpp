@@ -1,6 +1,7 @@
 #include "collectcode.h"
 
 #include "devicelink.h"
+#include "learninglog.h"
 #include "threadhandover.h"
 
 #include <QDeadlineTimer>
@@ -26,6 +27,7 @@ void TCollectCode::run()
 {
     threadhandover::acquire(this);
     m_end = Execute();
+    qCDebug(lcLearning) << "capture:" << m_end << m_capture.size() << "bytes";
     threadhandover::release(this);
 }
 

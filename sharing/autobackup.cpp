@@ -1,10 +1,10 @@
 #include "autobackup.h"
 
 #include "backupfile.h"
+#include "sharinglog.h"
 #include "sharingtexts.h"
 #include "userfolder.h"
 
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -34,8 +34,11 @@ void keepNewest(const QDir &dir)
             return ta < tb;
         return a.mid(20).section(QLatin1Char('.'), 0, 0).toInt() < b.mid(20).section(QLatin1Char('.'), 0, 0).toInt();
     });
-    while (names.size() > kKept)
-        QFile::remove(dir.filePath(names.takeFirst()));
+    while (names.size() > kKept) {
+        const QString oldest = dir.filePath(names.takeFirst());
+        const bool removed = QFile::remove(oldest);
+        qCDebug(lcSharing, "automatic backup %s: %s", qUtf8Printable(oldest), removed ? "removed" : "not removed");
+    }
 }
 
 } // namespace
@@ -70,6 +73,7 @@ QString write(DeviceLink &link, const DeviceTables &tables, const QString &folde
         path = dir.filePath(QStringLiteral("%1-%2%3").arg(stamp).arg(n).arg(kSuffix));
     if (!backupfile::save(*backup, path, error))
         return {};
+    qCDebug(lcSharing, "automatic backup written: %s", qUtf8Printable(path));
     keepNewest(dir);
     return path;
 }
@@ -88,7 +92,7 @@ void beforeChange(DeviceLink &link, const DeviceTables &tables)
 {
     QString error;
     if (write(link, tables, &error).isEmpty())
-        qWarning().noquote() << sharingtexts::noBackupBeforeChange(error);
+        qCWarning(lcSharing, "%s", qUtf8Printable(sharingtexts::noBackupBeforeChange(error)));
 }
 
 } // namespace autobackup

@@ -1,5 +1,6 @@
 #include "backupfile.h"
 
+#include "sharinglog.h"
 #include "sharingtexts.h"
 #include "signaltexts.h"
 #include "smallfile.h"
@@ -197,17 +198,21 @@ std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &table
                                                    devicemap::kInfoBlockBuffer);
     if (info.size() < devicemap::kMinReplyLength || tables.keyStatusList.isEmpty()) {
         *error = sharingtexts::remoteUnreadable();
+        qCWarning(lcSharing, "backup: %s", qUtf8Printable(*error));
         return std::nullopt;
     }
     const auto keys = learnedkeys::read(link, tables, error);
-    if (!keys)
+    if (!keys) {
+        qCWarning(lcSharing, "backup: %s", qUtf8Printable(*error));
         return std::nullopt;
+    }
     BackupFile backup;
     backup.model = info.mid(kModelAt, 4).toUpper();
     backup.firmware = info.mid(kFirmwareAt, 4).toUpper();
     backup.identity = tables.deviceIdentity;
     backup.map = tables.deviceMap;
     backup.keys = *keys;
+    qCDebug(lcSharing, "backup read from the remote: %lld learned keys", qlonglong(backup.keys.size()));
     return backup;
 }
 
@@ -224,12 +229,18 @@ QString mismatch(const BackupFile &backup, const BackupFile &remote)
 std::optional<BackupFile> load(const QString &path, QString *error)
 {
     const auto bytes = smallfile::read(path, sharingtexts::aBackup(), error);
-    if (!bytes)
+    if (!bytes) {
+        qCWarning(lcSharing, "backup %s: not read: %s", qUtf8Printable(path), qUtf8Printable(*error));
         return std::nullopt;
+    }
     QString why;
     auto backup = parse(*bytes, &why);
     if (!backup)
         *error = signaltexts::inFile(path, why);
+    if (backup)
+        qCDebug(lcSharing, "backup %s: read, %lld keys", qUtf8Printable(path), qlonglong(backup->keys.size()));
+    else
+        qCWarning(lcSharing, "backup %s: not read: %s", qUtf8Printable(path), qUtf8Printable(why));
     return backup;
 }
 
@@ -238,8 +249,10 @@ bool save(const BackupFile &backup, const QString &path, QString *error)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(format(backup)) < 0 || !file.commit()) {
         *error = signaltexts::inFile(path, file.errorString());
+        qCWarning(lcSharing, "backup %s: not written: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
         return false;
     }
+    qCDebug(lcSharing, "backup %s: written, %lld keys", qUtf8Printable(path), qlonglong(backup.keys.size()));
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "labelcheck.h"
 #include "namematch.h"
 #include "pulsebody.h"
+#include "sharinglog.h"
 #include "sharingtexts.h"
 
 #include <QHash>
@@ -33,6 +34,7 @@ std::optional<QList<ConvertedCode>> convertAll(const QList<NamedSignal> &items, 
         const auto code = splitConvertedText(convertSignal(converter, s.signal));
         if (!code) {
             *error = sharingtexts::signalNotStorable(s.line, s.name);
+            qCWarning(lcSharing, "import refused: %s", qUtf8Printable(*error));
             return std::nullopt;
         }
         codes << *code;
@@ -52,10 +54,13 @@ std::optional<QList<NamedSignal>> exportSignals(const QList<LearnedKey> &keys, Q
     QList<NamedSignal> items;
     for (const LearnedKey &key : keys) {
         const auto signal = learnedkeys::signalOf(key, error);
-        if (!signal)
+        if (!signal) {
+            qCWarning(lcSharing, "export refused: key %s: %s", key.keyCode.constData(), qUtf8Printable(*error));
             return std::nullopt;
+        }
         items.append({key.path, 0, *signal, learnedkeys::protocolCode(key)});
     }
+    qCDebug(lcSharing, "export: %lld signals", qlonglong(items.size()));
     return items;
 }
 
@@ -103,6 +108,8 @@ std::optional<ImportPlan> planImportAll(const QList<NamedSignal> &items, const D
             plan.changes << writeChange(keys, m.key, name, (*codes)[i]);
         }
     }
+    qCDebug(lcSharing, "import of %lld signals: %lld changes, %lld left out", qlonglong(items.size()),
+            qlonglong(plan.changes.size()), qlonglong(plan.unmatched.size()));
     return plan;
 }
 
@@ -115,8 +122,10 @@ std::optional<ImportPlan> planImportSignal(const QList<NamedSignal> &items, int 
     const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, keyCode);
     if (!index) {
         *error = sharingtexts::remoteHasNoKey(keyCode);
+        qCWarning(lcSharing, "import refused: %s", qUtf8Printable(*error));
         return std::nullopt;
     }
+    qCDebug(lcSharing, "import of signal %d into key %s", signalIndex, qUtf8Printable(keyCode));
     ImportPlan plan;
     plan.changes << writeChange(remoteKeys(tables), *index, items[signalIndex].name, (*codes)[signalIndex]);
     return plan;
@@ -133,6 +142,7 @@ std::optional<ImportPlan> planImportOne(const QList<NamedSignal> &items, const Q
     if (m.kind != namematch::Match::Kind::Matched) {
         *error = m.kind == namematch::Match::Kind::Unmatched ? sharingtexts::noSignalNamed(signalName)
                                                              : sharingtexts::severalSignalsNamed(signalName);
+        qCWarning(lcSharing, "import refused: %s", qUtf8Printable(*error));
         return std::nullopt;
     }
     return planImportSignal(items, m.key, keyCode, tables, converter, error);
@@ -143,8 +153,10 @@ std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const Back
                                             QString *error)
 {
     *error = backupfile::mismatch(backup, remote);
-    if (!error->isEmpty())
+    if (!error->isEmpty()) {
+        qCWarning(lcSharing, "restore refused: %s", qUtf8Printable(*error));
         return std::nullopt;
+    }
     const RemoteKeys remoteKeyList = remoteKeys(tables);
     std::optional<QList<int>> chosen;
     if (keys) {
@@ -153,6 +165,7 @@ std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const Back
             const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, code.trimmed());
             if (!index) {
                 *error = sharingtexts::remoteHasNoKey(code);
+                qCWarning(lcSharing, "restore refused: %s", qUtf8Printable(*error));
                 return std::nullopt;
             }
             chosen->append(*index);
@@ -166,6 +179,7 @@ std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const Back
         const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, QString::fromLatin1(key.keyCode));
         if (!index) {
             *error = sharingtexts::backupKeyLacking(QString::fromLatin1(key.keyCode));
+            qCWarning(lcSharing, "restore refused: %s", qUtf8Printable(*error));
             return std::nullopt;
         }
         inBackup << *index;
@@ -184,6 +198,8 @@ std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const Back
         if (wanted(key.index) && !inBackup.contains(key.index))
             clears << KeyChange{KeyChange::Kind::Clear,         key.index, remoteKeyList.codes[key.index],
                                 remoteKeyList.paths[key.index], {},        {}};
+    qCDebug(lcSharing, "restore: %lld keys to clear, %lld to write", qlonglong(clears.size()),
+            qlonglong(writes.size()));
     return clears + writes;
 }
 
@@ -206,6 +222,11 @@ QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, Dev
                 r.ok = outcome.succeeded();
                 r.message = outcome.message();
             }
+            if (r.ok)
+                qCDebug(lcSharing, "applied: %s", qUtf8Printable(describe(change)));
+            else
+                qCWarning(lcSharing, "not applied: %s: %s", qUtf8Printable(describe(change)),
+                          qUtf8Printable(r.message));
             results << r;
         }
     }

@@ -7,6 +7,7 @@
 #include "devicemap.h"
 #include "hxlink.h"
 #include "hxlinkdevicelink.h"
+#include "irtoollog.h"
 #include "irtooltexts.h"
 #include "keystatuslist.h"
 #include "learnedkeys.h"
@@ -59,19 +60,24 @@ std::optional<QString> open(Session &s, bool writes)
 {
     if (writes) {
         const int held = hold_remote();
+        qCDebug(lcIrtool, "remote %s: hold_remote %d", qUtf8Printable(socketText()), held);
         if (held == 0)
             return irtooltext::remoteHeld(socketText());
         if (held < 0)
             return irtooltext::noRemote(socketText());
     } else {
-        hold_remote(); // a reader keeps writers away while it reads, when it can
+        const int held = hold_remote(); // a reader keeps writers away while it reads, when it can
+        qCDebug(lcIrtool, "remote %s: hold_remote %d", qUtf8Printable(socketText()), held);
     }
     if (!s.link.link_state())
         return irtooltext::noRemoteAnswers(socketText());
     QString why;
     const auto tables = devicemap::readTables(s.link, &why);
-    if (!tables)
+    if (!tables) {
+        qCWarning(lcIrtool, "remote tables: not read: %s", qUtf8Printable(why));
         return irtooltext::memoryUnreadable(why);
+    }
+    qCDebug(lcIrtool, "remote tables: read, %lld keys", qlonglong(tables->keyStatusList.size()));
     s.tables = *tables;
     return std::nullopt;
 }
@@ -202,6 +208,7 @@ int exportCodes(Session &s, const QString &path, const cli::Invocation &p)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(codefiles::write(*format, *items)) < 0 || !file.commit())
         return fail(irtooltext::fileError(path, file.errorString()));
+    qCDebug(lcIrtool, "export %s: written as %s", qUtf8Printable(path), qUtf8Printable(codefiles::formatName(*format)));
     out(irtooltext::exported(items->size(), path, codefiles::formatName(*format)));
     return 0;
 }
@@ -216,6 +223,7 @@ int importCodes(Session &s, const QString &path, const cli::Invocation &p)
     const auto file = codefiles::load(path, &error);
     if (!file)
         return fail(error);
+    qCDebug(lcIrtool, "import %s: %lld signals read", qUtf8Printable(path), qlonglong(file->items.size()));
     IrshapeConverter converter;
     const auto plan = all ? codetransfer::planImportAll(file->items, s.tables, converter, &error)
                           : codetransfer::planImportOne(file->items, p.value(kSignalOption), p.value(kKeyOption),

@@ -2,6 +2,7 @@
 
 #include "keytutortexts.h"
 #include "prompts.h"
+#include "uilog.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -109,11 +110,15 @@ public:
     void switchTo1024x768() override
     {
         const Xrandr *xrandr = Xrandr::get();
-        if (!xrandr)
+        if (!xrandr) {
+            qCDebug(lcUi, "screen: no 1024 x 768 switch, libXrandr is not there");
             return;
+        }
         Display *display = XOpenDisplay(nullptr);
-        if (!display)
+        if (!display) {
+            qCDebug(lcUi, "screen: no 1024 x 768 switch, no connection to the X server");
             return;
+        }
         // A refused change is not reported; Xlib's default handler would
         // end the program on the error instead.
         const auto previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
@@ -158,7 +163,10 @@ private:
                         offered.append({mode.id, int(mode.width), int(mode.height), refreshOf(mode)});
                 }
             }
-            for (quint64 mode : modesForSwitch(offered))
+            const QList<quint64> modes = modesForSwitch(offered);
+            qCDebug(lcUi, "screen: %lld modes offered, %lld to set", qlonglong(offered.size()),
+                    qlonglong(modes.size()));
+            for (quint64 mode : modes)
                 apply(x, display, root, resources, info->crtc, output, RRMode(mode));
             x.freeOutputInfo(info);
         }
@@ -208,11 +216,14 @@ std::unique_ptr<DisplayMode> createDisplayMode()
 void checkScreenResolution(DisplayMode &display, Prompts &prompts)
 {
     const QSize size = display.screenSize();
+    qCDebug(lcUi, "screen: %d x %d", size.width(), size.height());
     if (size.width() >= kMinWidth)
         return;
     prompts.information(keytutortext::screenResolution(size));
-    if (display.screenSize().width() < kMinWidth)
+    if (display.screenSize().width() < kMinWidth) {
+        qCDebug(lcUi, "screen: switching to 1024 x 768");
         display.switchTo1024x768();
+    }
 }
 
 QList<quint64> modesForSwitch(const QList<OfferedMode> &offered)

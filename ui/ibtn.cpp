@@ -2,6 +2,7 @@
 
 #include "keytutortexts.h"
 #include "shellopener.h"
+#include "uilog.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -20,7 +21,9 @@ ShellOpener *g_opener = nullptr;
 
 std::function<void(const QString &)> &errorReport()
 {
-    static std::function<void(const QString &)> report = [](const QString &text) { qWarning("%s", qPrintable(text)); };
+    static std::function<void(const QString &)> report = [](const QString &text) {
+        qCWarning(lcUi, "%s", qUtf8Printable(text));
+    };
     return report;
 }
 
@@ -172,6 +175,7 @@ void IBtn::openPath()
             return;
         }
     }
+    qCDebug(lcUi, "picture button: opening %s", qUtf8Printable(m_path));
     shellOpener().open(m_path);
 }
 

@@ -3,6 +3,7 @@
 #include "decodedpicture.h"
 #include "designart.h"
 #include "gifreader.h"
+#include "uilog.h"
 #include "userfolder.h"
 
 #include <QBuffer>
@@ -52,11 +53,16 @@ public:
             if (!QFileInfo(file).isFile())
                 continue;
             const QString root = kMapRoot + name;
-            if (!QResource::registerResource(file, root))
+            if (!QResource::registerResource(file, root)) {
+                qCWarning(lcUi, "picture pack %s: cannot be read", qUtf8Printable(file));
                 return false;
+            }
             m_registered.append({file, root});
+            qCDebug(lcUi, "picture pack %s", qUtf8Printable(file));
             return true;
         }
+        qCDebug(lcUi, "picture pack %s: not in %s", qUtf8Printable(name),
+                qUtf8Printable(folders.join(QLatin1String(", "))));
         return false;
     }
 
@@ -203,16 +209,22 @@ bool LoadPictureSets(KeyPictureSets &keys, PanelPictures &panels, const QStringL
             keys.set(firstSlotOf(set) + v, QPixmap());
         for (KeySet set : kSets) {
             const QPixmap picture = readPicture(pack(keyPackName(set)), keyPictureName(v), Format::Gif, ratio);
-            if (picture.isNull())
+            if (picture.isNull()) {
+                qCWarning(lcUi, "picture %s of pack %s: missing or unreadable", qUtf8Printable(keyPictureName(v)),
+                          qUtf8Printable(pack(keyPackName(set))));
                 return false;
+            }
             keys.set(firstSlotOf(set) + v, picture);
         }
     }
 
     for (const QString &name : panelPictureNames()) {
         const QPixmap picture = readPicture(pack(kPanelPack), name, Format::Jpeg, ratio);
-        if (picture.isNull())
+        if (picture.isNull()) {
+            qCWarning(lcUi, "picture %s of pack %s: missing or unreadable", qUtf8Printable(name),
+                      qUtf8Printable(pack(kPanelPack)));
             return false;
+        }
         panels.insert(name, picture);
     }
     return true;

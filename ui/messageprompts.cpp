@@ -1,6 +1,7 @@
 #include "messageprompts.h"
 
 #include "keytutortexts.h"
+#include "uilog.h"
 
 #include <QMessageBox>
 
@@ -20,7 +21,9 @@ QMessageBox::StandardButton ask(QWidget *owner, QMessageBox::Icon icon, const QS
     box.setDefaultButton(byDefault);
     box.setEscapeButton(onEscape);
     box.setWindowModality(Qt::ApplicationModal);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const auto answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    qCDebug(lcUi).noquote() << "message box" << title << "|" << text << "| answered" << answer;
+    return answer;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "imagelock.h"
 
+#include "urcsimlog.h"
 #include "urcsimtexts.h"
 
 #include <QDir>
@@ -29,6 +30,7 @@ bool ImageLock::acquire(const QString &imagePath, QString *error, bool *heldElse
     if (fd < 0) {
         *error = urcsimtext::cannotOpenLock(QDir::toNativeSeparators(imagePath), QDir::toNativeSeparators(path),
                                             QString::fromLocal8Bit(std::strerror(errno)));
+        qCWarning(lcUrcsimImage, "image lock %s: not opened: %s", qUtf8Printable(path), qUtf8Printable(*error));
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -39,12 +41,15 @@ bool ImageLock::acquire(const QString &imagePath, QString *error, bool *heldElse
         if (heldElsewhere)
             *heldElsewhere = why == EWOULDBLOCK;
         const QString holder = n > 0 ? QString::fromUtf8(owner, n).trimmed() : QString();
+        qCWarning(lcUrcsimImage, "image lock %s: not taken: %s (held by: %s)", qUtf8Printable(path), std::strerror(why),
+                  qUtf8Printable(holder));
         *error = why == EWOULDBLOCK
             ? urcsimtext::imageInUse(QDir::toNativeSeparators(imagePath), holder)
             : urcsimtext::cannotLock(QDir::toNativeSeparators(imagePath), QString::fromLocal8Bit(std::strerror(why)));
         return false;
     }
     m_fd = fd;
+    qCDebug(lcUrcsimImage, "image lock %s: taken", qUtf8Printable(path));
     return true;
 }
 

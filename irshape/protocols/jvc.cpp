@@ -18,7 +18,7 @@ constexpr int kFirstPeriod = 59080;
 constexpr int kRepeatPeriod = 46420;
 // Frames are cut at spaces longer than the 4.2 ms leader space and shorter
 // than the silence between frames: the 59.08 / 46.42 ms periods less at
-// most 47 / 34 ms of frame (protocols.md).
+// most 47 / 34 ms of frame (irshape/PROTOCOLS.md).
 constexpr int kBurstGap = 6000;
 constexpr std::size_t kBareDurations = 2 * 16 + 1;
 

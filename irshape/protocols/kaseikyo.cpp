@@ -20,7 +20,7 @@ constexpr Tolerance kTolerance = receiverTolerance(kUnit);
 constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit, kTolerance};
 constexpr int kTrailingGap = 173 * kUnit;
 // Frames are cut at spaces longer than the 1.7 ms leader space and far
-// shorter than the 74.7 ms gap after a frame (protocols.md).
+// shorter than the 74.7 ms gap after a frame (irshape/PROTOCOLS.md).
 constexpr int kBurstGap = 5000;
 constexpr std::size_t kFrameDurations = 2 + 2 * 48 + 1;
 constexpr std::uint8_t kPanasonicVendor0 = 0x02;

@@ -18,7 +18,7 @@ constexpr PulseDistance kBits{kUnit, kUnit, 3 * kUnit, kTolerance};
 constexpr int kFramePeriod = 108000;
 // Frames are cut at spaces longer than the 4.5 ms leader space and far
 // shorter than the silence between frames: the 108 ms period less 68 ms of
-// frame (16 ones and 16 zeros) or 12 ms of ditto (protocols.md).
+// frame (16 ones and 16 zeros) or 12 ms of ditto (irshape/PROTOCOLS.md).
 constexpr int kBurstGap = 7000;
 constexpr int kFrameDurations = 2 + 2 * 32 + 1;
 constexpr int kDittoDurations = 3;

@@ -13,7 +13,7 @@ constexpr int kHalfBit = 889;
 constexpr int kFramePeriod = 113792;
 // Frames are cut at spaces longer than RC5X's pause (at most six half bits
 // of space, 5.3 ms) and far shorter than the 89 ms between frames (a 113.8 ms
-// period less 24.9 ms of frame, protocols.md).
+// period less 24.9 ms of frame, irshape/PROTOCOLS.md).
 constexpr int kBurstGap = 8000;
 constexpr int kRc5Halves = 28; // 14 bits
 constexpr int kRc5xPauseHalves = 4;

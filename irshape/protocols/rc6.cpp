@@ -18,7 +18,7 @@ constexpr int kFramePeriod = 106560;
 // Frames are cut at spaces longer than any inside a frame (the 2-unit
 // leader space, a double-width trailer next to a zero: under 2 ms) and far
 // shorter than the silence between frames (the 107 ms period less about
-// 23 ms of frame, protocols.md).
+// 23 ms of frame, irshape/PROTOCOLS.md).
 constexpr int kBurstGap = 5000;
 constexpr std::size_t kStartAt = kLeaderMarkUnits + kLeaderSpaceUnits;
 constexpr std::size_t kModeAt = kStartAt + 2;

@@ -16,7 +16,7 @@ constexpr Tolerance kTolerance = receiverTolerance(kUnit);
 constexpr PulseDistance kBits{kUnit, 3 * kUnit, 7 * kUnit, kTolerance};
 constexpr int kHalfPeriod = 67000;
 // Halves are cut at spaces longer than a one's 1.85 ms space and far
-// shorter than the 40 ms or more between them (67 ms period, protocols.md).
+// shorter than the 40 ms or more between them (67 ms period, irshape/PROTOCOLS.md).
 constexpr int kBurstGap = 5000;
 constexpr std::size_t kHalfDurations = 2 * 15 + 1;
 constexpr std::uint32_t kSharpExtension = 1;

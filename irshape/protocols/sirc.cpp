@@ -19,7 +19,7 @@ constexpr int kSpace = kUnit;
 constexpr int kFramePeriod = 45000;
 // Frames are cut at spaces longer than the 600 µs bit spaces and shorter
 // than the silence between frames: the 45 ms period less at most 39 ms of a
-// 20-bit frame (protocols.md).
+// 20-bit frame (irshape/PROTOCOLS.md).
 constexpr int kBurstGap = 3000;
 constexpr int kLeastFrames = 3;
 constexpr int kZeroPeriod = kZeroMark + kSpace;

@@ -107,7 +107,7 @@ QWidget *topLevel(const char *name)
 
 } // namespace
 
-class tst_mainkeytutor : public QObject
+class TestMainKeytutor : public QObject
 {
     Q_OBJECT
 
@@ -677,5 +677,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_mainkeytutor)
+QTEST_MAIN(TestMainKeytutor)
 #include "tst_mainkeytutor.moc"

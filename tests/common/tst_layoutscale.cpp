@@ -4,7 +4,7 @@
 
 // The window's layout at one factor: it fits the area it is given, and
 // places that touch as designed still touch.
-class tst_layoutscale : public QObject
+class TestLayoutScale : public QObject
 {
     Q_OBJECT
 
@@ -67,5 +67,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_layoutscale)
+QTEST_APPLESS_MAIN(TestLayoutScale)
 #include "tst_layoutscale.moc"

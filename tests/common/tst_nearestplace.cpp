@@ -4,7 +4,7 @@
 #include <QTest>
 
 // Arrow keys on the keypad: rows of four and the two navigation clusters.
-class tst_nearestplace : public QObject
+class TestNearestPlace : public QObject
 {
     Q_OBJECT
 
@@ -60,5 +60,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(tst_nearestplace)
+QTEST_APPLESS_MAIN(TestNearestPlace)
 #include "tst_nearestplace.moc"

@@ -74,7 +74,7 @@ private slots:
 
         QCOMPARE(int(r), result);
         QCOMPARE(Clearing::message(r), message);
-        QCOMPARE(link.log, log);
+        QCOMPARE(link.log(), log);
         if (!state.isEmpty())
             QCOMPARE(tables->keyStatusList.at(*keystatus::KeyEntryIndex(tables->keyStatusList, key)), state);
         QCOMPARE(describeTables(*tables), freshTables(link));
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(join(result.failed), failed);
         QCOMPARE(result.message(), message);
         // Every learned key written once, in list order, with the byte 00.
-        QCOMPARE(link.log, QStringList({"write 1142 1 bytes", "write 119A 1 bytes", "write 1470 1 bytes"}));
+        QCOMPARE(link.log(), QStringList({"write 1142 1 bytes", "write 119A 1 bytes", "write 1470 1 bytes"}));
         for (const FakeRemote::Write &w : link.writes())
             QCOMPARE(w.data, QByteArray("00"));
         QCOMPARE(::states(*tables, {3, 7, 40}), states);
@@ -136,7 +136,7 @@ private slots:
         QVERIFY(tables);
         const Clearing::AllResult result = Clearing(link, *tables).clearAllLearned();
         QVERIFY(result.nothingToClear());
-        QCOMPARE(link.log, QStringList());
+        QCOMPARE(link.log(), QStringList());
     }
 };
 

@@ -84,7 +84,7 @@ private slots:
 
         // The reads, their block counts and buffers, in order.
         QCOMPARE(
-            link.log,
+            link.log(),
             QStringList({"link_state", "ReadVersion 250", "readdatav20 1024 6 B0 00 08", "readdatav20 512 2 B0 3C 08",
                          "readdatav20 1024 5 10 00 08", "readdatav20 1024 50 10 20 08", "readdatav20 3096 193 11 00 08",
                          "readdatav20 2048 125 1C 00 08", "readdatav20 2048 120 18 00 08"}));
@@ -153,7 +153,7 @@ private slots:
         QCOMPARE(script.shown, QStringList(prompts, QStringLiteral("retryLink: ") + kNoUrc));
         QCOMPARE(linkFound, result == Result::Complete ? 1 : 0);
         if (result == Result::StartupFailed) {
-            QVERIFY(!link.log.contains(QStringLiteral("ReadVersion 250")));
+            QVERIFY(!link.log().contains(QStringLiteral("ReadVersion 250")));
             QCOMPARE(describeTables(outcome.tables), describeTables(DeviceTables()));
         }
     }
@@ -366,8 +366,8 @@ private slots:
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, Result::Complete);
-        QVERIFY(link.log.contains("readdatav20 3404 212 11 00 08"));
-        QVERIFY(link.log.contains("readdatav20 2048 54 1C 00 08"));
+        QVERIFY(link.log().contains("readdatav20 3404 212 11 00 08"));
+        QVERIFY(link.log().contains("readdatav20 2048 54 1C 00 08"));
         QCOMPARE(outcome.tables.keyStatusList.size(), 77);
         QCOMPARE(outcome.tables.keyStatusList.last(), QStringLiteral("8C|0"));
         QCOMPARE(outcome.tables.allocationMap.size(), 1000);
@@ -453,7 +453,7 @@ private slots:
         const HandshakeOutcome outcome = runHandshake(link, prompts);
 
         QCOMPARE(outcome.result, Result::Complete);
-        QVERIFY(link.log.contains("readdatav20 7072 442 1C 00 08"));
+        QVERIFY(link.log().contains("readdatav20 7072 442 1C 00 08"));
         QCOMPARE(outcome.tables.allocationMap.size(), 16000);
         QCOMPARE(outcome.tables.allocationMap.indexOf('1'), 15999);
         QCOMPARE(outcome.tables.customDirectory, QByteArray("22AAAA7FBE01"));
@@ -477,7 +477,7 @@ private slots:
                              "beyond FFFF."});
         QCOMPARE(outcome.tables.deviceMap.keyTableAddress, 0xF100u);
         QCOMPARE(outcome.tables.keyStatusList.join(u' '), factoryKeys());
-        QCOMPARE(link.log.last(), QStringLiteral("readdatav20 3096 193 F1 00 08"));
+        QCOMPARE(link.log().last(), QStringLiteral("readdatav20 3096 193 F1 00 08"));
     }
 
     // The remote's own dump and the handshake read the same image alike.

@@ -63,7 +63,7 @@ struct Fixture
 
 } // namespace
 
-class tst_linkstate : public QObject
+class TestLinkState : public QObject
 {
     Q_OBJECT
 
@@ -232,5 +232,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_linkstate)
+QTEST_GUILESS_MAIN(TestLinkState)
 #include "tst_linkstate.moc"

@@ -3,6 +3,7 @@
 #include "codestorage.h"
 #include "controlcommands.h"
 #include "converter.h"
+#include "emitted.h"
 #include "keydetails.h"
 #include "keyreading.h"
 #include "keysignal.h"
@@ -49,12 +50,6 @@ KeyDetails details(VirtualRemote &remote, int index)
     const auto contents = tables ? keyreading::readKey(remote, *tables, index, &error) : std::nullopt;
     const QString code = tables ? keystatus::codeOf(tables->keyStatusList.value(index)).toString() : QString();
     return contents ? keydetails::fromContents(nameOf(code), *contents) : keydetails::unread(nameOf(code), code, error);
-}
-
-QString emitted(VirtualRemote &remote, const QString &keyCode)
-{
-    const ControlReply reply = runControlCommand(remote, {QStringLiteral("emit"), keyCode});
-    return reply.ok ? reply.text.trimmed() : QStringLiteral("error: ") + reply.text;
 }
 
 // The figure after `word` in the dump, e.g. "known 33" or "allocation 12 of".
@@ -117,9 +112,9 @@ private slots:
             expected.replaceInStrings("RAWID", d.codeId);
         QCOMPARE(d.lines(), expected);
         if (d.signal)
-            QCOMPARE(keysignal::signalText(*d.signal), emitted(remote, d.keyCode));
+            QCOMPARE(keysignal::signalText(*d.signal), emitted(remote, quint8(d.keyCode.toUInt(nullptr, 16))));
         else
-            QVERIFY(emitted(remote, d.keyCode).startsWith("error: "));
+            QVERIFY(emitted(remote, quint8(d.keyCode.toUInt(nullptr, 16))).startsWith("error: "));
     }
 
     void linkDownShowsNothingStale()

@@ -8,6 +8,7 @@
 #include "rawcode.h"
 
 #include <QFile>
+#include <QHash>
 #include <QLibrary>
 #include <QRandomGenerator>
 #include <QTest>
@@ -86,7 +87,8 @@ QString rawMismatch(const Durations &source, const Durations &emitted)
     return {};
 }
 
-// The capture collection: KT_IRDATA_DIR from the environment, else beside the project.
+// The development captures, not part of the repository: KT_IRDATA_DIR from
+// the environment, else ../shared/irdata beside it.
 QString irdataDir()
 {
     const QString fromEnvironment = qEnvironmentVariable("KT_IRDATA_DIR");
@@ -200,8 +202,24 @@ private slots:
         QTest::addColumn<QByteArray>("label");
         QTest::addColumn<QByteArray>("labelValue");
         QTest::addColumn<Durations>("durations");
+        // What each capture holds that a decoder or the raw form could get
+        // wrong, by its id in the file.
+        const QHash<QByteArray, const char *> cases{
+            {"r12b06ebac0", "NEC: marks 30 us long, a ditto after"},
+            {"r3b6df1b8e9", "NEC: timed 500/1500 us at 40 kHz, sent twice"},
+            {"re37a1c678f", "RC5: command 64 and up, the first mark a whole bit"},
+            {"rcfbf3761d0", "RC5: command below 64, the first mark half a bit"},
+            {"r94ff3bb143", "Denon: five halves, marks down to 228 us"},
+            {"r09349a0562", "Denon: marks from 230 to 306 us"},
+            {"rdc2f1f7169", "NEC-f16: marks 90 us long, a ditto after"},
+            {"r77fa313b24", "no label: Proton frames 16.5 ms apart"},
+            {"rf70cae5675", "no label: air conditioner, two 48-bit frames 5.2 ms apart"},
+            {"r1b2cd8b25e", "no label: a frame and two short repeats 51 ms apart"},
+            {"r85aafb71c7", "no label: air conditioner, a 3.5/1.75 ms leader, two frames 10 ms apart"},
+            {"r6e2148229f", "no label: a 2.2/0.73 ms leader, repeats 51 ms apart"},
+        };
         for (const Row &r : readRows(KT_FIXTURES "/captures_cc0.tsv"))
-            QTest::newRow(r.id + " " + (r.label.isEmpty() ? QByteArray("raw") : r.label))
+            QTest::newRow(QByteArray(cases.value(r.id, "capture")) + " (" + r.id + ")")
                 << r.label << r.labelValue << r.durations;
     }
 
@@ -290,7 +308,7 @@ private slots:
     {
         const QString path = irdataDir() + "/raw_signals_dev.tsv";
         if (!QFile::exists(path))
-            QSKIP("no capture collection beside the project");
+            QSKIP("needs the development captures in ../shared/irdata (or KT_IRDATA_DIR)");
         int labelled = 0, agree = 0;
         QStringList misses;
         for (const Row &r : readRows(path)) {

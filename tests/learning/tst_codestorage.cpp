@@ -1,6 +1,6 @@
 #include "codestorage.h"
 #include "converter.h"
-#include "emission.h"
+#include "emitted.h"
 #include "factorylayout.h"
 #include "keystatuslist.h"
 #include "tablesfixture.h"
@@ -50,12 +50,7 @@ QByteArray rawText(const ircodec::Durations &d)
     return QByteArray::fromStdString(ircodec::convertDurations(d));
 }
 
-// What the remote emits for a key, and what the text it was taught renders as.
-QString emitted(const FakeRemote &link, quint8 keyCode)
-{
-    const auto emission = emission::renderKey(link.core.memory(), keyCode);
-    return emission.signal ? keysignal::signalText(*emission.signal) : emission.error;
-}
+// What the text a key was taught renders as.
 QString rendered(const QByteArray &text)
 {
     const auto code = splitConvertedText(text);
@@ -167,7 +162,7 @@ private slots:
         QCOMPARE(outcome.recordText,
                  QByteArray("C000000100000408"
                             "15"));
-        QCOMPARE(link.log, QStringList{"write 1158 9 bytes"});
+        QCOMPARE(link.log(), QStringList{"write 1158 9 bytes"});
         QCOMPARE(link.peek(0x1158, 9), QByteArray("C00000010000040815"));
         QCOMPARE(tables->keyStatusList.at(4), QStringLiteral("04|2"));
         QCOMPARE(describeTables(*tables), freshTables(link));
@@ -188,7 +183,7 @@ private slots:
         QCOMPARE(first.status, Status::Stored);
         QVERIFY(first.newlyStored);
         QCOMPARE(first.blocks, 2);
-        QCOMPARE(link.log, QStringList({"write 2010 16 bytes", "write 1C00 482 bytes", "write 1042 9 bytes"}));
+        QCOMPARE(link.log(), QStringList({"write 2010 16 bytes", "write 1C00 482 bytes", "write 1042 9 bytes"}));
         QCOMPARE(link.writes().at(0).data, kData2);
         QCOMPARE(link.writes().at(1).data, QByteArray("F00022ABCD028002").leftJustified(2 * 482, '0'));
         QCOMPARE(link.writes().at(2).data, QByteArray("C0008022ABCD010203"));
@@ -196,12 +191,12 @@ private slots:
         QCOMPARE(tables->keyStatusList.at(3), QStringLiteral("03|2"));
         QCOMPARE(describeTables(*tables), freshTables(link));
 
-        link.log.clear();
+        link.clearLog();
         const LearnOutcome second = storage.learn(u"07", kStoredCode);
         QCOMPARE(second.status, Status::Stored);
         QVERIFY(!second.newlyStored);
         QCOMPARE(second.blocks, 2);
-        QCOMPARE(link.log, QStringList({"readdatav20 32 2 20 10 08", "write 109A 9 bytes"}));
+        QCOMPARE(link.log(), QStringList({"readdatav20 32 2 20 10 08", "write 109A 9 bytes"}));
         QCOMPARE(tables->storedCodeIds(), QList<QByteArray>({"22ABCD", "22ABCD"}));
         QCOMPARE(describeTables(*tables), freshTables(link));
     }
@@ -238,7 +233,7 @@ private slots:
         const LearnOutcome outcome = CodeStorage(link, *tables).learn(key, text);
         QCOMPARE(outcome.status, status);
         QCOMPARE(outcome.message(), message);
-        QCOMPARE(link.log, QStringList());
+        QCOMPARE(link.log(), QStringList());
         QCOMPARE(tables->keyStatusList.at(3), QStringLiteral("03|1"));
         QCOMPARE(describeTables(*tables), freshTables(link));
     }
@@ -251,7 +246,7 @@ private slots:
         const LearnOutcome outcome =
             CodeStorage(link, *tables).learn(u"03", "010000::0011223344556677889900112233:4455:::");
         QCOMPARE(outcome.status, Status::Stored);
-        QCOMPARE(link.log, QStringList{"write 1142 22 bytes"});
+        QCOMPARE(link.log(), QStringList{"write 1142 22 bytes"});
     }
 
     void noRoom_data()
@@ -276,7 +271,7 @@ private slots:
 
         QCOMPARE(outcome.status, status);
         QCOMPARE(outcome.message(), kFull);
-        QCOMPARE(link.log, QStringList());
+        QCOMPARE(link.log(), QStringList());
         QCOMPARE(tables->keyStatusList.at(3), QStringLiteral("03|1"));
         QCOMPARE(describeTables(*tables), freshTables(link));
     }
@@ -293,7 +288,7 @@ private slots:
 
         QCOMPARE(outcome.status, Status::Stored);
         QCOMPARE(
-            link.log,
+            link.log(),
             QStringList({"write 1C00 524 bytes", "write 2010 16 bytes", "write 1C00 524 bytes", "write 1142 9 bytes"}));
         QCOMPARE(tables->customDirectory, QByteArray("22000A00800222ABCD028002"));
         QCOMPARE(tables->allocationMap.left(8), QByteArray("11110000"));
@@ -349,7 +344,7 @@ private slots:
 
         QCOMPARE(outcome.status, Status::WriteFailed);
         QVERIFY(outcome.message().startsWith(kFailly));
-        QCOMPARE(link.log, log);
+        QCOMPARE(link.log(), log);
         QCOMPARE(tables->keyStatusList.at(3), QStringLiteral("03|1"));
         QCOMPARE(storage.IsCodeStored("22abcd"), codeStored);
         link.core.plug();
@@ -357,9 +352,9 @@ private slots:
 
         // Learned again once the remote takes writes: no second copy.
         link.clearFailures();
-        link.log.clear();
+        link.clearLog();
         QCOMPARE(storage.learn(u"03", kStoredCode).status, Status::Stored);
-        QCOMPARE(link.log.size(), codeStored ? 2 : 3);
+        QCOMPARE(link.log().size(), codeStored ? 2 : 3);
         QCOMPARE(tables->customDirectory, QByteArray("22ABCD008002"));
         QCOMPARE(describeTables(*tables), freshTables(link));
     }
@@ -383,15 +378,15 @@ private slots:
         const LearnOutcome b = storage.learn(u"04", second);
         QCOMPARE(a.status, Status::Stored);
         QCOMPARE(b.status, Status::Stored);
-        QCOMPARE(emitted(link, 0x03), rendered(first));
-        QCOMPARE(emitted(link, 0x04), rendered(second));
+        QCOMPARE(emitted(link.core, 0x03), rendered(first));
+        QCOMPARE(emitted(link.core, 0x04), rendered(second));
         QVERIFY(a.newlyStored && b.newlyStored);
         const QByteArray steppedId = hextext::upper(*hextext::value(first.left(6)) + 1, 6);
         QCOMPARE(b.recordText.mid(6, 6), steppedId);
         QCOMPARE(describeTables(*tables), freshTables(link));
 
         const QByteArray directory = tables->customDirectory;
-        link.log.clear();
+        link.clearLog();
         const LearnOutcome again = storage.learn(u"05", second);
         const LearnOutcome firstAgain = storage.learn(u"06", first);
         QCOMPARE(again.status, Status::Stored);
@@ -400,8 +395,8 @@ private slots:
         QCOMPARE(again.recordText, b.recordText);
         QCOMPARE(firstAgain.recordText, a.recordText);
         QCOMPARE(tables->customDirectory, directory);
-        QCOMPARE(emitted(link, 0x05), rendered(second));
-        QCOMPARE(emitted(link, 0x06), rendered(first));
+        QCOMPARE(emitted(link.core, 0x05), rendered(second));
+        QCOMPARE(emitted(link.core, 0x06), rendered(first));
         QCOMPARE(describeTables(*tables), freshTables(link));
     }
 

@@ -40,17 +40,26 @@ class TestCollectCode : public QObject
     Q_OBJECT
 
 private slots:
-    // How a run ends, and what it leaves.
+    // How a run ends, what it leaves, and the calls it made: ready first,
+    // then a collect call, with a look at the link after each empty answer.
     void ends_data()
     {
         QTest::addColumn<QString>("script");
         QTest::addColumn<End>("end");
         QTest::addColumn<int>("collects");
         QTest::addColumn<bool>("captured");
-        QTest::newRow("capture on the first pass") << "capture at 1" << End::Captured << 1 << true;
-        QTest::newRow("capture after waiting") << "capture at 4" << End::Captured << 4 << true;
-        QTest::newRow("remote not ready") << "not ready" << End::NotReady << 0 << false;
-        QTest::newRow("remote gone during the wait") << "unlinked at 3" << End::LinkLost << 3 << false;
+        QTest::addColumn<QStringList>("calls");
+        const QString ready = QStringLiteral("SetCodeCarrierWave");
+        const QString collect = QStringLiteral("RCollectCodeInfo 10240");
+        const QString link = QStringLiteral("link_state");
+        QTest::newRow("capture on the first pass")
+            << "capture at 1" << End::Captured << 1 << true << QStringList{ready, collect};
+        QTest::newRow("capture after waiting")
+            << "capture at 4" << End::Captured << 4 << true
+            << QStringList{ready, collect, link, collect, link, collect, link, collect};
+        QTest::newRow("remote not ready") << "not ready" << End::NotReady << 0 << false << QStringList{ready};
+        QTest::newRow("remote gone during the wait") << "unlinked at 3" << End::LinkLost << 3 << false
+                                                     << QStringList{ready, collect, link, collect, link, collect, link};
     }
     void ends()
     {
@@ -58,8 +67,9 @@ private slots:
         QFETCH(End, end);
         QFETCH(int, collects);
         QFETCH(bool, captured);
+        QFETCH(QStringList, calls);
 
-        FakeRemote remote{kBareReceiver, kUnlogged};
+        FakeRemote remote{kBareReceiver, FakeRemote::Log::Calls};
         const QByteArray reply = zeroFilledReply();
         if (script.startsWith(u"capture at ")) {
             const int at = script.mid(11).toInt();
@@ -79,6 +89,7 @@ private slots:
             QCOMPARE(remote.collectBufferSize.load(), TCollectCode::kBufferSize);
         // All 10240 characters, the zero bytes at the end included.
         QCOMPARE(thread.capture(), captured ? reply : QByteArray());
+        QCOMPARE(remote.log(), calls);
     }
 
     // Asked to stop while a device call is under way: no further call.

@@ -6,7 +6,7 @@
 #include "codetransfer.h"
 #include "controlcommands.h"
 #include "converter.h"
-#include "emission.h"
+#include "emitted.h"
 #include "factorylayout.h"
 #include "keytutortexts.h"
 #include "learnedkeys.h"
@@ -84,11 +84,6 @@ struct Desk
         link.core.reset();
         tables = *devicemap::readTables(link.core);
     }
-    QString emitted(const char *keyCode) const
-    {
-        const auto e = emission::renderKey(link.core.memory(), quint8(QByteArray(keyCode).toUInt(nullptr, 16)));
-        return e.signal ? keysignal::signalText(*e.signal) : e.error;
-    }
     QStringList failures(const QList<codetransfer::ChangeResult> &results)
     {
         QStringList out;
@@ -146,7 +141,7 @@ private slots:
         const BackupFile backup = desk.backup();
         desk.learn("05", necSignal(0x04, 0x09)); // changed after the backup
         desk.learn("07", rawSignal(3));          // learned after the backup
-        const QString sevenAfter = desk.emitted("07");
+        const QString sevenAfter = emitted(desk.link.core, 0x07);
         QString error;
 
         // Only the named keys change.
@@ -155,7 +150,7 @@ private slots:
         QCOMPARE(plan->size(), 1);
         QCOMPARE(codetransfer::describe(plan->first()), QStringLiteral("05 TV/MUTE <- NEC D=4 F=8"));
         QCOMPARE(desk.failures(codetransfer::apply(*plan, desk.link, desk.tables)), QStringList());
-        QCOMPARE(desk.emitted("07"), sevenAfter);
+        QCOMPARE(emitted(desk.link.core, 0x07), sevenAfter);
 
         // Without keys, a key the backup lacks is cleared.
         plan = codetransfer::planRestore(backup, desk.backup(), desk.tables, std::nullopt, &error);
@@ -316,7 +311,7 @@ private slots:
         const QList<LearnedKey> before = desk.backup().keys;
         QStringList emittedBefore;
         for (const LearnedKey &k : before)
-            emittedBefore << desk.emitted(k.keyCode.constData());
+            emittedBefore << emitted(desk.link.core, quint8(k.keyCode.toUInt(nullptr, 16)));
         QString error;
         const auto items = codetransfer::exportSignals(before, &error);
         QVERIFY2(items, qPrintable(error));
@@ -339,7 +334,7 @@ private slots:
             QCOMPARE(after[i].keyCode, before[i].keyCode);
             if (!raw || sameRawRecords) {
                 QCOMPARE(after[i].record, before[i].record);
-                QCOMPARE(desk.emitted(after[i].keyCode.constData()), emittedBefore[i]);
+                QCOMPARE(emitted(desk.link.core, quint8(after[i].keyCode.toUInt(nullptr, 16))), emittedBefore[i]);
             }
         }
     }
@@ -392,7 +387,7 @@ private slots:
         QCOMPARE(ircodec::decodeProtocol(ircodec::renderProtocol(*parsed).durations), std::optional(code));
     }
 
-    // Real signals (CC0 rows of the shared captures): a parsed signal comes
+    // Real signals licensed CC0 (cc0_signals.ir): a parsed signal comes
     // back out of its key as the same protocol and fields, a raw one as its
     // durations.
     void importsRealIrFile()

@@ -2,14 +2,14 @@
 
 // The remote a test talks to, behind the device link: by default the virtual
 // remote's core in-process, with scripts that take chosen calls in its place
-// and a record of what the remote was asked. Each fixture sets it up for how
-// many threads call it:
-//   - `Log::Calls` records every call in `log`: only for a link that one
-//     thread calls.
-//   - The link-state and identity calls read only atomics and values set
-//     before the link is handed to another thread (or while that thread waits
-//     for the test, as the link monitor does for a prompt's answer): they
-//     take no lock of the fake's.
+// and a record of what the remote was asked. Any thread may call it:
+//   - `Log::Calls` records every call, from whichever thread (the capture
+//     thread, the link monitor), under the fake's own lock; `log()` reads the
+//     record under it too.
+//   - Otherwise the link-state and identity calls read only atomics and
+//     values set before the link is handed to another thread (or while that
+//     thread waits for the test, as the link monitor does for a prompt's
+//     answer): they take no lock of the fake's.
 //   - The record of writes, the chosen failures and a held capture call are
 //     kept under the fake's own lock.
 
@@ -54,7 +54,18 @@ public:
     }
 
     VirtualRemote core;
-    QStringList log; // one line per call, with `Log::Calls`
+
+    // One line per call, in the order the calls came, with `Log::Calls`.
+    QStringList log() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_log;
+    }
+    void clearLog()
+    {
+        QMutexLocker lock(&m_mutex);
+        m_log.clear();
+    }
 
     // Unplugged: the link is down and every call fails.
     std::atomic<bool> plugged{true};
@@ -172,6 +183,7 @@ public:
     }
     std::optional<QByteArray> RBasicInfo(int bufferSize) override
     {
+        record(QStringLiteral("RBasicInfo %1").arg(bufferSize));
         if (!plugged.load())
             return std::nullopt;
         if (basicInfoReply) {
@@ -224,6 +236,7 @@ public:
     }
     bool SetCodeCarrierWave() override
     {
+        record(QStringLiteral("SetCodeCarrierWave"));
         if (!plugged.load())
             return false;
         if (carrierReady)
@@ -232,6 +245,7 @@ public:
     }
     std::optional<QByteArray> RCollectCodeInfo(int bufferSize) override
     {
+        record(QStringLiteral("RCollectCodeInfo %1").arg(bufferSize));
         collectBufferSize = bufferSize;
         const int call = ++collects;
         if (m_holdArmed.load()) {
@@ -256,10 +270,13 @@ public:
     }
 
 private:
+    // Never called with m_mutex held.
     void record(const QString &call)
     {
-        if (m_logCalls)
-            log << call;
+        if (!m_logCalls)
+            return;
+        QMutexLocker lock(&m_mutex);
+        m_log << call;
     }
 
     const Behind m_behind;
@@ -268,6 +285,7 @@ private:
     mutable QMutex m_mutex;
     std::condition_variable_any m_released; // over m_mutex, so thread checkers see the hand-over
     QList<Write> m_writes;
+    QStringList m_log;
     QSet<quint32> m_failingReads;
     QSet<quint32> m_failingWrites;
     QHash<quint32, QPair<int, QByteArray>> m_garbled;

@@ -16,7 +16,7 @@ inline std::optional<DeviceTables> handshakeTables(FakeRemote &link)
     HandshakeOutcome outcome = runHandshake(link, prompts);
     if (outcome.result != HandshakeOutcome::Result::Complete)
         return std::nullopt;
-    link.log.clear();
+    link.clearLog();
     link.clearWrites();
     return std::move(outcome.tables);
 }

@@ -8,7 +8,7 @@ namespace {
 
 } // namespace
 
-class tst_displaymode : public QObject
+class TestDisplayMode : public QObject
 {
     Q_OBJECT
 
@@ -78,5 +78,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_displaymode)
+QTEST_MAIN(TestDisplayMode)
 #include "tst_displaymode.moc"

@@ -39,7 +39,7 @@ QString allocationWrite(const QByteArray &bitmapStart, const QByteArray &entries
     return QStringLiteral("1C00 ") + QString::fromLatin1(text);
 }
 
-// A row of the shared captures, by id: carrier and durations.
+// A row of the development captures, by id: carrier and durations.
 std::optional<std::pair<int, std::vector<int>>> irdataRow(const QString &id)
 {
     // The environment may point elsewhere (a worktree beside no shared folder).
@@ -515,7 +515,7 @@ private slots:
             QSKIP("libirshape is not built");
         const auto ac = irdataRow(QStringLiteral("rff0fa799d3"));
         if (!ac)
-            QSKIP("the shared captures are not there");
+            QSKIP("needs the development captures in ../shared/irdata (or KT_IRDATA_DIR)");
         IrshapeConverter library({QStringLiteral(KT_BIN_DIR "/irshape")});
         Desk desk;
         desk.environment.converter = &library;

@@ -11,7 +11,7 @@
 
 // Each box as the user meets it: title, icon, buttons, the default button,
 // and what Enter and Escape answer.
-class tst_messageprompts : public QObject
+class TestMessagePrompts : public QObject
 {
     Q_OBJECT
 
@@ -136,5 +136,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_messageprompts)
+QTEST_MAIN(TestMessagePrompts)
 #include "tst_messageprompts.moc"

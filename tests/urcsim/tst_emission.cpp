@@ -4,6 +4,7 @@
 #include "converter.h"
 #include "devicemap.h"
 #include "emission.h"
+#include "emitted.h"
 #include "factorylayout.h"
 #include "protocol.h"
 #include "pulseencoding.h"
@@ -37,12 +38,6 @@ LearnOutcome learn(VirtualRemote &remote, int index, const std::string &converte
     return code ? CodeStorage(remote, *tables).learnAt(index, *code) : LearnOutcome{};
 }
 
-QString emitText(VirtualRemote &remote, quint8 keyCode)
-{
-    const emission::Emission e = emission::renderKey(remote.memory(), keyCode);
-    return e.signal ? keysignal::signalText(*e.signal) : QStringLiteral("error: ") + e.error;
-}
-
 } // namespace
 
 class TestEmission : public QObject
@@ -65,7 +60,7 @@ private slots:
         QFETCH(int, keyCode);
         QFETCH(QString, signal);
         VirtualRemote remote;
-        QCOMPARE(emitText(remote, quint8(keyCode)), signal);
+        QCOMPARE(emitted(remote, quint8(keyCode)), signal);
     }
 
     void factorySonyKeyDecodes()
@@ -99,7 +94,7 @@ private slots:
 
         // Without its directory entry the code cannot be found.
         remote.poke(kAllocationAddress + kBitmapBytes, QByteArray(kDirectorySlotSize, '\0'));
-        QVERIFY(emitText(remote, 0x05).startsWith("error: code "));
+        QVERIFY(emitted(remote, 0x05).startsWith("error: code "));
     }
 
     // Relearning a key over a longer record leaves stale bytes behind it.
@@ -110,7 +105,7 @@ private slots:
         QVERIFY(learn(remote, 5, "010000::04:08:::").succeeded());
         QCOMPARE(remote.memory().mid(kKeyTableAddress + 5 * kKeyRecordSize, 12).toHex().toUpper(),
                  QByteArray("C0000001000004085AAA0121"));
-        QCOMPARE(emitText(remote, 0x05), necFrame(0x04, 0x08));
+        QCOMPARE(emitted(remote, 0x05), necFrame(0x04, 0x08));
     }
 
     void controlCommands_data()

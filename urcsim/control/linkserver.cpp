@@ -2,6 +2,7 @@
 
 #include "controlcommands.h"
 #include "socketpath.h"
+#include "urcsimlog.h"
 #include "urcsimtexts.h"
 #include "virtualremote.h"
 #include "wireprotocol.h"
@@ -21,6 +22,8 @@ constexpr qint64 kReadChunk = 64 * 1024;
 
 void reply(QLocalSocket *socket, bool ok, const QByteArray &body)
 {
+    if (!ok)
+        qCDebug(lcUrcsimLink, "client %p: refused: %s", static_cast<void *>(socket), body.constData());
     socket->write(QByteArray::fromStdString(wire::statusLine(ok, std::size_t(body.size()))));
     socket->write(body);
 }
@@ -86,12 +89,14 @@ bool LinkServer::listen(const QString &requested, QString *error)
             return false;
         }
         QFile::remove(path); // left by a remote that ended without tidying up
+        qCDebug(lcUrcsimLink, "removed a socket left behind: %s", qUtf8Printable(path));
     }
     if (!m_server->listen(path)) {
         *error = urcsimtext::cannotListen(path, m_server->errorString());
         return false;
     }
     m_path = path;
+    qCDebug(lcUrcsimLink, "listening on %s", qUtf8Printable(path));
     return true;
 }
 
@@ -112,6 +117,7 @@ void LinkServer::acceptConnections()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
         if (!wire::peerIsSameUser(int(socket->socketDescriptor()))) {
+            qCWarning(lcUrcsimLink, "client %p: refused, another user", static_cast<void *>(socket));
             socket->abort();
             socket->deleteLater();
             continue;
@@ -119,9 +125,13 @@ void LinkServer::acceptConnections()
         // Qt reads no more from the socket while this much waits unread, so
         // a client that is not being served fills its socket and blocks.
         socket->setReadBufferSize(kReadChunk);
+        qCDebug(lcUrcsimLink, "client %p: connected", static_cast<void *>(socket));
         m_clients.emplace(socket, Client());
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QObject::destroyed, this, [this, socket] { m_clients.erase(socket); });
+        connect(socket, &QObject::destroyed, this, [this, socket] {
+            qCDebug(lcUrcsimLink, "client %p: gone", static_cast<void *>(socket));
+            m_clients.erase(socket);
+        });
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { serve(socket); });
         connect(socket, &QLocalSocket::bytesWritten, this, [this, socket] { serve(socket); });
         serve(socket);
@@ -181,6 +191,7 @@ void LinkServer::queueTurn(QLocalSocket *socket, Client &client)
 
 void LinkServer::drop(QLocalSocket *socket, Client &client, const QByteArray &reason)
 {
+    qCWarning(lcUrcsimLink, "client %p: dropped: %s", static_cast<void *>(socket), reason.constData());
     client.dropping = true;
     reply(socket, false, reason);
     socket->disconnectFromServer(); // once the reply is out
@@ -268,6 +279,8 @@ bool LinkServer::handle(QLocalSocket *socket, const LinkRequest &r)
         break;
     case LinkRequest::Op::Control: {
         const ControlReply result = runControlCommand(m_core, r.args);
+        qCDebug(lcUrcsimLink, "control %s: %s", qUtf8Printable(r.args.join(QLatin1Char(' '))),
+                result.ok ? "done" : "refused");
         reply(socket, result.ok, result.text.toUtf8());
         break;
     }

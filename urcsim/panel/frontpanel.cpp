@@ -5,6 +5,7 @@
 #include "signalplot.h"
 #include "signaltext.h"
 #include "timingplot.h"
+#include "urcsimlog.h"
 #include "urcsimtexts.h"
 #include "virtualremote.h"
 
@@ -167,6 +168,7 @@ FrontPanel::FrontPanel(VirtualRemote &core, QWidget *parent)
     m_usb->setCheckable(true);
     m_usb->setToolTip(urcsimtext::usbToolTip());
     connect(m_usb, &QPushButton::clicked, this, [this](bool plugged) {
+        qCDebug(lcUrcsimPanel, "USB switch: %s", plugged ? "plugged in" : "unplugged");
         plugged ? m_core.plug() : m_core.unplug();
         refresh();
     });
@@ -175,6 +177,7 @@ FrontPanel::FrontPanel(VirtualRemote &core, QWidget *parent)
     m_swap->setCheckable(true);
     m_swap->setToolTip(urcsimtext::swapToolTip());
     connect(m_swap, &QPushButton::clicked, this, [this](bool other) {
+        qCDebug(lcUrcsimPanel, "swap switch: %s", other ? "the other remote" : "the desk remote");
         other ? m_core.swap() : m_core.swapBack();
         refresh();
     });
@@ -304,6 +307,8 @@ void FrontPanel::ownKeyReleased(const QString &code, const QString &path)
     const int holdMs = m_held.isValid() ? int(std::min<qint64>(m_held.elapsed(), kMaxHoldMs)) : 0;
     m_held.invalidate();
     const ownkeys::Press press = ownkeys::press(m_core, code, holdMs);
+    qCDebug(lcUrcsimPanel, "own key %s held %d ms: %s", qUtf8Printable(path), holdMs,
+            press.sent ? "sent" : qUtf8Printable(press.message));
     if (press.sent) {
         m_plot->setSignal(press.signal.durations);
         m_lastSignal->setText(urcsimtext::ownKeySignal(
@@ -368,8 +373,12 @@ QList<QPushButton *> FrontPanel::keyButtons() const
 bool FrontPanel::loadSignals(const QString &path, QString *error, QStringList *skipped)
 {
     const auto loaded = signalfile::read(path, error);
-    if (!loaded)
+    if (!loaded) {
+        qCWarning(lcUrcsimPanel, "signals of %s: not loaded: %s", qUtf8Printable(path), qUtf8Printable(*error));
         return false;
+    }
+    qCDebug(lcUrcsimPanel, "signals of %s: %lld loaded, %lld left out", qUtf8Printable(path),
+            qlonglong(loaded->keys.size()), qlonglong(loaded->skipped.size()));
     if (skipped)
         *skipped = loaded->skipped;
     addRemote({QFileInfo(path).fileName(), loaded->keys});
@@ -409,6 +418,8 @@ void FrontPanel::keyReleased(const NamedSignal &key)
     const int holdMs = m_held.isValid() ? int(std::min<qint64>(m_held.elapsed(), kMaxHoldMs)) : 0;
     m_held.invalidate();
     const panelsender::Outcome outcome = panelsender::press(m_core, key, holdMs);
+    qCDebug(lcUrcsimPanel, "key %s held %d ms: %s", qUtf8Printable(key.name), holdMs,
+            outcome.taken ? "taken by the remote" : qUtf8Printable(outcome.message));
     const QString source = m_remotes->currentText();
     if (outcome.emitted) {
         m_plot->setSignal(outcome.emitted->durationsUs);

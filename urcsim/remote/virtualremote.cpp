@@ -6,6 +6,7 @@
 #include "factorylayout.h"
 #include "hextext.h"
 #include "remotemap.h"
+#include "urcsimlog.h"
 #include "urcsimtexts.h"
 
 #include <QDeadlineTimer>
@@ -369,6 +370,7 @@ void VirtualRemote::poke(quint32 address, QByteArrayView bytes)
 std::optional<QByteArray> VirtualRemote::loadImageFile(const QString &path, QString *error)
 {
     auto fail = [&](const QString &why) -> std::optional<QByteArray> {
+        qCWarning(lcUrcsimImage, "image %s: not read: %s", qUtf8Printable(path), qUtf8Printable(why));
         if (error)
             *error = urcsimtext::imageFileError(QDir::toNativeSeparators(path), why);
         return std::nullopt;
@@ -397,6 +399,9 @@ bool VirtualRemote::openImage(const QString &path, QString *error, bool *cannotS
         QMutexLocker lock(&m_mutex);
         m_remotes[0].memory = *image;
         m_remotes[0].identity = readRemoteMap(*image)->identity;
+        qCDebug(lcUrcsimImage, "image %s: opened", qUtf8Printable(path));
+    } else {
+        qCDebug(lcUrcsimImage, "image %s: none yet, the factory state", qUtf8Printable(path));
     }
     {
         QMutexLocker lock(&m_mutex);
@@ -433,8 +438,11 @@ bool VirtualRemote::keep(const QString &path, const QByteArray &image, QString *
     QString why;
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         why = urcsimtext::cannotCreateFolder();
-    else if (m_writer(path, image, &why))
+    else if (m_writer(path, image, &why)) {
+        qCDebug(lcUrcsimImage, "image %s: saved", qUtf8Printable(path));
         return true;
+    }
+    qCWarning(lcUrcsimImage, "image %s: not saved: %s", qUtf8Printable(path), qUtf8Printable(why));
     if (error)
         *error = urcsimtext::imageFileError(QDir::toNativeSeparators(path), why);
     return false;

@@ -1,0 +1,4 @@
+#include "deletinglog.h"
+
+// Defined at QtFatalMsg so that no level is on by default.
+Q_LOGGING_CATEGORY(lcDeleting, "keytutor.deleting", QtFatalMsg)

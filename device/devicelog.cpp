@@ -1,0 +1,4 @@
+#include "devicelog.h"
+
+// Defined at QtFatalMsg so that no level is on by default.
+Q_LOGGING_CATEGORY(lcDevice, "keytutor.device", QtFatalMsg)

@@ -1,0 +1,4 @@
+#include "learninglog.h"
+
+// Defined at QtFatalMsg so that no level is on by default.
+Q_LOGGING_CATEGORY(lcLearning, "keytutor.learning", QtFatalMsg)

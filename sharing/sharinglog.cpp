@@ -1,0 +1,4 @@
+#include "sharinglog.h"
+
+// Defined at QtFatalMsg so that no level is on by default.
+Q_LOGGING_CATEGORY(lcSharing, "keytutor.sharing", QtFatalMsg)
