@@ -7,6 +7,7 @@
 #include "devicelink.h"
 #include "keypadlayout.h"
 #include "keytutortexts.h"
+#include "sessionlog.h"
 #include "sessionsharingstate.h"
 
 #include <QCoreApplication>
@@ -52,6 +53,30 @@ QString RemoteSession::pathOf(const QString &code) const
     return key ? key->pathText() : QString();
 }
 
+namespace {
+
+const char *modeName(SessionMode mode)
+{
+    switch (mode) {
+    case SessionMode::Idle:
+        return "idle";
+    case SessionMode::Learning:
+        return "learning";
+    case SessionMode::Deleting:
+        return "deleting";
+    }
+    return "?";
+}
+
+} // namespace
+
+void RemoteSession::setMode(Mode mode)
+{
+    if (mode != m_mode)
+        qCDebug(lcSession, "mode: %s -> %s", modeName(m_mode), modeName(mode));
+    m_mode = mode;
+}
+
 QString RemoteSession::blockedReason(Asker asker)
 {
     // Changing the remote waits for both modes to be off; reading it only
@@ -86,6 +111,8 @@ HandshakeOutcome RemoteSession::start()
     HandshakeOutcome outcome = runHandshake(m_link, m_prompts,
                                             [] { QCoreApplication::processEvents(QEventLoop::AllEvents); });
     m_startupFailed = outcome.result == HandshakeOutcome::Result::StartupFailed;
+    qCDebug(lcSession, "start-up %s, %lld key records", m_startupFailed ? "failed" : "done",
+            qlonglong(outcome.tables.keyStatusList.size()));
     m_tables = std::move(outcome.tables);
     return outcome;
 }
@@ -105,8 +132,11 @@ void RemoteSession::startLinkMonitor()
 QString RemoteSession::closeRefusal()
 {
     const bool connected = m_link.link_state();
-    if (connected && learning())
+    if (connected && learning()) {
+        qCDebug(lcSession, "close refused: learning with the remote connected");
         return keytutortext::learningClose();
+    }
+    qCDebug(lcSession, "closing");
     m_closing = true;
     if (m_linkMonitor && m_linkMonitor->isRunning())
         m_linkMonitor->requestStop();

@@ -212,7 +212,7 @@ signals:
     void captureEnded();
 
 private:
-    void setMode(Mode mode) { m_mode = mode; }
+    void setMode(Mode mode);
     void startCapture();
     QString pathOf(const QString &code) const;
 

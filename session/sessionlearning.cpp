@@ -7,6 +7,7 @@
 #include "capturelearning.h"
 #include "codestorage.h"
 #include "keytutortexts.h"
+#include "sessionlog.h"
 
 #include <utility>
 
@@ -45,6 +46,8 @@ RemoteSession::Step RemoteSession::learningKeyClick(const QString &code)
 void RemoteSession::beginCapture(const QString &code)
 {
     m_pendingKey = code;
+    qCDebug(lcSession, "key %s waits for a capture%s", qUtf8Printable(code),
+            m_captureThread ? ", served by the capture still ending" : "");
     // A stopped capture not yet handled is not replaced: its end is
     // handled for this key.
     if (!m_captureThread)
@@ -67,6 +70,9 @@ RemoteSession::CaptureEnd RemoteSession::takeCapture()
     m_captureThread->wait();
     RawCapture = m_captureThread->capture();
     m_captureThread.reset();
+    qCDebug(lcSession, "capture ended: %lld bytes, %s", qlonglong(RawCapture.size()),
+            m_pendingKey.isEmpty() ? "no key waits, dropped"
+                                   : qUtf8Printable(QStringLiteral("for key ") + m_pendingKey));
 
     if (RawCapture.isEmpty())
         return {m_pendingKey.isEmpty() ? CaptureEnd::Kind::Dropped : CaptureEnd::Kind::GiveUp, m_pendingKey, {}};
