@@ -9,7 +9,7 @@ packages=(
   libgif-dev libxrandr-dev libx11-dev
   xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick
   help2man appstream
-  dbus-bin at-spi2-core python3 python3-pyatspi
+  dbus-daemon at-spi2-core python3 python3-pyatspi
   fonts-dejavu-core fonts-wqy-microhei
   clang libclang-rt-14-dev clang-format
 )

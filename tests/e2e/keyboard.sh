@@ -10,15 +10,12 @@ bin=$1
 shots=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-# A private session bus, on which the accessibility bus starts.
-if [ -z "${E2E_SESSION_BUS:-}" ]; then
-  for tool in dbus-run-session /usr/libexec/at-spi-bus-launcher; do
-    command -v "$tool" >/dev/null || { echo "e2e: FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
-  done
-  /usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
-    { echo "e2e: FAIL: python3-pyatspi is missing (scripts/setup.sh installs it)"; exit 1; }
-  E2E_SESSION_BUS=1 exec dbus-run-session -- bash "$0" "$@"
-fi
+# The accessibility bus starts on the run's own session bus (lib.sh), with
+# its socket beside it in the run's folder.
+command -v /usr/libexec/at-spi-bus-launcher >/dev/null ||
+  { echo "e2e: FAIL: at-spi-bus-launcher is missing (scripts/setup.sh installs at-spi2-core)"; exit 1; }
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null ||
+  { echo "e2e: FAIL: python3-pyatspi is missing (scripts/setup.sh installs it)"; exit 1; }
 
 # shellcheck source=tests/e2e/lib.sh
 source "$here/lib.sh"

@@ -1,6 +1,12 @@
 # The machinery of the end-to-end runs, sourced by each of them: a private
-# Xvfb with a private socket, memory image, HOME and XDG folders; waiting,
+# Xvfb, session bus, memory image, HOME and XDG folders; waiting,
 # screenshots, the windows of keytutor and clicks and keys into them.
+#
+# Every socket of a run lies in its temporary folder, where no other run can
+# remove it: the remote's, the session bus's and the accessibility bus's (in
+# XDG_RUNTIME_DIR, $work/run). The X server listens in the abstract
+# namespace only, so it leaves no socket file in /tmp either; end_programs
+# checks that no process of the run listens anywhere else.
 #
 # Before sourcing: bin (the programs), shots (the screenshot folder) and
 # optionally E2E_SCREEN (WIDTHxHEIGHT of the X screen, 1280x800 by default).
@@ -9,7 +15,7 @@ if ! command -v Xvfb >/dev/null; then
   echo "e2e: SKIP: Xvfb is not installed (scripts/setup.sh installs it)"
   exit 77
 fi
-for tool in xauth xdotool xprop import compare convert; do
+for tool in xauth xdotool xprop import compare convert dbus-daemon; do
   command -v "$tool" >/dev/null || { echo "e2e: FAIL: $tool is missing (scripts/setup.sh installs it)"; exit 1; }
 done
 
@@ -19,10 +25,11 @@ mkdir -p "$shots" "$work/home" "$work/run" "$work/config" "$work/data" "$work/ca
 chmod 700 "$work/run"
 rm -f "$shots"/*.png
 
-xvfb= sim= tutor= panel_sim=
+xvfb= bus= sim= tutor= panel_sim=
 cleanup() {
   local pid
-  for pid in "$tutor" "$panel_sim" "$sim" "$xvfb"; do
+  # The accessibility bus and its registry end with the session bus.
+  for pid in "$tutor" "$panel_sim" "$sim" "$bus" "$xvfb"; do
     if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
       kill "$pid" 2>/dev/null || true
       wait "$pid" 2>/dev/null || true
@@ -67,7 +74,7 @@ start_x() {
   for n in $(seq $((100 + $$ % 400)) 599); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     xauth -q -f "$XAUTHORITY" add ":$n" . "$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')"
-    Xvfb ":$n" -auth "$XAUTHORITY" -nolisten tcp -noreset -screen 0 "${E2E_SCREEN:-1280x800}x24" \
+    Xvfb ":$n" -auth "$XAUTHORITY" -nolisten tcp -nolisten unix -noreset -screen 0 "${E2E_SCREEN:-1280x800}x24" \
       >"$work/xvfb.out" 2>&1 &
     xvfb=$!
     export DISPLAY=:$n
@@ -90,8 +97,14 @@ export HOME=$work/home XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config XD
   XDG_CACHE_HOME=$work/cache QT_QPA_PLATFORM=xcb
 export HLV718_SOCKET=$work/run/hlv718.sock
 unset SESSION_MANAGER WAYLAND_DISPLAY
-# Only a run that started its own session bus keeps it.
-[ -n "${E2E_SESSION_BUS:-}" ] || unset DBUS_SESSION_BUS_ADDRESS
+
+# --- a private session bus ----------------------------------------------
+# Started with the run's environment, so that the services it starts (the
+# AT-SPI bus launcher) put their sockets in this XDG_RUNTIME_DIR too.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+dbus-daemon --session --nofork --nopidfile --address="$DBUS_SESSION_BUS_ADDRESS" >"$work/dbus.out" 2>&1 &
+bus=$!
+wait_until 10 "the session bus" test -S "$XDG_RUNTIME_DIR/bus"
 
 ctl() { "$bin/urc-sim" ctl --socket "$HLV718_SOCKET" "$@"; }
 
@@ -209,9 +222,35 @@ start_keytutor() {
 
 tutor_ended() { ! kill -0 "$tutor" 2>/dev/null; }
 
+# The processes of this run: this shell and everything started under it.
+run_pids() {
+  local queue=($$) pid
+  while [ ${#queue[@]} -gt 0 ]; do
+    pid=${queue[0]}
+    queue=("${queue[@]:1}")
+    echo "$pid"
+    queue+=($(ps -o pid= --ppid "$pid" || true))
+  done
+}
+
+# The socket files this run's processes hold outside its folder, one a line
+# (abstract sockets, named "@...", have no file).
+sockets_outside_work() {
+  local pid inodes
+  # A process may end meanwhile: its folder is gone, and so are its sockets.
+  inodes=$(for pid in $(run_pids); do ls -l "/proc/$pid/fd" 2>/dev/null || true; done |
+    sed -n 's/.*socket:\[\([0-9]*\)\]$/\1/p' | sort -u)
+  awk -v work="$work/" 'NR > 1 && $8 != "" && substr($8, 1, 1) != "@" && index($8, work) != 1 { print $7, $8 }' \
+    /proc/net/unix | while read -r inode path; do
+    if grep -qx "$inode" <<<"$inodes"; then echo "$path"; fi
+  done | sort -u
+}
+
 # Both programs end, each with status 0.
 end_programs() {
-  local status=0
+  local status=0 outside
+  outside=$(sockets_outside_work)
+  [ -z "$outside" ] || fail "sockets outside $work: $outside"
   wait_until 10 "keytutor to close" tutor_ended
   wait "$tutor" || status=$?
   tutor=
