@@ -2,8 +2,10 @@
 
 // The main window on a desk: the virtual remote in-process behind a link
 // that records the writes it took and can refuse chosen ones or hold a
-// capture call, prompts answered by the test, and a converter the test may
-// fix. Shared by the window tests.
+// capture call, prompts answered by the test, a display of a set size, a
+// shell opener that records and a converter the test may fix; picture packs
+// from the build, the movie in a temporary folder. Shared by the window
+// tests and the program's own.
 
 #include "devicemap.h"
 #include "factorylayout.h"
@@ -17,11 +19,13 @@
 #include "necsignal.h"
 #include "recordingopener.h"
 #include "scriptedprompts.h"
+#include "tablesfixture.h"
 
 #include <QAnyStringView>
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +69,8 @@ struct Desk
     FixedConverter fixed;
     QTemporaryDir folder;
     Tmainkeytutor::Environment environment;
+    // The paths of the keys whose clicks the window handed on, in order.
+    QStringList handledKeys;
     std::unique_ptr<Tmainkeytutor> window;
 
     Desk()
@@ -98,6 +104,8 @@ struct Desk
     Tmainkeytutor &open()
     {
         window = std::make_unique<Tmainkeytutor>(remote, environment);
+        QObject::connect(window.get(), &Tmainkeytutor::keyClicked, window.get(),
+                         [this](IBtn *key) { handledKeys << key->path(); });
         window->show();
         return *window;
     }
@@ -119,6 +127,15 @@ struct Desk
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() / 2));
     }
     void clickStart() const { click(control("beginstudyibtn")); }
+    // Clicks the start button and then the delete button, as asked; a
+    // click that the mode refuses leaves its message.
+    void enterModes(bool learning, bool deleting)
+    {
+        if (learning)
+            window->beginstudyibtnClick();
+        if (deleting)
+            window->delstudykeyClick();
+    }
 
     // Sends the signal once the remote waits for one.
     bool send(int carrierHz, const std::vector<int> &durationsUs)
@@ -134,12 +151,7 @@ struct Desk
 
     // The window's tables, and what a fresh start would read of the remote.
     QString tables() const { return describeTables(window->tables()); }
-    QString freshTables()
-    {
-        QString error;
-        const auto fresh = devicemap::readTables(remote.core, &error);
-        return fresh ? describeTables(*fresh) : QStringLiteral("unreadable: ") + error;
-    }
+    QString freshTables() { return ::freshTables(remote); }
 
     bool shows(const QWidget *w, const QPixmap &picture) const
     {
