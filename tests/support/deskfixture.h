@@ -8,11 +8,9 @@
 // tests and the program's own.
 
 #include "devicemap.h"
-#include "factorylayout.h"
 #include "fakedisplay.h"
 #include "fakeremote.h"
 #include "fixedconverter.h"
-#include "hextext.h"
 #include "ibtn.h"
 #include "keystatuslist.h"
 #include "mainkeytutor.h"
@@ -21,7 +19,6 @@
 #include "scriptedprompts.h"
 #include "tablesfixture.h"
 
-#include <QAnyStringView>
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
@@ -32,30 +29,12 @@
 #include <memory>
 #include <vector>
 
-// Record index of a key code on the factory remote: codes count in octal
-// (00-07, 10-17 ...).
-inline int indexOf(QAnyStringView code)
-{
-    return code.toString().toInt(nullptr, 8);
-}
-
 // Per-user files go to the test folder; the window needs the picture packs.
 // False when the packs are not built.
 inline bool prepareWindowTests()
 {
     QStandardPaths::setTestModeEnabled(true);
     return QFile::exists(QStringLiteral(KT_BIN_DIR "/keyart1.rcc"));
-}
-
-// The record of key index i as the factory remote holds it.
-inline quint32 recordAddress(int index)
-{
-    return factorylayout::kKeyTableAddress + quint32(factorylayout::kKeyRecordSize * index);
-}
-
-inline QString hex4(quint32 address)
-{
-    return QString::fromLatin1(hextext::upper(address, 4));
 }
 
 struct Desk
@@ -112,7 +91,7 @@ struct Desk
 
     // Marks key record `index` Learned in the remote, as a record of a
     // code the remote knows.
-    void learnedOnRemote(int index) { remote.core.poke(recordAddress(index), QByteArray::fromHex("C00000050000")); }
+    void learnedOnRemote(int index) { markLearned(remote, index); }
 
     template<typename T = QWidget>
     T *control(const char *name) const
