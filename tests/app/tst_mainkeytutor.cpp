@@ -479,7 +479,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *key = window.findChild<IBtn *>(control);
         QVERIFY(key);
-        QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() / 2));
+        Desk::click(key);
         QCOMPARE(desk.handledKeys, QStringList{path});
     }
 
