@@ -1,17 +1,13 @@
 #include "designart.h"
+#include "deskfixture.h"
 #include "displaymode.h"
-#include "fakedisplay.h"
-#include "handshake.h"
-#include "hextext.h"
 #include "ibtn.h"
 #include "keypadlayout.h"
 #include "keystatuslist.h"
 #include "mainkeytutor.h"
 #include "messageprompts.h"
 #include "picturelabel.h"
-#include "scriptedprompts.h"
 #include "startup.h"
-#include "virtualremote.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,12 +16,8 @@
 #include <QMovie>
 #include <QScrollArea>
 #include <QSignalSpy>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
-#include <memory>
 
 namespace {
 
@@ -37,64 +29,6 @@ bool sameImage(const QPixmap &a, const QPixmap &b)
 {
     return !a.isNull() && a.toImage() == b.toImage();
 }
-
-// The virtual remote, scripted prompts and a display that needs no change;
-// picture packs from the build, the movie in a temporary folder.
-struct Desk
-{
-    Desk()
-    {
-        environment.prompts = &prompts;
-        environment.display = &display;
-        environment.packFolders = {QStringLiteral(KT_BIN_DIR)};
-        environment.movieFile = folder.filePath(QStringLiteral("888.swf"));
-    }
-
-    // The window, with the keys its clicks hand on recorded.
-    Tmainkeytutor &open()
-    {
-        window = std::make_unique<Tmainkeytutor>(remote, environment);
-        QObject::connect(window.get(), &Tmainkeytutor::keyClicked, window.get(),
-                         [this](IBtn *key) { handledKeys << key->path(); });
-        window->show();
-        return *window;
-    }
-
-    // Marks the key with this code Learned in the remote's key table.
-    void learnOnRemote(const QString &code)
-    {
-        ScriptedPrompts quiet;
-        const HandshakeOutcome read = runHandshake(remote, quiet);
-        const auto index = keystatus::KeyEntryIndex(read.tables.keyStatusList, code);
-        QVERIFY(index);
-        const auto address = hextext::splitAddress(read.tables.deviceMap.keyTableAddress + 22 * quint32(*index));
-        QVERIFY(remote.writedatav20(read.tables.memorySelector, address->high, address->low, "C0"));
-    }
-
-    template<typename T = QWidget>
-    T *control(const char *name) const
-    {
-        return window->findChild<T *>(QLatin1String(name));
-    }
-
-    // Clicks the start button and then the delete button, as asked; a
-    // click that the mode refuses leaves its message.
-    void enterModes(bool learning, bool deleting)
-    {
-        if (learning)
-            window->beginstudyibtnClick();
-        if (deleting)
-            window->delstudykeyClick();
-    }
-
-    VirtualRemote remote;
-    ScriptedPrompts prompts;
-    FakeDisplay display;
-    QTemporaryDir folder;
-    Tmainkeytutor::Environment environment;
-    QStringList handledKeys;
-    std::unique_ptr<Tmainkeytutor> window;
-};
 
 QWidget *topLevel(const char *name)
 {
@@ -112,11 +46,7 @@ class TestMainKeytutor : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        QStandardPaths::setTestModeEnabled(true);
-        QVERIFY2(QFile::exists(QStringLiteral(KT_BIN_DIR "/keyart1.rcc")), "picture packs are not built");
-    }
+    void initTestCase() { QVERIFY2(prepareWindowTests(), "picture packs are not built"); }
 
     // Splash up and painted during the handshake (its prompts included), gone
     // 500 ms later and before the main window shows; the loop ends with the
@@ -124,7 +54,7 @@ private slots:
     void startupOrder()
     {
         Desk desk;
-        desk.remote.unplug();
+        desk.remote.core.unplug();
         QStringList seen;
         QElapsedTimer sinceHandshake;
         desk.prompts.onAsk = [&](const QString &kind, const QString &) {
@@ -136,7 +66,7 @@ private slots:
                         .arg(splash && splash->isVisible() && splash->windowType() == Qt::SplashScreen)
                         .arg(main && main->isVisible())
                         .arg(promptTitle());
-            desk.remote.plug();
+            desk.remote.core.plug();
             sinceHandshake.start();
             return true;
         };
@@ -162,7 +92,7 @@ private slots:
     void startupFailedEndsTheProgram()
     {
         Desk desk;
-        desk.remote.unplug();
+        desk.remote.core.unplug();
         desk.prompts.onAsk = [](const QString &, const QString &) { return false; }; // Cancel
         QCOMPARE(runKeytutor(desk.remote, desk.environment), 0);
         QCOMPARE(desk.prompts.shown, QStringList{QStringLiteral("retryLink: ") + kNoRemote});
@@ -186,7 +116,7 @@ private slots:
         QFETCH(bool, monitorStarted);
         Desk desk;
         if (packs) {
-            desk.remote.unplug();
+            desk.remote.core.unplug();
             desk.prompts.onAsk = [](const QString &, const QString &) { return false; };
         } else {
             desk.environment.packFolders = {desk.folder.path()};
@@ -211,7 +141,7 @@ private slots:
         QFETCH(QString, learned);
         Desk desk;
         if (!learned.isEmpty())
-            desk.learnOnRemote(learned);
+            desk.learnedOnRemote(indexOf(learned));
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         const bool any = !learned.isEmpty();
@@ -358,7 +288,7 @@ private slots:
         QVERIFY(QFile::exists(desk.environment.movieFile));
         desk.enterModes(learning, deleting);
         if (!plugged)
-            desk.remote.unplug();
+            desk.remote.core.unplug();
 
         desk.control<IBtn>("IBtn79")->clicked();
         QCOMPARE(window.isVisible(), !accepted);
@@ -412,10 +342,10 @@ private slots:
                             .arg(desk.control("delallstudykey")->isEnabled())
                             .arg(desk.control<QLabel>("lab_usbstate")->text());
             if (atPrompt.size() == 2)
-                desk.remote.plug(); // Retry once while still unplugged
+                desk.remote.core.plug(); // Retry once while still unplugged
             return true;
         };
-        desk.remote.unplug();
+        desk.remote.core.unplug();
         QTRY_COMPARE(atPrompt.size(), 2);
         QTRY_VERIFY(desk.control("ykqbox")->isVisible());
         QCOMPARE(atPrompt.first(), QStringLiteral("hintRetryCancel keypad=0 start=0 delete=0 all=0 usb= Disconnected"));
@@ -452,13 +382,13 @@ private slots:
         desk.enterModes(learning, false);
         desk.prompts.onAsk = [&](const QString &kind, const QString &) {
             if (how == QLatin1String("swap")) {
-                desk.remote.swap();
-                desk.remote.plug();
+                desk.remote.core.swap();
+                desk.remote.core.plug();
                 return true;
             }
             return kind == QLatin1String("hintOkCancel");
         };
-        desk.remote.unplug();
+        desk.remote.core.unplug();
         QTRY_VERIFY(window.linkMonitor()->isFinished());
         QTRY_COMPARE(desk.prompts.shown, shown);
         // The monitor's end reaches the window through a queued call.
@@ -477,7 +407,7 @@ private slots:
         QTest::mouseClick(desk.control("beginstudyibtn"), Qt::LeftButton);
         QVERIFY(window.LearnMode());
         desk.prompts.onAsk = [](const QString &, const QString &) { return true; }; // Retry, then OK
-        desk.remote.swap();
+        desk.remote.core.swap();
         QTRY_VERIFY_WITH_TIMEOUT(window.linkMonitor()->isFinished(), 20000);
         QCOMPARE(window.linkMonitor()->endReason(), linkstate::EndReason::OtherRemote);
         QTRY_COMPARE(desk.prompts.shown.last(), kLearningClose);
@@ -499,7 +429,7 @@ private slots:
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         desk.prompts.onAsk = [](const QString &, const QString &) { return false; };
-        desk.remote.unplug();
+        desk.remote.core.unplug();
         QTRY_VERIFY(desk.prompts.shown.size() >= 3);
         QVERIFY(window.isVisible());
         QVERIFY(!window.linkMonitor()->isFinished());
@@ -517,7 +447,7 @@ private slots:
             window.close();
             return true;
         };
-        desk.remote.unplug();
+        desk.remote.core.unplug();
         QTRY_VERIFY(!window.isVisible());
         QVERIFY(window.linkMonitor()->isFinished());
         QCOMPARE(window.linkMonitor()->endReason(), linkstate::EndReason::Stopped);
@@ -549,7 +479,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *key = window.findChild<IBtn *>(control);
         QVERIFY(key);
-        QTest::mouseClick(key, Qt::LeftButton, {}, QPoint(key->width() / 2, key->height() / 2));
+        Desk::click(key);
         QCOMPARE(desk.handledKeys, QStringList{path});
     }
 
@@ -569,7 +499,7 @@ private slots:
         QFETCH(QString, control);
         QFETCH(int, shape);
         Desk desk;
-        desk.learnOnRemote(QStringLiteral("00")); // delete buttons enabled
+        desk.learnedOnRemote(indexOf(u"00")); // delete buttons enabled
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *button = window.findChild<IBtn *>(control);
@@ -639,7 +569,7 @@ private slots:
     void keyboard()
     {
         Desk desk;
-        desk.learnOnRemote(QStringLiteral("00")); // delete buttons enabled
+        desk.learnedOnRemote(indexOf(u"00")); // delete buttons enabled
         Tmainkeytutor &window = desk.open();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         QCOMPARE(QApplication::focusWidget(), &window);

@@ -4,7 +4,6 @@
 
 #include "autobackup.h"
 #include "codecconverter.h"
-#include "factorylayout.h"
 #include "fakeremote.h"
 #include "fixedconverter.h"
 #include "necsignal.h"
@@ -21,7 +20,6 @@
 
 #include <memory>
 
-using namespace factorylayout;
 using Mode = RemoteSession::Mode;
 using Kind = RemoteSession::Step::Kind;
 
@@ -35,20 +33,9 @@ const QString kCapturing = QStringLiteral(
     "Not read while a key waits for a signal: the remote is read again once it is learned.");
 const QByteArray kKnown = "010000::0408:15:::";
 
-quint32 recordAddress(int index)
-{
-    return kKeyTableAddress + quint32(kKeyRecordSize * index);
-}
-
-// Record index of a key code on the factory remote: codes count in octal.
-int indexOf(const char *code)
-{
-    return QByteArray(code).toInt(nullptr, 8);
-}
-
 QString record(const char *code, const char *data)
 {
-    return QString::fromLatin1(hextext::upper(recordAddress(indexOf(code)), 4)) + u' ' + QLatin1String(data);
+    return hex4(recordAddress(indexOf(code))) + u' ' + QLatin1String(data);
 }
 
 // A session over the virtual remote, after its start-up handshake; the
@@ -60,7 +47,7 @@ struct Bench
     FixedConverter fixed{kKnown};
     std::unique_ptr<RemoteSession> session;
 
-    void learnedOnRemote(const char *code) { remote.poke(recordAddress(indexOf(code)), "C00000050000"); }
+    void learnedOnRemote(const char *code) { markLearned(remote, indexOf(code)); }
     RemoteSession &start(CodeConverter *converter = nullptr)
     {
         session = std::make_unique<RemoteSession>(remote, prompts, converter ? converter : &fixed);

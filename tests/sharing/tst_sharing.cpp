@@ -44,18 +44,11 @@ ircodec::Durations necSignal(quint32 address, quint32 command)
     return ircodec::renderProtocol({ircodec::ProtocolId::Nec, address, command}).durations;
 }
 
-// A remote with three keys learned: 05 (TV/MUTE) and 20 (CBL/4) protocol
-// codes, 06 (TV/VOL+) and 14 (CBL/1) raw codes.
-struct Desk
+// The factory remote and its tables, and the steps these tests take on
+// them. learnFour(): 05 (TV/MUTE) and 20 (CBL/4) protocol codes, 06
+// (TV/VOL+) and 14 (CBL/1) raw codes.
+struct Desk : RemoteTables
 {
-    FakeRemote link;
-    DeviceTables tables;
-
-    Desk()
-    {
-        link.core.reset();
-        tables = *devicemap::readTables(link.core);
-    }
     void learn(const char *keyCode, const ircodec::Durations &d)
     {
         CodeStorage storage(link, tables);
@@ -77,12 +70,6 @@ struct Desk
         if (!b)
             qWarning() << error;
         return b.value_or(BackupFile{});
-    }
-    // The remote reset to its factory state, and the tables read anew.
-    void reset()
-    {
-        link.core.reset();
-        tables = *devicemap::readTables(link.core);
     }
     QStringList failures(const QList<codetransfer::ChangeResult> &results)
     {
@@ -234,7 +221,7 @@ private slots:
         const BackupFile backup = desk.backup();
         desk.reset();
         desk.link.core.poke(kAllocationAddress, QByteArray(kBitmapBytes, char(0xFF))); // every block taken
-        desk.tables = *devicemap::readTables(desk.link.core);
+        desk.reread();
         QString error;
         const auto plan = codetransfer::planRestore(backup, desk.backup(), desk.tables, std::nullopt, &error);
         QVERIFY2(plan, qPrintable(error));

@@ -2,38 +2,32 @@
 
 // The main window on a desk: the virtual remote in-process behind a link
 // that records the writes it took and can refuse chosen ones or hold a
-// capture call, prompts answered by the test, and a converter the test may
-// fix. Shared by the window tests.
+// capture call, prompts answered by the test, a display of a set size, a
+// shell opener that records and a converter the test may fix; picture packs
+// from the build, the movie in a temporary folder. Shared by the window
+// tests and the program's own.
 
 #include "devicemap.h"
-#include "factorylayout.h"
 #include "fakedisplay.h"
 #include "fakeremote.h"
 #include "fixedconverter.h"
-#include "hextext.h"
 #include "ibtn.h"
 #include "keystatuslist.h"
 #include "mainkeytutor.h"
 #include "necsignal.h"
 #include "recordingopener.h"
 #include "scriptedprompts.h"
+#include "tablesfixture.h"
 
-#include <QAnyStringView>
 #include <QFile>
 #include <QLabel>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 #include <vector>
-
-// Record index of a key code on the factory remote: codes count in octal
-// (00-07, 10-17 ...).
-inline int indexOf(QAnyStringView code)
-{
-    return code.toString().toInt(nullptr, 8);
-}
 
 // Per-user files go to the test folder; the window needs the picture packs.
 // False when the packs are not built.
@@ -41,17 +35,6 @@ inline bool prepareWindowTests()
 {
     QStandardPaths::setTestModeEnabled(true);
     return QFile::exists(QStringLiteral(KT_BIN_DIR "/keyart1.rcc"));
-}
-
-// The record of key index i as the factory remote holds it.
-inline quint32 recordAddress(int index)
-{
-    return factorylayout::kKeyTableAddress + quint32(factorylayout::kKeyRecordSize * index);
-}
-
-inline QString hex4(quint32 address)
-{
-    return QString::fromLatin1(hextext::upper(address, 4));
 }
 
 struct Desk
@@ -65,6 +48,8 @@ struct Desk
     FixedConverter fixed;
     QTemporaryDir folder;
     Tmainkeytutor::Environment environment;
+    // The paths of the keys whose clicks the window handed on, in order.
+    QStringList handledKeys;
     std::unique_ptr<Tmainkeytutor> window;
 
     Desk()
@@ -98,13 +83,15 @@ struct Desk
     Tmainkeytutor &open()
     {
         window = std::make_unique<Tmainkeytutor>(remote, environment);
+        QObject::connect(window.get(), &Tmainkeytutor::keyClicked, window.get(),
+                         [this](IBtn *key) { handledKeys << key->path(); });
         window->show();
         return *window;
     }
 
     // Marks key record `index` Learned in the remote, as a record of a
     // code the remote knows.
-    void learnedOnRemote(int index) { remote.core.poke(recordAddress(index), QByteArray::fromHex("C00000050000")); }
+    void learnedOnRemote(int index) { markLearned(remote, index); }
 
     template<typename T = QWidget>
     T *control(const char *name) const
@@ -119,6 +106,15 @@ struct Desk
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, button->height() / 2));
     }
     void clickStart() const { click(control("beginstudyibtn")); }
+    // Clicks the start button and then the delete button, as asked; a
+    // click that the mode refuses leaves its message.
+    void enterModes(bool learning, bool deleting)
+    {
+        if (learning)
+            window->beginstudyibtnClick();
+        if (deleting)
+            window->delstudykeyClick();
+    }
 
     // Sends the signal once the remote waits for one.
     bool send(int carrierHz, const std::vector<int> &durationsUs)
@@ -134,12 +130,7 @@ struct Desk
 
     // The window's tables, and what a fresh start would read of the remote.
     QString tables() const { return describeTables(window->tables()); }
-    QString freshTables()
-    {
-        QString error;
-        const auto fresh = devicemap::readTables(remote.core, &error);
-        return fresh ? describeTables(*fresh) : QStringLiteral("unreadable: ") + error;
-    }
+    QString freshTables() { return ::freshTables(remote); }
 
     bool shows(const QWidget *w, const QPixmap &picture) const
     {
