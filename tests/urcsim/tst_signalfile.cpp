@@ -29,10 +29,10 @@ QString render(const SignalFile &file)
 NamedSignal keyOf(const QString &text)
 {
     QString error;
-    const auto spec = parseSignal({text}, &error);
-    if (!spec)
+    const auto parsed = parseSignal({text}, &error);
+    if (!parsed)
         qFatal("%s", qPrintable(error));
-    return {QStringLiteral("k"), 0, {spec->carrierHz, spec->durationsUs}, spec->code};
+    return {QStringLiteral("k"), 0, {parsed->carrierHz, parsed->durationsUs}, parsed->code};
 }
 
 QString render(const std::vector<plotmarks::Columns> &spans)
