@@ -153,7 +153,7 @@ RemoteSession::SharingPlan RemoteSession::openSignalFile(const QString &path)
         return shown(keytutortext::nothingLoaded(error));
     SharingPlan plan;
     plan.goOn = true;
-    for (const auto &s : m_sharing->signalFile->items)
+    for (const NamedSignal &s : m_sharing->signalFile->items)
         plan.lines << s.name;
     return plan;
 }

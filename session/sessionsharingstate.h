@@ -1,7 +1,10 @@
 #pragma once
 
 #include "codefiles.h"
+#include "namedsignal.h"
 #include "remotesession.h"
+
+#include <QList>
 
 #include <optional>
 
@@ -9,6 +12,6 @@
 // until a file is chosen, the file a key is loaded from until a signal is.
 struct RemoteSession::SharingState
 {
-    decltype(codefiles::ReadResult::items) exportItems;
+    QList<NamedSignal> exportItems;
     std::optional<codefiles::ReadResult> signalFile;
 };
