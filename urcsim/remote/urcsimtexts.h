@@ -227,23 +227,6 @@ inline QString lockOwner(qint64 pid, const QString &socketPath)
 {
     return QStringLiteral("process %1, which already listens on %2").arg(pid).arg(socketPath);
 }
-// The steps of keeping a file, in the reason a save failed
-inline const char *cannotCreateNewFile()
-{
-    return "cannot create a new file";
-}
-inline const char *cannotWriteNewFile()
-{
-    return "cannot write the new file";
-}
-inline const char *cannotReplaceFile()
-{
-    return "cannot replace the file";
-}
-inline const char *cannotSyncFolder()
-{
-    return "cannot sync the folder";
-}
 inline QString cannotCreateFolder()
 {
     return QStringLiteral("cannot create the folder");

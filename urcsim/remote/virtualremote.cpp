@@ -75,7 +75,9 @@ QString hex(quint32 v, int digits)
 
 VirtualRemote::VirtualRemote(quint32 seed)
     : m_seed(seed)
-    , m_writer(writeFileDurably)
+    , m_writer([](const QString &path, const QByteArray &image, QString *error) {
+        return writeFileDurably(path, image, error, FileAccess::OwnerOnly);
+    })
 {
     m_remotes[0] = {factoryimage::primaryIdentity(), factoryimage::build(factoryimage::primaryIdentity())};
     m_remotes[1] = {factoryimage::otherIdentity(), factoryimage::build(factoryimage::otherIdentity())};
