@@ -213,6 +213,10 @@ inline QString cannotOpenLock(const QString &image, const QString &lock, const Q
 {
     return QStringLiteral("cannot lock the memory image %1: %2: %3").arg(image, lock, why);
 }
+inline QString notALockFile()
+{
+    return QStringLiteral("it is a link or not a plain file, so not a lock file of ours; remove it");
+}
 inline QString imageInUse(const QString &image, const QString &holder)
 {
     return QStringLiteral("the memory image %1 is in use by another running remote%2")
@@ -226,6 +230,12 @@ inline QString cannotLock(const QString &image, const QString &why)
 inline QString lockOwner(qint64 pid, const QString &socketPath)
 {
     return QStringLiteral("process %1, which already listens on %2").arg(pid).arg(socketPath);
+}
+inline QString imageHasOtherNames(quint64 names)
+{
+    return QStringLiteral("the file has %1 names (hard links), and a save would leave all but one with the old "
+                          "memory; give it one name, or link to it symbolically")
+        .arg(names);
 }
 inline QString cannotCreateFolder()
 {
