@@ -373,14 +373,27 @@ private slots:
         QVERIFY(!QFile::exists(m_sim->memory()));
     }
 
-    // Out of descriptors the remote goes on listening: it drops the clients
-    // idle longest to make room, never the device link's own client, so a
-    // control command and a call of the device link still get through.
-    void manyClientsUnderFewDescriptors()
+    // Short of descriptors the remote goes on listening: it drops the
+    // clients idle longest to make room, never the device link's own, so a
+    // control command and a call of the device link still get through. The
+    // limit is met either before the clients come, or when none is left for
+    // the next one.
+    void manyClientsFewDescriptors_data()
     {
+        QTest::addColumn<bool>("noneLeft");
+        QTest::newRow("limit of 64") << false;
+        QTest::newRow("none left") << true;
+    }
+
+    void manyClientsFewDescriptors()
+    {
+        QFETCH(bool, noneLeft);
         QVERIFY(m_sim->start());
-        const rlimit few{64, 64};
-        QCOMPARE(::prlimit(pid_t(m_sim->process().processId()), RLIMIT_NOFILE, &few, nullptr), 0);
+        const pid_t pid = pid_t(m_sim->process().processId());
+        auto limitDescriptors = [pid](rlim_t most) {
+            const rlimit limit{most, most};
+            return ::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+        };
         QLocalSocket link;
         auto linkState = [&link] {
             link.write("LINK\n");
@@ -393,18 +406,23 @@ private slots:
         QVERIFY(link.waitForConnected(5000));
         QCOMPARE(linkState(), QByteArray("OK 1\n1"));
 
+        if (!noneLeft)
+            QVERIFY(limitDescriptors(64));
         std::vector<std::unique_ptr<QLocalSocket>> idle;
         for (int i = 0; i < 70; ++i) {
             idle.push_back(std::make_unique<QLocalSocket>());
             idle.back()->connectToServer(m_sim->socket());
             QVERIFY(idle.back()->waitForConnected(5000));
         }
-        // Accepted after every one of them.
+        QCOMPARE(linkState(), QByteArray("OK 1\n1")); // served after it accepted them all
+        if (noneLeft)
+            QVERIFY(limitDescriptors(
+                QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::System | QDir::NoDotAndDotDot).size()));
+
         const auto r = m_sim->ctl({"read", "B023", "2"});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.out, QByteArray("1004\n"));
-        QCOMPARE(link.state(), QLocalSocket::ConnectedState);
-        QCOMPARE(linkState(), QByteArray("OK 1\n1"));
+        QCOMPARE(linkState(), QByteArray("OK 1\n1")); // the same connection
         wire::WireClient device(m_sim->socket().toStdString());
         const auto info = device.call("INFO 1024", wire::WireClient::Clock::now() + std::chrono::seconds(5));
         QCOMPARE(int(info.status), int(wire::WireClient::Status::Ok));

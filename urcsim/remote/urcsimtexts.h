@@ -191,6 +191,14 @@ inline QString alreadyListening(const QString &path)
 {
     return QStringLiteral("another remote already listens on %1").arg(path);
 }
+inline QString socketPathTooLong(const QString &path, int longest, qsizetype length)
+{
+    return QStringLiteral("cannot listen on %1: a socket's path holds at most %2 bytes, and this one has %3; choose a "
+                          "shorter one")
+        .arg(path)
+        .arg(longest)
+        .arg(length);
+}
 inline QString cannotListen(const QString &path, const QString &why)
 {
     return QStringLiteral("cannot listen on %1: %2").arg(path, why);
