@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -268,6 +269,15 @@ private slots:
         // come than the bound and the socket held.
         const qint64 resumed = 4 * 1024 * 1024;
         QCOMPARE(greedy.drain(resumed), resumed);
+    }
+
+    // Only this user may connect: the socket file is closed to others.
+    void socketClosedToOthers()
+    {
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(m_server->socketPath()).constData(), &st), 0);
+        QVERIFY(S_ISSOCK(st.st_mode));
+        QCOMPARE(st.st_mode & 0777, 0700u);
     }
 
     // Past the bound on clients, a new one makes room by dropping the one
