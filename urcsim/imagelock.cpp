@@ -5,12 +5,31 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// The file a path leads to once symbolic links are followed, to the file and
+// to its folders; a link to nothing leads to the file it would make. Saves
+// write through the links to that file (writeFileDurably).
+QString imageFile(const QString &path)
+{
+    QString file = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    for (int hops = 0; hops < 40 && QFileInfo(file).isSymLink(); ++hops)
+        file = QDir::cleanPath(QFileInfo(file).symLinkTarget());
+    const QFileInfo info(file);
+    const QString folder = QDir(info.absolutePath()).canonicalPath(); // empty while the folder is missing
+    return folder.isEmpty() ? file : QDir(folder).filePath(info.fileName());
+}
+
+} // namespace
 
 ImageLock::~ImageLock()
 {
@@ -20,16 +39,26 @@ ImageLock::~ImageLock()
 
 QString ImageLock::lockPath(const QString &imagePath)
 {
-    return imagePath + QStringLiteral(".lock");
+    return imageFile(imagePath) + QStringLiteral(".lock");
 }
 
 bool ImageLock::acquire(const QString &imagePath, QString *error, bool *heldElsewhere)
 {
     const QString path = lockPath(imagePath);
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    // Never through a link: a link planted there would have the owner's
+    // description written over whatever it leads to.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK,
+                          0600);
+    const int openError = errno;
+    struct stat st;
+    const bool lockFile = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1;
+    if (!lockFile) {
+        if (fd >= 0)
+            ::close(fd);
+        const QString reason = fd >= 0 || openError == ELOOP ? urcsimtext::notALockFile()
+                                                             : QString::fromLocal8Bit(std::strerror(openError));
         *error = urcsimtext::cannotOpenLock(QDir::toNativeSeparators(imagePath), QDir::toNativeSeparators(path),
-                                            QString::fromLocal8Bit(std::strerror(errno)));
+                                            reason);
         qCWarning(lcUrcsimImage, "image lock %s: not opened: %s", qUtf8Printable(path), qUtf8Printable(*error));
         return false;
     }

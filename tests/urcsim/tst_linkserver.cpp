@@ -5,12 +5,14 @@
 #include "wireclient.h"
 #include "wireprotocol.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -86,6 +88,34 @@ public:
                 return all;
             all.append(buffer, n);
         }
+    }
+    // One request and its reply, status line and body; what came when the
+    // server closed the connection first.
+    QByteArray call(QByteArrayView request)
+    {
+        if (!trySend(request))
+            return "<not sent>";
+        QByteArray reply;
+        char buffer[4096];
+        for (;;) {
+            const qsizetype end = reply.indexOf('\n');
+            if (end > 0 && reply.size() >= end + 1 + reply.mid(3, end - 3).toInt())
+                return reply;
+            pollfd p{m_fd, POLLIN, 0};
+            if (::poll(&p, 1, 10000) != 1)
+                return reply + "<no reply>";
+            const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return reply + "<closed>";
+            reply.append(buffer, n);
+        }
+    }
+    // True once the server has closed the connection (within 10 s).
+    bool closedByServer()
+    {
+        pollfd p{m_fd, POLLIN, 0};
+        char byte;
+        return ::poll(&p, 1, 10000) == 1 && ::recv(m_fd, &byte, 1, MSG_DONTWAIT) == 0;
     }
     qint64 drain(qint64 bytes)
     {
@@ -239,6 +269,62 @@ private slots:
         // come than the bound and the socket held.
         const qint64 resumed = 4 * 1024 * 1024;
         QCOMPARE(greedy.drain(resumed), resumed);
+    }
+
+    // Only this user may connect: the socket file is closed to others.
+    void socketClosedToOthers()
+    {
+        struct stat st;
+        QCOMPARE(::lstat(QFile::encodeName(m_server->socketPath()).constData(), &st), 0);
+        QVERIFY(S_ISSOCK(st.st_mode));
+        QCOMPARE(st.st_mode & 0777, 0700u);
+    }
+
+    // Past the bound on clients, a new one makes room by dropping the one
+    // heard from longest ago, control clients and silent ones before the
+    // device link's own.
+    void clientsPastTheBoundDropTheIdlest()
+    {
+        m_server.reset();
+        m_server = std::make_unique<LinkServerThread>(*m_core, kLongWait, LinkClientLimits{.maxClients = 4});
+        QString error;
+        QVERIFY2(m_server->listen(m_dir.filePath("few.sock"), &error), qPrintable(error));
+        const QString path = m_server->socketPath();
+
+        RawClient device(path);
+        QCOMPARE(device.call("LINK\n"), QByteArray("OK 1\n1"));
+        RawClient control(path);
+        QCOMPARE(control.call("CTL plug\n"), QByteArray("OK 10\nplugged in"));
+        RawClient first(path), second(path), third(path);
+        QVERIFY(control.closedByServer());
+        RawClient fourth(path);
+        QVERIFY(first.closedByServer());
+        QCOMPARE(device.call("LINK\n"), QByteArray("OK 1\n1")); // the same connection
+        QCOMPARE(third.call("LINK\n"), QByteArray("OK 1\n1"));
+        RawClient fifth(path);
+        QVERIFY(second.closedByServer());
+        QCOMPARE(device.call("LINK\n"), QByteArray("OK 1\n1"));
+        QCOMPARE(fourth.call("CTL unplug\n"), QByteArray("OK 9\nunplugged"));
+    }
+
+    // A client silent for the limit is dropped; one that talks is not.
+    void silentClientsDropped()
+    {
+        m_server.reset();
+        const std::chrono::milliseconds silence{1000};
+        m_server = std::make_unique<LinkServerThread>(*m_core, kLongWait, LinkClientLimits{.silence = silence});
+        QString error;
+        QVERIFY2(m_server->listen(m_dir.filePath("quiet.sock"), &error), qPrintable(error));
+        QElapsedTimer clock;
+        clock.start();
+        RawClient silent(m_server->socketPath());
+        RawClient talking(m_server->socketPath());
+        while (clock.elapsed() < 2 * silence.count()) {
+            QCOMPARE(talking.call("LINK\n"), QByteArray("OK 1\n1"));
+            QTest::qWait(200);
+        }
+        QVERIFY(silent.closedByServer());
+        QCOMPARE(talking.call("LINK\n"), QByteArray("OK 1\n1"));
     }
 
     // The link is served from a thread of its own: while the program's main

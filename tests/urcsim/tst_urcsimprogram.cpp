@@ -4,11 +4,18 @@
 #include "smallmount.h"
 #include "urcsimprocess.h"
 #include "virtualremote.h"
+#include "wireclient.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLocalSocket>
 #include <QRegularExpression>
 #include <QScopeGuard>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class TestUrcSimProgram : public QObject
 {
@@ -237,6 +244,223 @@ private slots:
         QFile file(sim.memory());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QVERIFY(file.readAll() == image);
+    }
+
+    // The lock belongs to the image file, whatever name leads to it: a
+    // second remote through a symbolic link to the image is refused. Saves write through the link, which stays a link.
+    void aliasesShareTheLock_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("image, then a link to it") << "memory.img"
+                                                  << "link.img";
+        QTest::newRow("link, then the image") << "link.img"
+                                              << "memory.img";
+    }
+
+    void aliasesShareTheLock()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QVERIFY(QFile::link("memory.img", m_dir.filePath("link.img")));
+        const auto unlink = qScopeGuard([&] { QFile::remove(m_dir.filePath("link.img")); });
+        QVERIFY(m_sim->start({"--memory", m_dir.filePath(first)}));
+        QTemporaryDir elsewhere;
+        UrcSimProcess other(elsewhere.path());
+        QVERIFY(!other.start({"--memory", m_dir.filePath(second)}));
+        const QByteArray err = other.process().readAllStandardError();
+        QVERIFY2(err.contains("is in use by another running remote (process "
+                              + QByteArray::number(m_sim->process().processId())),
+                 err.constData());
+
+        QCOMPARE(m_sim->ctl({"reset"}).exitCode, 0);
+        QVERIFY(QFileInfo(m_dir.filePath("link.img")).isSymLink());
+        QCOMPARE(QFile(m_dir.filePath("memory.img")).size(), qint64(factorylayout::kMemorySize));
+    }
+
+    // An image file that saving would replace against its owner's wish is
+    // refused at start, as a read-only folder is, and served as it is with
+    // --read-only: one nobody may write to, and one with a second name (a
+    // hard link), which a save would leave with the old memory.
+    void unkeepableImageFiles_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("read-only") << "read-only" << QByteArray("Permission denied");
+        QTest::newRow("hard link") << "hard link" << QByteArray("2 names");
+    }
+
+    void unkeepableImageFiles()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, reason);
+        QVERIFY(m_sim->start());
+        QCOMPARE(m_sim->stop(), 0);
+        const QString image = m_sim->memory();
+        const QString other = m_dir.filePath("other.img");
+        if (kind == "read-only")
+            QVERIFY(
+                QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+        else
+            QCOMPARE(::link(QFile::encodeName(image).constData(), QFile::encodeName(other).constData()), 0);
+        const auto tidy = qScopeGuard([&] {
+            QFile::setPermissions(image, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::remove(other);
+        });
+        struct stat before;
+        QCOMPARE(::stat(QFile::encodeName(image).constData(), &before), 0);
+
+        QVERIFY(!m_sim->start());
+        const QByteArray err = m_sim->process().readAllStandardError();
+        QVERIFY2(err.startsWith("urc-sim: the memory image cannot be kept: ") && err.contains(reason)
+                     && err.contains("--read-only") && err.count('\n') == 1,
+                 err.constData());
+        QVERIFY(m_sim->start({"--read-only"}));
+        QCOMPARE(m_sim->ctl({"reset"}).exitCode, 1);
+        QCOMPARE(m_sim->stop(), 0);
+
+        struct stat after;
+        QCOMPARE(::stat(QFile::encodeName(image).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino); // the same file, never replaced
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(after.st_nlink, before.st_nlink);
+    }
+
+    // A lock file that is a link is never followed: what it points to is
+    // neither written nor made, and the remote does not start.
+    void lockFileLinksRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("symbolic link to a file") << "symlink";
+        QTest::newRow("symbolic link to nothing") << "dangling";
+        QTest::newRow("hard link to a file") << "hard link";
+    }
+
+    void lockFileLinksRefused()
+    {
+        QFETCH(QString, kind);
+        const QString lock = m_sim->memory() + ".lock";
+        const QString victim = m_dir.filePath("victim");
+        QFile::remove(lock);
+        QFile::remove(victim);
+        const auto tidy = qScopeGuard([&] {
+            QFile::remove(lock);
+            QFile::remove(victim);
+        });
+        if (kind != "dangling") {
+            QFile file(victim);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("precious\n");
+        }
+        if (kind == "hard link")
+            QCOMPARE(::link(QFile::encodeName(victim).constData(), QFile::encodeName(lock).constData()), 0);
+        else
+            QVERIFY(QFile::link(victim, lock));
+
+        QVERIFY(!m_sim->start());
+        const QByteArray err = m_sim->process().readAllStandardError();
+        QVERIFY2(err.startsWith("urc-sim: the memory image cannot be kept: cannot lock the memory image ")
+                     && err.contains(QFile::encodeName(lock) + ": it is a link or not a plain file")
+                     && err.count('\n') == 1,
+                 err.constData());
+        QFile file(victim);
+        if (kind == "dangling") {
+            QVERIFY(!file.exists());
+        } else {
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("precious\n"));
+        }
+        QVERIFY(!QFile::exists(m_sim->memory()));
+    }
+
+    // Short of descriptors the remote goes on listening: it drops the
+    // clients idle longest to make room, never the device link's own, so a
+    // control command and a call of the device link still get through. The
+    // limit is met either before the clients come, or when none is left for
+    // the next one.
+    void manyClientsFewDescriptors_data()
+    {
+        QTest::addColumn<bool>("noneLeft");
+        QTest::newRow("limit of 64") << false;
+        QTest::newRow("none left") << true;
+    }
+
+    void manyClientsFewDescriptors()
+    {
+        QFETCH(bool, noneLeft);
+        QVERIFY(m_sim->start());
+        const pid_t pid = pid_t(m_sim->process().processId());
+        auto limitDescriptors = [pid](rlim_t most) {
+            const rlimit limit{most, most};
+            return ::prlimit(pid, RLIMIT_NOFILE, &limit, nullptr) == 0;
+        };
+        QLocalSocket link;
+        auto linkState = [&link] {
+            link.write("LINK\n");
+            QByteArray reply;
+            while (reply.size() < 6 && link.waitForReadyRead(5000))
+                reply += link.readAll();
+            return reply;
+        };
+        link.connectToServer(m_sim->socket());
+        QVERIFY(link.waitForConnected(5000));
+        QCOMPARE(linkState(), QByteArray("OK 1\n1"));
+
+        if (!noneLeft)
+            QVERIFY(limitDescriptors(64));
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < 70; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(m_sim->socket());
+            QVERIFY(idle.back()->waitForConnected(5000));
+        }
+        QCOMPARE(linkState(), QByteArray("OK 1\n1")); // served after it accepted them all
+        if (noneLeft)
+            QVERIFY(limitDescriptors(
+                QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::System | QDir::NoDotAndDotDot).size()));
+
+        const auto r = m_sim->ctl({"read", "B023", "2"});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out, QByteArray("1004\n"));
+        QCOMPARE(linkState(), QByteArray("OK 1\n1")); // the same connection
+        wire::WireClient device(m_sim->socket().toStdString());
+        const auto info = device.call("INFO 1024", wire::WireClient::Clock::now() + std::chrono::seconds(5));
+        QCOMPARE(int(info.status), int(wire::WireClient::Status::Ok));
+        QVERIFY(QFileInfo(m_sim->socket()).exists());
+    }
+
+    // A socket's path holds at most 107 bytes: one longer is refused with a
+    // sentence that says so.
+    void socketPathLength_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("107 bytes") << 107;
+        QTest::newRow("108 bytes") << 108;
+        QTest::newRow("300 bytes") << 300;
+    }
+
+    void socketPathLength()
+    {
+        QFETCH(int, length);
+        const QString folder = m_dir.path() + '/';
+        const QString socket = folder + QString(length - folder.size(), 'x');
+        QProcess p;
+        p.start(UrcSimProcess::program(), {"--headless", "--socket", socket, "--memory", m_sim->memory()});
+        if (length <= 107) {
+            QVERIFY(p.waitForReadyRead(10000));
+            QCOMPARE(p.readLine(), "urc-sim listening on " + QFile::encodeName(socket) + '\n');
+            p.terminate();
+            QVERIFY(p.waitForFinished(10000));
+            QCOMPARE(p.exitCode(), 0);
+            return;
+        }
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(QString::fromLocal8Bit(p.readAllStandardError()),
+                 QStringLiteral("urc-sim: cannot listen on %1: a socket's path holds at most 107 bytes, and this one "
+                                "has %2; choose a shorter one\n")
+                     .arg(socket)
+                     .arg(length));
     }
 
     void corruptImageRefused()

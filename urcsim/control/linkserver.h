@@ -10,9 +10,17 @@
 #include <chrono>
 #include <map>
 
-class QLocalServer;
 class QLocalSocket;
+class QSocketNotifier;
 class QTimer;
+
+// How many clients a LinkServer serves at once, and how long one may stay
+// silent.
+struct LinkClientLimits
+{
+    int maxClients = 100;
+    std::chrono::milliseconds silence = std::chrono::minutes(1);
+};
 
 // The remote's end of the device link (hxlink/wireprotocol.h): serves the
 // seven operations and the control commands of `urc-sim ctl` to clients of
@@ -25,6 +33,17 @@ class QTimer;
 // with no capture yet waits up to `collectWait` without holding up the loop,
 // and is answered as soon as a capture arrives. A malformed or
 // over-long request is answered with the reason and the client is dropped.
+//
+// Clients are few by design (keytutor, irtool, a ctl command at a time), so
+// their number is bounded: by LinkClientLimits::maxClients, and by the process's
+// descriptor limit less kSpareDescriptors kept for the image's saves and the
+// front panel. A client past the bound makes room by dropping the client
+// heard from longest ago, one that has only sent control commands (or
+// nothing) before one of the device link; a client silent for
+// LinkClientLimits::silence is dropped too (libhxlink connects again at its next
+// call). When accepting fails all the same (no descriptor left), the client
+// heard from longest ago is dropped, or accepting pauses a moment: the
+// server never stops listening.
 class LinkServer : public QObject
 {
     Q_OBJECT
@@ -32,14 +51,18 @@ class LinkServer : public QObject
 public:
     static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
     static constexpr int kRequestsPerTurn = 8;
+    static constexpr int kSpareDescriptors = 16;
 
     explicit LinkServer(VirtualRemote &core, QObject *parent = nullptr,
-                        std::chrono::milliseconds collectWait = VirtualRemote::kCollectWait);
+                        std::chrono::milliseconds collectWait = VirtualRemote::kCollectWait,
+                        LinkClientLimits limits = {});
     ~LinkServer() override;
 
     // Listens on the socket path, or on this user's default one when it is
     // empty. A stale socket left by an ended remote is replaced; a path held
-    // by a running remote, or by something that is not a socket, is refused.
+    // by a running remote, or by something that is not a socket, is refused,
+    // as is one longer than a socket's address holds. Only this user may
+    // connect.
     bool listen(const QString &path, QString *error);
     // Stops listening and removes the socket.
     void close();
@@ -54,9 +77,20 @@ private:
         QTimer *collectWait = nullptr; // ends its wait; a child of the socket
         bool turnQueued = false;
         bool dropping = false;
+        bool deviceLink = false;                     // has sent an operation of the device link
+        std::chrono::steady_clock::time_point heard; // its last request, or its reading of a reply
     };
 
     void acceptConnections();
+    void admit(int fd);
+    // How many clients may be connected at once now.
+    int clientRoom() const;
+    // Drops the client heard from longest ago, control clients first; false
+    // when there is none.
+    bool dropIdlest();
+    void dropSilent();
+    // Closes a client's connection at once, without a word.
+    void cut(QLocalSocket *socket);
     void serve(QLocalSocket *socket);
     void queueTurn(QLocalSocket *socket, Client &client);
     void drop(QLocalSocket *socket, Client &client, const QByteArray &reason);
@@ -69,7 +103,11 @@ private:
 
     VirtualRemote &m_core;
     const std::chrono::milliseconds m_collectWait;
-    QLocalServer *m_server;
+    const LinkClientLimits m_limits;
+    int m_listener = -1;
+    QSocketNotifier *m_accepting = nullptr;
+    QTimer *m_acceptPause;
+    QTimer *m_silenceCheck;
     QString m_path;
     std::map<QLocalSocket *, Client> m_clients;
 };
@@ -80,7 +118,8 @@ private:
 class LinkServerThread
 {
 public:
-    explicit LinkServerThread(VirtualRemote &core, std::chrono::milliseconds collectWait = VirtualRemote::kCollectWait);
+    explicit LinkServerThread(VirtualRemote &core, std::chrono::milliseconds collectWait = VirtualRemote::kCollectWait,
+                              LinkClientLimits limits = {});
     ~LinkServerThread();
     LinkServerThread(const LinkServerThread &) = delete;
     LinkServerThread &operator=(const LinkServerThread &) = delete;
@@ -94,6 +133,7 @@ public:
 private:
     VirtualRemote &m_core;
     const std::chrono::milliseconds m_collectWait;
+    const LinkClientLimits m_limits;
     QThread m_thread;
     LinkServer *m_server = nullptr;
     QString m_path;

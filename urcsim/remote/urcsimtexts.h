@@ -191,6 +191,14 @@ inline QString alreadyListening(const QString &path)
 {
     return QStringLiteral("another remote already listens on %1").arg(path);
 }
+inline QString socketPathTooLong(const QString &path, int longest, qsizetype length)
+{
+    return QStringLiteral("cannot listen on %1: a socket's path holds at most %2 bytes, and this one has %3; choose a "
+                          "shorter one")
+        .arg(path)
+        .arg(longest)
+        .arg(length);
+}
 inline QString cannotListen(const QString &path, const QString &why)
 {
     return QStringLiteral("cannot listen on %1: %2").arg(path, why);
@@ -213,6 +221,10 @@ inline QString cannotOpenLock(const QString &image, const QString &lock, const Q
 {
     return QStringLiteral("cannot lock the memory image %1: %2: %3").arg(image, lock, why);
 }
+inline QString notALockFile()
+{
+    return QStringLiteral("it is a link or not a plain file, so not a lock file of ours; remove it");
+}
 inline QString imageInUse(const QString &image, const QString &holder)
 {
     return QStringLiteral("the memory image %1 is in use by another running remote%2")
@@ -226,6 +238,12 @@ inline QString cannotLock(const QString &image, const QString &why)
 inline QString lockOwner(qint64 pid, const QString &socketPath)
 {
     return QStringLiteral("process %1, which already listens on %2").arg(pid).arg(socketPath);
+}
+inline QString imageHasOtherNames(quint64 names)
+{
+    return QStringLiteral("the file has %1 names (hard links), and a save would leave all but one with the old "
+                          "memory; give it one name, or link to it symbolically")
+        .arg(names);
 }
 inline QString cannotCreateFolder()
 {

@@ -16,6 +16,8 @@
 #include <QMutexLocker>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
 using namespace factorylayout;
 
 namespace {
@@ -438,7 +440,13 @@ bool VirtualRemote::saveImage(QString *error)
 bool VirtualRemote::keep(const QString &path, const QByteArray &image, QString *error)
 {
     QString why;
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    // A save renames a new file over the image, which would leave the image's
+    // other names (hard links) with the old memory: such an image is never
+    // replaced. A symbolic link is written through and stays.
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink > 1)
+        why = urcsimtext::imageHasOtherNames(st.st_nlink);
+    else if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         why = urcsimtext::cannotCreateFolder();
     else if (m_writer(path, image, &why)) {
         qCDebug(lcUrcsimImage, "image %s: saved", qUtf8Printable(path));

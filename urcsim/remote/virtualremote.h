@@ -97,8 +97,10 @@ public:
     // an image is refused and left as it is. From then on a write to the
     // desk remote (and a reset of it) succeeds only once the image holding
     // it is on disk; when the image cannot be saved, the memory stays as it
-    // was and the operation fails with the reason. `cannotSave` tells a
-    // folder that cannot keep the image from a file that is not one.
+    // was and the operation fails with the reason. An image file that may
+    // not be written to, or that has other names (hard links) a save would
+    // part from it, cannot keep it either. `cannotSave` tells a folder or
+    // file that cannot keep the image from a file that is not one.
     bool openImage(const QString &path, QString *error = nullptr, bool *cannotSave = nullptr);
     bool saveImage(QString *error = nullptr);
     QString imagePath() const;
