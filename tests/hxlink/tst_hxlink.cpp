@@ -7,9 +7,11 @@
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -323,7 +325,8 @@ private slots:
         irtool.start(QStringLiteral(KT_BIN_DIR "/irtool"), {"remote", "import", m_dir.filePath("none.ir"), "--all"});
         QVERIFY(irtool.waitForFinished());
         QCOMPARE(irtool.exitCode(), 1);
-        QVERIFY2(irtool.readAllStandardError().contains("another program (keytutor) is using the remote"),
+        const QByteArray heldBy = "another program (tst_hxlink, process " + QByteArray::number(getpid()) + ")";
+        QVERIFY2(irtool.readAllStandardError().contains(heldBy + " is using the remote"),
                  "the refusal names the holder");
         release_remote();
         QProcess reader;
@@ -334,7 +337,91 @@ private slots:
         release_remote();
     }
 
+    // One remote by whatever path it is reached: through a symbolic link to
+    // its socket or to a folder on the way, a writing irtool finds it held,
+    // and still after the remote restarted (its socket a new file). A socket
+    // with a second name (a hard link) cannot be held.
+    void aliasesAreOneRemote_data()
+    {
+        QTest::addColumn<int>("alias");
+        QTest::addColumn<QByteArray>("said");
+        QTest::addColumn<QByteArray>("saidAfterRestart");
+        const QByteArray held = "another program (tst_hxlink, process " + QByteArray::number(getpid()) + ") is using";
+        QTest::newRow("link to the socket") << int(SocketLink) << held << held;
+        QTest::newRow("link to its folder") << int(FolderLink) << held << held;
+        QTest::newRow("hard link") << int(HardLink) << QByteArray("names (hard links)")
+                                   << QByteArray("no remote answers"); // the hard link names the old socket
+    }
+
+    void aliasesAreOneRemote()
+    {
+        QFETCH(int, alias);
+        QFETCH(QByteArray, said);
+        QFETCH(QByteArray, saidAfterRestart);
+        const QString backup = m_dir.filePath("one.hlv718");
+        QVERIFY(writedatav20("5A", "11", "6E", "C000000100000408")); // key 05 holds an NEC code
+        QVERIFY(runIrtool({"remote", "backup", backup}).exitCode == 0);
+        QVERIFY(writedatav20("5A", "11", "6E", "00"));
+        const QByteArray cleared = readBlocks(16, 1, "11", "6E");
+
+        QCOMPARE(hold_remote(), 1);
+        QTemporaryDir other;
+        QString path;
+        switch (Alias(alias)) {
+        case SocketLink:
+            path = m_dir.filePath("alias.sock");
+            QVERIFY(QFile::link(m_sim->socket(), path));
+            break;
+        case FolderLink:
+            QVERIFY(QFile::link(m_dir.path(), other.filePath("via")));
+            path = other.filePath("via/hlv718.sock");
+            break;
+        case HardLink:
+            path = m_dir.filePath("hard.sock");
+            QCOMPARE(::link(QFile::encodeName(m_sim->socket()).constData(), QFile::encodeName(path).constData()), 0);
+            break;
+        }
+        const auto cleanup = qScopeGuard([&] {
+            release_remote();
+            QFile::remove(m_dir.filePath("alias.sock"));
+            QFile::remove(m_dir.filePath("hard.sock"));
+        });
+        for (const QByteArray &expected : {said, saidAfterRestart}) {
+            if (expected == saidAfterRestart) {
+                m_sim->kill();
+                QVERIFY(m_sim->start({"--seed", "5"}));
+            }
+            const Run run = runIrtool({"remote", "restore", backup}, path);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(expected), run.err.constData());
+            QCOMPARE(readBlocks(16, 1, "11", "6E"), cleared);
+        }
+    }
+
 private:
+    enum Alias { SocketLink, FolderLink, HardLink };
+
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray err;
+    };
+
+    // irtool on the remote at `socket` (this test's own remote by default).
+    Run runIrtool(const QStringList &args, const QString &socket = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!socket.isEmpty())
+            env.insert("HLV718_SOCKET", socket);
+        env.insert("XDG_DATA_HOME", m_dir.filePath("data"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KT_BIN_DIR "/irtool"), args);
+        if (!p.waitForFinished(60000))
+            return {};
+        return {p.exitCode(), p.readAllStandardError()};
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<UrcSimProcess> m_sim;
 };
