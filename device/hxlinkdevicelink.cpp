@@ -43,8 +43,13 @@ HxlinkDeviceLink::HxlinkDeviceLink(Hold hold)
 bool HxlinkDeviceLink::link_state()
 {
     // While another program holds the remote, it is as if no remote answered.
-    if (m_hold == Hold::WholeRun && ::hold_remote() != 1)
-        return false;
+    if (m_hold == Hold::WholeRun) {
+        const int held = ::hold_remote();
+        if (m_held.exchange(held) != held && held != 1)
+            qCWarning(lcDevice, "hold: not held: %s", ::hxlink_last_reason());
+        if (held != 1)
+            return false;
+    }
     return ::link_state();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <mutex>
 
 // The remote through the device library (libhxlink): what keytutor uses.
@@ -39,6 +40,7 @@ public:
 
 private:
     Hold m_hold;
+    std::atomic<int> m_held{1}; // what hold_remote said last, so that a refusal is logged once
     std::mutex m_changeLock;
     int m_changes = 0;       // changes under way, nested
     QString m_changeRefusal; // why the change under way could not begin, empty when it did

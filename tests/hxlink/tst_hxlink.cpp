@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QLocalServer>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QScopeGuard>
 
@@ -37,6 +38,13 @@ QByteArray readBlocks(int size, int count, const char *high, const char *low)
     if (!readdatav20(buffer.data(), size, count, high, low, "08") || !buffer.guardIntact())
         return {};
     return buffer.reply();
+}
+
+QStringList s_logged;
+
+void keep(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    s_logged << message;
 }
 
 QByteArray padded(const QByteArray &text, int size)
@@ -300,6 +308,119 @@ private slots:
         QVERIFY(link.writedatav20("5A", "11", "00", "C0"));
         QVERIFY(link.SetCodeCarrierWave());
         QVERIFY(!link.RCollectCodeInfo(10240));
+    }
+
+    // A write the remote refuses goes to keytutor's log with the remote's
+    // own reason (its message box stays as described).
+    void refusedWriteLoggedWithReason()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("keytutor.device.warning=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(keep);
+        const auto restore = qScopeGuard([&] {
+            qInstallMessageHandler(previous);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        s_logged.clear();
+        QVERIFY(!HxlinkDeviceLink().writedatav20("5B", "20", "00", "0102"));
+        QCOMPARE(s_logged.size(), 1);
+        QVERIFY2(s_logged.first().startsWith("write 2000, 2 bytes: refused: ")
+                     && s_logged.first().endsWith(QString::fromUtf8(hxlink_last_reason())),
+                 qPrintable(s_logged.first()));
+    }
+
+    // The holder leaves its name and process id in the lock file for the
+    // programs it refuses; nobody is named once it let go, nor after it died.
+    void holderNamesItself()
+    {
+        char name[32];
+        const QString lockFile = m_sim->socket() + ".lock";
+        QCOMPARE(remote_holder(name, sizeof name), 0);
+        QCOMPARE(QByteArray(name), QByteArray());
+        QCOMPARE(hold_remote(), 1);
+        QCOMPARE(remote_holder(name, sizeof name), int(getpid()));
+        QCOMPARE(QByteArray(name), QByteArray("tst_hxlink"));
+        QCOMPARE(remote_holder(name, 10), -1); // "tst_hxlink" and its zero do not fit
+        release_remote();
+        QCOMPARE(remote_holder(name, sizeof name), 0);
+
+        QProcess other; // holds the lock file as a holder killed before it let go would have left it
+        other.start(QStringLiteral("flock"), {"--no-fork", lockFile, "sh", "-c", "echo held; exec sleep 60"});
+        QVERIFY(other.waitForReadyRead());
+        for (const qint64 pid : {other.processId(), qint64(0x7ffffff0)}) {
+            QFile record(lockFile);
+            QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            record.write("some program " + QByteArray::number(pid) + '\n');
+            record.close();
+            const bool alive = pid == other.processId();
+            QCOMPARE(remote_holder(name, sizeof name), alive ? int(pid) : 0);
+            QCOMPARE(QByteArray(name), alive ? QByteArray("some program") : QByteArray());
+        }
+        other.kill();
+        other.waitForFinished();
+    }
+
+    // A change of the remote's memory and a read of it wait for each other,
+    // a bounded time; within one process they nest.
+    void changesAndReadsWaitForEachOther_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a read while another program changes") << true;
+        QTest::newRow("a change while another program reads") << false;
+    }
+
+    void changesAndReadsWaitForEachOther()
+    {
+        QFETCH(bool, read);
+        const auto begin = read ? begin_remote_read : begin_remote_change;
+        const auto end = read ? end_remote_read : end_remote_change;
+        const QString lockFile = m_sim->socket() + ".change.lock";
+        QProcess other;
+        other.start(
+            QStringLiteral("flock"),
+            {read ? "--exclusive" : "--shared", "--no-fork", lockFile, "sh", "-c", "echo locked; exec sleep 0.6"});
+        QVERIFY(other.waitForReadyRead());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(begin(200), 0);
+        QVERIFY(clock.elapsed() >= 200);
+        QCOMPARE(hxlink_last_error(), EWOULDBLOCK);
+        QCOMPARE(begin(5000), 1); // once the other one is done
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        end();
+
+        QCOMPARE(begin_remote_change(0), 1);
+        QCOMPARE(begin_remote_read(0), 1); // a read inside this process's own change
+        end_remote_read();
+        end_remote_change();
+        QCOMPARE(begin_remote_read(0), 1);
+        QCOMPARE(begin_remote_change(0), -1); // a shared lock is never traded for an exclusive one
+        QCOMPARE(hxlink_last_error(), EDEADLK);
+        end_remote_read();
+        other.waitForFinished();
+    }
+
+    // While keytutor merely runs (holding the remote), irtool reads it; a
+    // change keytutor makes is waited for, and read whole.
+    void readersWaitForTheHoldersChange()
+    {
+        QCOMPARE(hold_remote(), 1);
+        const auto release = qScopeGuard([] { release_remote(); });
+        HxlinkDeviceLink link(HxlinkDeviceLink::Hold::WholeRun);
+        QVERIFY(link.link_state());
+        QCOMPARE(runIrtool({"remote", "keys"}).exitCode, 0);
+        QProcess reader;
+        {
+            const DeviceChange change(link);
+            QVERIFY(link.writedatav20("5A", "11", "6E", "C0000001000004"));
+            reader.start(QStringLiteral(KT_BIN_DIR "/irtool"), {"remote", "keys"});
+            QVERIFY(reader.waitForStarted());
+            QVERIFY(!reader.waitForFinished(500));
+            QVERIFY(link.writedatav20("5A", "11", "75", "08"));
+        }
+        QVERIFY(reader.waitForFinished());
+        QCOMPARE(reader.exitCode(), 0);
+        const QByteArray keys = reader.readAllStandardOutput();
+        QVERIFY2(keys.contains("\n05\tTV/MUTE\tlearned\tnec:0x04:0x08\n"), keys.constData());
     }
 
     // One program at a time holds a remote: while another one holds it, a
