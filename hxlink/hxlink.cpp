@@ -339,9 +339,7 @@ int hold_remote(void)
     }
     // Who holds it, for the programs refused meanwhile. The hold stands
     // without its record when it cannot be written.
-    const std::string record = remotelock::holderRecord();
-    if (ftruncate(fd, 0) == 0)
-        (void)!pwrite(fd, record.data(), record.size(), 0);
+    remotelock::writeRecord(fd, remotelock::holderRecord());
     h.fd = fd;
     return 1;
 }
@@ -352,7 +350,7 @@ void release_remote(void)
     const std::lock_guard<std::mutex> guard(h.lock);
     if (h.fd < 0)
         return;
-    (void)!ftruncate(h.fd, 0);
+    remotelock::writeRecord(h.fd, {});
     flock(h.fd, LOCK_UN);
     close(h.fd);
     h.fd = -1;

@@ -26,10 +26,9 @@ std::string folderOf(const std::string &path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-bool failed(Failure *failure, std::string why, int error)
+void failed(Failure *failure, std::string why, int error)
 {
     *failure = {std::move(why), error};
-    return false;
 }
 
 } // namespace
@@ -103,6 +102,11 @@ Taken lock(int fd, int operation, std::chrono::milliseconds wait, Failure *failu
 std::string holderRecord()
 {
     return std::string(program_invocation_short_name) + ' ' + std::to_string(getpid()) + '\n';
+}
+
+bool writeRecord(int fd, const std::string &record)
+{
+    return ftruncate(fd, 0) == 0 && pwrite(fd, record.data(), record.size(), 0) == ssize_t(record.size());
 }
 
 int recordedHolder(const std::string &path, std::string *program)

@@ -33,6 +33,8 @@ Taken lock(int fd, int operation, std::chrono::milliseconds wait, Failure *failu
 
 // "<program> <process id>\n": what a holder writes into its lock file.
 std::string holderRecord();
+// The lock file's whole text made `record`; false when it could not be.
+bool writeRecord(int fd, const std::string &record);
 
 // The program named by the record in the lock file at `path` and its process
 // id, while a process holds that file and the process named is alive; 0

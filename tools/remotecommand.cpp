@@ -189,7 +189,8 @@ std::optional<QStringList> keyList(const cli::Invocation &p, const DeviceTables 
 
 // Prints what each change did; true when all went through. A write the
 // remote did not take is told by the remote's own reason, where keytutor
-// would guess at the USB connection.
+// would guess at the USB connection: the last one it gave, as what refuses
+// one write (a full disk, a read-only memory) refuses those after it too.
 bool report(const QList<codetransfer::ChangeResult> &results)
 {
     const QString remoteReason = QString::fromUtf8(hxlink_last_reason());
