@@ -377,7 +377,7 @@ private slots:
         QProcess other;
         other.start(
             QStringLiteral("flock"),
-            {read ? "--exclusive" : "--shared", "--no-fork", lockFile, "sh", "-c", "echo locked; exec sleep 0.6"});
+            {read ? "--exclusive" : "--shared", "--no-fork", lockFile, "sh", "-c", "echo locked; exec sleep 1.5"});
         QVERIFY(other.waitForReadyRead());
         QElapsedTimer clock;
         clock.start();
