@@ -61,6 +61,7 @@ bool Clearing::clearRecord(int index)
 
 Clearing::AllResult Clearing::clearAllLearned()
 {
+    const DeviceChange change(m_link); // others' reads see every key cleared or none
     AllResult result;
     for (int i = 0; i < m_tables.keyStatusList.size(); ++i) {
         if (keystatus::stateOf(m_tables.keyStatusList.at(i)) != KeyState::Learned)

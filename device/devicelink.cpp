@@ -1,3 +1,7 @@
 #include "devicelink.h"
 
 DeviceLink::~DeviceLink() = default;
+
+void DeviceLink::beginChange() {}
+
+void DeviceLink::endChange() {}

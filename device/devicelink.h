@@ -34,4 +34,31 @@ public:
     virtual bool SetCodeCarrierWave() = 0;
     // A capture when one is ready; nothing while none has arrived yet.
     virtual std::optional<QByteArray> RCollectCodeInfo(int bufferSize) = 0;
+
+    // A change of the remote's memory, one key or many, lasts from
+    // beginChange to the matching endChange (see DeviceChange): other
+    // programs' reads of the remote wait for it to end, so that none sees it
+    // half-done. Changes nest. When one cannot begin (other programs still
+    // read after a fair wait), its writes fail as writes the remote did not
+    // take. By default nothing is locked: nobody else reads a remote that
+    // lives in this process.
+    virtual void beginChange();
+    virtual void endChange();
+};
+
+// A change of the remote's memory for as long as this lives.
+class DeviceChange
+{
+public:
+    explicit DeviceChange(DeviceLink &link)
+        : m_link(link)
+    {
+        m_link.beginChange();
+    }
+    ~DeviceChange() { m_link.endChange(); }
+    DeviceChange(const DeviceChange &) = delete;
+    DeviceChange &operator=(const DeviceChange &) = delete;
+
+private:
+    DeviceLink &m_link;
 };

@@ -43,8 +43,13 @@ HxlinkDeviceLink::HxlinkDeviceLink(Hold hold)
 bool HxlinkDeviceLink::link_state()
 {
     // While another program holds the remote, it is as if no remote answered.
-    if (m_hold == Hold::WholeRun && ::hold_remote() != 1)
-        return false;
+    if (m_hold == Hold::WholeRun) {
+        const int held = ::hold_remote();
+        if (m_held.exchange(held) != held && held != 1)
+            qCWarning(lcDevice, "hold: not held: %s", ::hxlink_last_reason());
+        if (held != 1)
+            return false;
+    }
     return ::link_state();
 }
 
@@ -71,10 +76,21 @@ bool HxlinkDeviceLink::writedatav20(QByteArrayView selector, QByteArrayView high
         qCDebug(lcDevice, "write: not passed on, a zero byte in its text");
         return false;
     }
-    const bool written = ::writedatav20(text(selector).constData(), text(high).constData(), text(low).constData(),
-                                        text(data).constData());
-    qCDebug(lcDevice, "write %s%s, %lld bytes: %s", text(high).constData(), text(low).constData(),
-            qlonglong(data.size() / 2), written ? "done" : "refused");
+    const DeviceChange change(*this);
+    QString refusal;
+    {
+        const std::lock_guard<std::mutex> guard(m_changeLock);
+        refusal = m_changeRefusal;
+    }
+    const bool written = refusal.isEmpty()
+        && ::writedatav20(text(selector).constData(), text(high).constData(), text(low).constData(),
+                          text(data).constData());
+    if (written)
+        qCDebug(lcDevice, "write %s%s, %lld bytes: done", text(high).constData(), text(low).constData(),
+                qlonglong(data.size() / 2));
+    else
+        qCWarning(lcDevice, "write %s%s, %lld bytes: refused: %s", text(high).constData(), text(low).constData(),
+                  qlonglong(data.size() / 2), refusal.isEmpty() ? ::hxlink_last_reason() : qUtf8Printable(refusal));
     return written;
 }
 
@@ -91,4 +107,25 @@ bool HxlinkDeviceLink::SetCodeCarrierWave()
 std::optional<QByteArray> HxlinkDeviceLink::RCollectCodeInfo(int bufferSize)
 {
     return bufferCall(bufferSize, ::RCollectCodeInfo);
+}
+
+void HxlinkDeviceLink::beginChange()
+{
+    const std::lock_guard<std::mutex> guard(m_changeLock);
+    if (m_changes++ > 0)
+        return;
+    m_changeRefusal.clear();
+    if (::begin_remote_change(kChangeWaitMs) != 1) {
+        m_changeRefusal = QString::fromUtf8(::hxlink_last_reason());
+        qCWarning(lcDevice, "change: not begun: %s", qUtf8Printable(m_changeRefusal));
+    }
+}
+
+void HxlinkDeviceLink::endChange()
+{
+    const std::lock_guard<std::mutex> guard(m_changeLock);
+    if (m_changes == 0)
+        return;
+    if (--m_changes == 0 && m_changeRefusal.isEmpty())
+        ::end_remote_change();
 }

@@ -54,22 +54,26 @@ void WireClient::disconnect()
     m_fd = -1;
 }
 
-bool WireClient::connectTo(Clock::time_point deadline, std::string *why)
+bool WireClient::connectTo(Clock::time_point deadline, std::string *why, int *error)
 {
     const std::string path = m_path.empty() ? socketPath(false, why) : m_path;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    if (path.empty())
+    if (path.empty()) {
+        *error = ENOENT;
         return false;
-    const std::string absent = "no remote listens on " + path;
+    }
     if (path.size() >= sizeof address.sun_path) {
-        *why = absent;
+        *why = "the socket path " + path + " is longer than a socket address holds ("
+            + std::to_string(sizeof address.sun_path - 1) + " bytes)";
+        *error = ENAMETOOLONG;
         return false;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
 
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0) {
+        *error = errno;
         *why = std::string("cannot make a socket: ") + std::strerror(errno);
         return false;
     }
@@ -81,13 +85,20 @@ bool WireClient::connectTo(Clock::time_point deadline, std::string *why)
         if (rc != 0 && errno == EISCONN)
             rc = 0;
     }
-    if (rc != 0 || !peerIsSameUser(fd)) {
-        *why = rc != 0 ? absent : path + " is served by another user";
-        ::close(fd);
-        return false;
+    if (rc != 0) {
+        // What connect() said tells an absent remote from one this user may not reach.
+        *error = errno;
+        const bool absent = errno == ENOENT || errno == ECONNREFUSED;
+        *why = (absent ? "no remote listens on " : "cannot connect to ") + path + ": " + std::strerror(errno);
+    } else if (!peerIsSameUser(fd)) {
+        *error = EPERM;
+        *why = path + " is served by another user";
+    } else {
+        m_fd = fd;
+        return true;
     }
-    m_fd = fd;
-    return true;
+    ::close(fd);
+    return false;
 }
 
 // A connection the remote has closed (it ended or restarted) reads as end
@@ -140,15 +151,16 @@ WireClient::Reply WireClient::call(std::string_view request, Clock::time_point d
 {
     const std::string line = std::string(request) + '\n';
     if (line.size() > kMaxRequestBytes)
-        return unreachable("the request is longer than the device link carries");
+        return unreachable("the request is longer than the device link carries", E2BIG);
 
     if (m_fd >= 0 && !connectionLooksAlive())
         disconnect();
     bool fresh = false;
     std::string why;
+    int error = 0;
     if (m_fd < 0) {
-        if (!connectTo(deadline, &why))
-            return unreachable(why);
+        if (!connectTo(deadline, &why, &error))
+            return unreachable(why, error);
         fresh = true;
     }
     const char *noAnswer = "the remote did not answer in time, or closed the connection";
@@ -158,9 +170,9 @@ WireClient::Reply WireClient::call(std::string_view request, Clock::time_point d
         disconnect();
         // The remote went away since the last call: one more try on a new
         // connection, safe because it never saw this request.
-        if (fresh || !nothingSent || !connectTo(deadline, &why) || !sendAll(line, deadline, &nothingSent)) {
+        if (fresh || !nothingSent || !connectTo(deadline, &why, &error) || !sendAll(line, deadline, &nothingSent)) {
             disconnect();
-            return unreachable(why.empty() ? noAnswer : why);
+            return why.empty() ? unreachable(noAnswer, ETIMEDOUT) : unreachable(why, error);
         }
     }
 
@@ -170,7 +182,8 @@ WireClient::Reply WireClient::call(std::string_view request, Clock::time_point d
         char c;
         if (!receiveExactly(&c, 1, deadline) || status.size() > kMaxStatusLine) {
             disconnect();
-            return unreachable(status.size() > kMaxStatusLine ? "the remote's reply is malformed" : noAnswer);
+            return status.size() > kMaxStatusLine ? unreachable("the remote's reply is malformed", EPROTO)
+                                                  : unreachable(noAnswer, ETIMEDOUT);
         }
         if (c == '\n')
             break;
@@ -189,12 +202,12 @@ WireClient::Reply WireClient::call(std::string_view request, Clock::time_point d
         length = std::stoul(digits);
     if (!valid || length > kMaxReplyBytes || (kind != kOk && kind != kNo)) {
         disconnect();
-        return unreachable("the remote's reply is malformed");
+        return unreachable("the remote's reply is malformed", EPROTO);
     }
     reply.body.resize(length);
     if (!receiveExactly(reply.body.data(), length, deadline)) {
         disconnect();
-        return unreachable(noAnswer);
+        return unreachable(noAnswer, ETIMEDOUT);
     }
     reply.status = kind == kOk ? Status::Ok : Status::Refused;
     return reply;

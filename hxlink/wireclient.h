@@ -22,8 +22,9 @@ public:
     {
         Status status = Status::Unreachable;
         std::string body;
+        int error = 0; // with Unreachable: the system's error number behind it, as errno names it
     };
-    static Reply unreachable(std::string why) { return {Status::Unreachable, std::move(why)}; }
+    static Reply unreachable(std::string why, int error) { return {Status::Unreachable, std::move(why), error}; }
 
     WireClient() = default;
     explicit WireClient(std::string path);
@@ -38,7 +39,7 @@ public:
     void disconnect();
 
 private:
-    bool connectTo(Clock::time_point deadline, std::string *why);
+    bool connectTo(Clock::time_point deadline, std::string *why, int *error);
     bool connectionLooksAlive() const;
     bool sendAll(std::string_view bytes, Clock::time_point deadline, bool *nothingSent);
     bool receiveExactly(char *out, std::size_t n, Clock::time_point deadline);

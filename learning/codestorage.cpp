@@ -285,6 +285,7 @@ LearnOutcome CodeStorage::learn(QStringView keyCode, QByteArrayView convertedTex
 
 LearnOutcome CodeStorage::learnAt(int keyIndex, const ConvertedCode &code, std::span<const int> captured)
 {
+    const DeviceChange change(m_link); // data, directory and record: others' reads see all or none
     const DeviceMap &map = m_tables.deviceMap;
     LearnOutcome outcome;
     outcome.keyIndex = keyIndex;

@@ -3,6 +3,7 @@
 #include "clearing.h"
 #include "codeconverter.h"
 #include "codetext.h"
+#include "devicelink.h"
 #include "keystatuslist.h"
 #include "keytutortexts.h"
 #include "labelcheck.h"
@@ -205,6 +206,7 @@ std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const Back
 
 QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, DeviceTables &tables)
 {
+    const DeviceChange change(link); // others' reads see the keys before or after, never half-way
     QList<ChangeResult> results;
     Clearing clearing(link, tables);
     CodeStorage storage(link, tables);

@@ -260,19 +260,42 @@ inline QString allOption()
 }
 
 // irtool remote: its messages
-inline QString remoteHeld(const QString &socket)
+// `holder`: "keytutor, process 4242", empty when the holder left no record.
+inline QString remoteHeld(const QString &socket, const QString &holder)
 {
-    return QStringLiteral("another program (keytutor) is using the remote on %1; close it first, "
+    return QStringLiteral("another program%1 is using the remote on %2; close it first, "
                           "then run this command again")
-        .arg(socket);
+        .arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder), socket);
+}
+inline QString remoteBeingChanged(const QString &socket, const QString &holder, int seconds)
+{
+    return QStringLiteral("the remote on %1 is being changed by another program%2, which did not finish within %3 "
+                          "seconds; run this command again once it has")
+        .arg(socket, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder))
+        .arg(seconds);
 }
 inline QString noRemote(const QString &why)
 {
     return QStringLiteral("no remote: %1").arg(why);
 }
-inline QString noRemoteAnswers(const QString &socket)
+// `why`: what the system said, "Connection refused" for a socket left behind.
+inline QString noRemoteAnswers(const QString &socket, const QString &why)
 {
-    return QStringLiteral("no remote answers on %1").arg(socket);
+    return QStringLiteral("no remote answers on %1 (%2)").arg(socket, why);
+}
+inline QString remoteUnplugged(const QString &socket)
+{
+    return QStringLiteral("the remote on %1 is unplugged; plug it in, then run this command again").arg(socket);
+}
+inline QString remoteNotAllowed(const QString &socket, const QString &why)
+{
+    return QStringLiteral("this user may not use the remote on %1 (%2)").arg(socket, why);
+}
+inline QString noDescriptorLeft(const QString &why)
+{
+    return QStringLiteral("no file descriptor is left for the remote (%1); close other programs, or raise the "
+                          "limit (ulimit -n), then run this command again")
+        .arg(why);
 }
 inline QString stateLearned()
 {

@@ -10,13 +10,18 @@
 #include "irtoollog.h"
 #include "irtooltexts.h"
 #include "keystatuslist.h"
+#include "keytutortexts.h"
 #include "learnedkeys.h"
 #include "socketpath.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -48,12 +53,75 @@ QString socketText()
     return QString::fromStdString(path.empty() ? why : path);
 }
 
+// How long a reader waits for a change under way: a restore of every key
+// takes a few seconds.
+constexpr int kReadWaitMs = 10000;
+// How long a remote that says it is unplugged is asked again: longer than
+// the gap while one remote is swapped for another.
+constexpr int kReplugWaitMs = 2500;
+
+// "keytutor, process 4242": the program holding the remote, as it recorded
+// itself; empty when unknown.
+QString holder()
+{
+    char name[256];
+    const int pid = remote_holder(name, sizeof name);
+    return pid > 0 ? QStringLiteral("%1, process %2").arg(QString::fromUtf8(name)).arg(pid) : QString();
+}
+
+// Why the remote cannot be used, after the device library's last failure.
+QString unreachable()
+{
+    const int error = hxlink_last_error();
+    const QString why = QString::fromUtf8(hxlink_last_reason());
+    if (wire::socketPath(false).empty() || error == EMLINK)
+        return irtooltext::noRemote(error == EMLINK ? why : socketText());
+    switch (error) {
+    case 0: // the remote answered: it is off the link
+        return irtooltext::remoteUnplugged(socketText());
+    case ENOENT:
+    case ECONNREFUSED:
+        return irtooltext::noRemoteAnswers(socketText(), QString::fromLocal8Bit(std::strerror(error)));
+    case EACCES:
+    case EPERM:
+        return irtooltext::remoteNotAllowed(socketText(), why);
+    case EMFILE:
+    case ENFILE:
+        return irtooltext::noDescriptorLeft(why);
+    default:
+        return irtooltext::noRemoteAnswers(socketText(), why);
+    }
+}
+
+// The link, once the gap of a swap has passed.
+bool linkUp(DeviceLink &link)
+{
+    const QDeadlineTimer deadline(kReplugWaitMs);
+    while (!link.link_state()) {
+        if (hxlink_last_error() != 0 || deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
 // The remote's tables, read as a fresh start of keytutor reads them. A
-// command that writes holds the remote first.
+// command that writes holds the remote first; one that reads waits for a
+// change under way and keeps others from changing the remote until it ends.
 struct Session
 {
     HxlinkDeviceLink link;
     DeviceTables tables;
+    bool reading = false;
+
+    Session() = default;
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+    ~Session()
+    {
+        if (reading)
+            end_remote_read();
+    }
 };
 
 std::optional<QString> open(Session &s, bool writes)
@@ -62,15 +130,21 @@ std::optional<QString> open(Session &s, bool writes)
         const int held = hold_remote();
         qCDebug(lcIrtool, "remote %s: hold_remote %d", qUtf8Printable(socketText()), held);
         if (held == 0)
-            return irtooltext::remoteHeld(socketText());
+            return irtooltext::remoteHeld(socketText(), holder());
         if (held < 0)
-            return irtooltext::noRemote(socketText());
+            return unreachable();
     } else {
-        const int held = hold_remote(); // a reader keeps writers away while it reads, when it can
-        qCDebug(lcIrtool, "remote %s: hold_remote %d", qUtf8Printable(socketText()), held);
+        // No hold: keytutor may hold the remote meanwhile, as it does for its whole run.
+        const int reading = begin_remote_read(kReadWaitMs);
+        qCDebug(lcIrtool, "remote %s: begin_remote_read %d", qUtf8Printable(socketText()), reading);
+        if (reading == 0)
+            return irtooltext::remoteBeingChanged(socketText(), holder(), kReadWaitMs / 1000);
+        if (reading < 0)
+            return unreachable();
+        s.reading = true;
     }
-    if (!s.link.link_state())
-        return irtooltext::noRemoteAnswers(socketText());
+    if (!linkUp(s.link))
+        return unreachable();
     QString why;
     const auto tables = devicemap::readTables(s.link, &why);
     if (!tables) {
@@ -113,12 +187,18 @@ std::optional<QStringList> keyList(const cli::Invocation &p, const DeviceTables 
     return keys.isEmpty() ? std::nullopt : std::optional(keys);
 }
 
-// Prints what each change did; true when all went through.
+// Prints what each change did; true when all went through. A write the
+// remote did not take is told by the remote's own reason, where keytutor
+// would guess at the USB connection: the last one it gave, as what refuses
+// one write (a full disk, a read-only memory) refuses those after it too.
 bool report(const QList<codetransfer::ChangeResult> &results)
 {
+    const QString remoteReason = QString::fromUtf8(hxlink_last_reason());
     bool all = true;
     for (const codetransfer::ChangeResult &r : results) {
-        out(codetransfer::describe(r.change) + (r.ok ? irtooltext::changeDone() : irtooltext::changeFailed(r.message)));
+        const bool notTaken = r.message == keytutortext::writeFailed() || r.message == keytutortext::deleteFailed();
+        const QString why = notTaken && !remoteReason.isEmpty() ? remoteReason : r.message;
+        out(codetransfer::describe(r.change) + (r.ok ? irtooltext::changeDone() : irtooltext::changeFailed(why)));
         all = all && r.ok;
     }
     return all;

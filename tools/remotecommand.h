@@ -10,6 +10,7 @@
 //   export FILE [--format ir|lirc|pronto] [--keys K1,K2,...]
 //   import FILE --signal NAME --key KEYCODE | --all
 // Commands that write hold the remote while they run and are refused while
-// another program (keytutor) holds it. The exit status is 0 when everything
-// went through, 1 when something failed, 2 for a wrong command line.
+// another program (keytutor) holds it; commands that read wait for a change
+// under way to end. The exit status is 0 when everything went through, 1
+// when something failed, 2 for a wrong command line.
 cli::Command remoteCommand();

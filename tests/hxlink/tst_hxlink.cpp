@@ -6,10 +6,13 @@
 
 #include <QElapsedTimer>
 #include <QLocalServer>
+#include <QLoggingCategory>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -35,6 +38,13 @@ QByteArray readBlocks(int size, int count, const char *high, const char *low)
     if (!readdatav20(buffer.data(), size, count, high, low, "08") || !buffer.guardIntact())
         return {};
     return buffer.reply();
+}
+
+QStringList s_logged;
+
+void keep(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    s_logged << message;
 }
 
 QByteArray padded(const QByteArray &text, int size)
@@ -300,6 +310,119 @@ private slots:
         QVERIFY(!link.RCollectCodeInfo(10240));
     }
 
+    // A write the remote refuses goes to keytutor's log with the remote's
+    // own reason (its message box stays as described).
+    void refusedWriteLoggedWithReason()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("keytutor.device.warning=true"));
+        const QtMessageHandler previous = qInstallMessageHandler(keep);
+        const auto restore = qScopeGuard([&] {
+            qInstallMessageHandler(previous);
+            QLoggingCategory::setFilterRules(QString());
+        });
+        s_logged.clear();
+        QVERIFY(!HxlinkDeviceLink().writedatav20("5B", "20", "00", "0102"));
+        QCOMPARE(s_logged.size(), 1);
+        QVERIFY2(s_logged.first().startsWith("write 2000, 2 bytes: refused: ")
+                     && s_logged.first().endsWith(QString::fromUtf8(hxlink_last_reason())),
+                 qPrintable(s_logged.first()));
+    }
+
+    // The holder leaves its name and process id in the lock file for the
+    // programs it refuses; nobody is named once it let go, nor after it died.
+    void holderNamesItself()
+    {
+        char name[32];
+        const QString lockFile = m_sim->socket() + ".lock";
+        QCOMPARE(remote_holder(name, sizeof name), 0);
+        QCOMPARE(QByteArray(name), QByteArray());
+        QCOMPARE(hold_remote(), 1);
+        QCOMPARE(remote_holder(name, sizeof name), int(getpid()));
+        QCOMPARE(QByteArray(name), QByteArray("tst_hxlink"));
+        QCOMPARE(remote_holder(name, 10), -1); // "tst_hxlink" and its zero do not fit
+        release_remote();
+        QCOMPARE(remote_holder(name, sizeof name), 0);
+
+        QProcess other; // holds the lock file as a holder killed before it let go would have left it
+        other.start(QStringLiteral("flock"), {"--no-fork", lockFile, "sh", "-c", "echo held; exec sleep 60"});
+        QVERIFY(other.waitForReadyRead());
+        for (const qint64 pid : {other.processId(), qint64(0x7ffffff0)}) {
+            QFile record(lockFile);
+            QVERIFY(record.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            record.write("some program " + QByteArray::number(pid) + '\n');
+            record.close();
+            const bool alive = pid == other.processId();
+            QCOMPARE(remote_holder(name, sizeof name), alive ? int(pid) : 0);
+            QCOMPARE(QByteArray(name), alive ? QByteArray("some program") : QByteArray());
+        }
+        other.kill();
+        other.waitForFinished();
+    }
+
+    // A change of the remote's memory and a read of it wait for each other,
+    // a bounded time; within one process they nest.
+    void changesAndReadsWaitForEachOther_data()
+    {
+        QTest::addColumn<bool>("read");
+        QTest::newRow("a read while another program changes") << true;
+        QTest::newRow("a change while another program reads") << false;
+    }
+
+    void changesAndReadsWaitForEachOther()
+    {
+        QFETCH(bool, read);
+        const auto begin = read ? begin_remote_read : begin_remote_change;
+        const auto end = read ? end_remote_read : end_remote_change;
+        const QString lockFile = m_sim->socket() + ".change.lock";
+        QProcess other;
+        other.start(
+            QStringLiteral("flock"),
+            {read ? "--exclusive" : "--shared", "--no-fork", lockFile, "sh", "-c", "echo locked; exec sleep 1.5"});
+        QVERIFY(other.waitForReadyRead());
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(begin(200), 0);
+        QVERIFY(clock.elapsed() >= 200);
+        QCOMPARE(hxlink_last_error(), EWOULDBLOCK);
+        QCOMPARE(begin(5000), 1); // once the other one is done
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        end();
+
+        QCOMPARE(begin_remote_change(0), 1);
+        QCOMPARE(begin_remote_read(0), 1); // a read inside this process's own change
+        end_remote_read();
+        end_remote_change();
+        QCOMPARE(begin_remote_read(0), 1);
+        QCOMPARE(begin_remote_change(0), -1); // a shared lock is never traded for an exclusive one
+        QCOMPARE(hxlink_last_error(), EDEADLK);
+        end_remote_read();
+        other.waitForFinished();
+    }
+
+    // While keytutor merely runs (holding the remote), irtool reads it; a
+    // change keytutor makes is waited for, and read whole.
+    void readersWaitForTheHoldersChange()
+    {
+        QCOMPARE(hold_remote(), 1);
+        const auto release = qScopeGuard([] { release_remote(); });
+        HxlinkDeviceLink link(HxlinkDeviceLink::Hold::WholeRun);
+        QVERIFY(link.link_state());
+        QCOMPARE(runIrtool({"remote", "keys"}).exitCode, 0);
+        QProcess reader;
+        {
+            const DeviceChange change(link);
+            QVERIFY(link.writedatav20("5A", "11", "6E", "C0000001000004"));
+            reader.start(QStringLiteral(KT_BIN_DIR "/irtool"), {"remote", "keys"});
+            QVERIFY(reader.waitForStarted());
+            QVERIFY(!reader.waitForFinished(500));
+            QVERIFY(link.writedatav20("5A", "11", "75", "08"));
+        }
+        QVERIFY(reader.waitForFinished());
+        QCOMPARE(reader.exitCode(), 0);
+        const QByteArray keys = reader.readAllStandardOutput();
+        QVERIFY2(keys.contains("\n05\tTV/MUTE\tlearned\tnec:0x04:0x08\n"), keys.constData());
+    }
+
     // One program at a time holds a remote: while another one holds it, a
     // program that holds for its whole run finds no remote, and a writing
     // irtool command is refused; once it is given back, both go ahead.
@@ -323,7 +446,8 @@ private slots:
         irtool.start(QStringLiteral(KT_BIN_DIR "/irtool"), {"remote", "import", m_dir.filePath("none.ir"), "--all"});
         QVERIFY(irtool.waitForFinished());
         QCOMPARE(irtool.exitCode(), 1);
-        QVERIFY2(irtool.readAllStandardError().contains("another program (keytutor) is using the remote"),
+        const QByteArray heldBy = "another program (tst_hxlink, process " + QByteArray::number(getpid()) + ")";
+        QVERIFY2(irtool.readAllStandardError().contains(heldBy + " is using the remote"),
                  "the refusal names the holder");
         release_remote();
         QProcess reader;
@@ -334,7 +458,91 @@ private slots:
         release_remote();
     }
 
+    // One remote by whatever path it is reached: through a symbolic link to
+    // its socket or to a folder on the way, a writing irtool finds it held,
+    // and still after the remote restarted (its socket a new file). A socket
+    // with a second name (a hard link) cannot be held.
+    void aliasesAreOneRemote_data()
+    {
+        QTest::addColumn<int>("alias");
+        QTest::addColumn<QByteArray>("said");
+        QTest::addColumn<QByteArray>("saidAfterRestart");
+        const QByteArray held = "another program (tst_hxlink, process " + QByteArray::number(getpid()) + ") is using";
+        QTest::newRow("link to the socket") << int(SocketLink) << held << held;
+        QTest::newRow("link to its folder") << int(FolderLink) << held << held;
+        QTest::newRow("hard link") << int(HardLink) << QByteArray("names (hard links)")
+                                   << QByteArray("no remote answers"); // the hard link names the old socket
+    }
+
+    void aliasesAreOneRemote()
+    {
+        QFETCH(int, alias);
+        QFETCH(QByteArray, said);
+        QFETCH(QByteArray, saidAfterRestart);
+        const QString backup = m_dir.filePath("one.hlv718");
+        QVERIFY(writedatav20("5A", "11", "6E", "C000000100000408")); // key 05 holds an NEC code
+        QVERIFY(runIrtool({"remote", "backup", backup}).exitCode == 0);
+        QVERIFY(writedatav20("5A", "11", "6E", "00"));
+        const QByteArray cleared = readBlocks(16, 1, "11", "6E");
+
+        QCOMPARE(hold_remote(), 1);
+        QTemporaryDir other;
+        QString path;
+        switch (Alias(alias)) {
+        case SocketLink:
+            path = m_dir.filePath("alias.sock");
+            QVERIFY(QFile::link(m_sim->socket(), path));
+            break;
+        case FolderLink:
+            QVERIFY(QFile::link(m_dir.path(), other.filePath("via")));
+            path = other.filePath("via/hlv718.sock");
+            break;
+        case HardLink:
+            path = m_dir.filePath("hard.sock");
+            QCOMPARE(::link(QFile::encodeName(m_sim->socket()).constData(), QFile::encodeName(path).constData()), 0);
+            break;
+        }
+        const auto cleanup = qScopeGuard([&] {
+            release_remote();
+            QFile::remove(m_dir.filePath("alias.sock"));
+            QFile::remove(m_dir.filePath("hard.sock"));
+        });
+        for (const QByteArray &expected : {said, saidAfterRestart}) {
+            if (expected == saidAfterRestart) {
+                m_sim->kill();
+                QVERIFY(m_sim->start({"--seed", "5"}));
+            }
+            const Run run = runIrtool({"remote", "restore", backup}, path);
+            QCOMPARE(run.exitCode, 1);
+            QVERIFY2(run.err.contains(expected), run.err.constData());
+            QCOMPARE(readBlocks(16, 1, "11", "6E"), cleared);
+        }
+    }
+
 private:
+    enum Alias { SocketLink, FolderLink, HardLink };
+
+    struct Run
+    {
+        int exitCode = -1;
+        QByteArray err;
+    };
+
+    // irtool on the remote at `socket` (this test's own remote by default).
+    Run runIrtool(const QStringList &args, const QString &socket = {})
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!socket.isEmpty())
+            env.insert("HLV718_SOCKET", socket);
+        env.insert("XDG_DATA_HOME", m_dir.filePath("data"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KT_BIN_DIR "/irtool"), args);
+        if (!p.waitForFinished(60000))
+            return {};
+        return {p.exitCode(), p.readAllStandardError()};
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<UrcSimProcess> m_sim;
 };
