@@ -48,10 +48,11 @@ class TestIrtoolFiles : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
+    // A folder and a factory remote of each test's own.
+    std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<UrcSimProcess> m_sim;
 
-    QString path(const char *name) const { return m_dir.filePath(QLatin1String(name)); }
+    QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
     // irtool's automatic backups, in its per-user folder under this test's.
     QString backups() const { return path("data/irtool/backups"); }
 
@@ -73,8 +74,9 @@ class TestIrtoolFiles : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_dir.isValid());
-        m_sim = std::make_unique<UrcSimProcess>(m_dir.path());
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_sim = std::make_unique<UrcSimProcess>(m_dir->path());
         QVERIFY(m_sim->start());
         QVERIFY(put(path("mute.ir"), kMuteFile));
         QVERIFY(put(path("volume.ir"), kVolumeFile));
@@ -87,7 +89,7 @@ private slots:
     void cleanup()
     {
         m_sim.reset();
-        QDir(path("data")).removeRecursively();
+        m_dir.reset();
     }
 
     // On a full disk nothing is written: irtool says why and fails, and
