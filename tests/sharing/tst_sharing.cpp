@@ -686,29 +686,29 @@ private slots:
     void foreignBackupsFolderIsRefused_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("a link") << "link"
-                                << "%1: a symbolic link, not a folder of our own";
-        QTest::newRow("a file") << "file"
-                                << "%1: not a folder";
-        QTest::newRow("another user's") << "foreign"
-                                        << "%1: owned by another user";
+        QTest::addColumn<QString>("reason"); // %1 the backups folder, %2 the per-user folder
+        QTest::newRow("a link") << u"link"_qs << u"%1: a symbolic link, not a folder of our own"_qs;
+        QTest::newRow("a file") << u"file"_qs << u"%1: not a folder"_qs;
+        QTest::newRow("another user's") << u"foreign"_qs << u"%1: owned by another user"_qs;
+        QTest::newRow("per-user folder another user's") << u"foreign user folder"_qs << u"%2: owned by another user"_qs;
     }
     void foreignBackupsFolderIsRefused()
     {
         QFETCH(QString, kind);
         QFETCH(QString, reason);
-        if (kind == QLatin1String("foreign") && ::geteuid() != 0)
+        if (kind.startsWith(QLatin1String("foreign")) && ::geteuid() != 0)
             QSKIP("only root gives a folder to another user");
         Desk desk;
         desk.learn("05", necSignal(0x04, 0x08));
         QTemporaryDir outside;
-        const QString backups = userFolder() + u"/backups"_qs;
+        const QString user = userFolder();
+        const QString backups = user + u"/backups"_qs;
         QDir(backups).removeRecursively();
         QFile::remove(backups);
         const auto tidy = qScopeGuard([&] {
             QFile::remove(backups);
             QDir(backups).removeRecursively();
+            QVERIFY(::chown(QFile::encodeName(user).constData(), ::geteuid(), ::getegid()) == 0);
         });
         const QDateTime start(QDate(2000, 1, 1), QTime(0, 0));
         QStringList strangers;
@@ -722,16 +722,17 @@ private slots:
         } else if (kind == QLatin1String("file")) {
             QVERIFY(put(backups, "not a folder\n"));
         } else {
-            QVERIFY(QDir().mkdir(backups));
-            QCOMPARE(::chown(QFile::encodeName(backups).constData(), 65534, 65534), 0);
+            const QString foreign = kind == QLatin1String("foreign") ? backups : user;
+            QVERIFY(QDir().mkpath(foreign));
+            QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
         }
 
         QString error;
         QCOMPARE(autobackup::write(desk.link, desk.tables, &error), QString());
-        QCOMPARE(error, reason.arg(backups));
+        QCOMPARE(error, reason.replace(u"%1"_qs, backups).replace(u"%2"_qs, user));
         QCOMPARE(automaticBackups(outside.path()), strangers);
         QCOMPARE(QFileInfo(outside.path()).permissions(), QFile::Permissions(0x7755));
-        if (kind == QLatin1String("foreign"))
+        if (kind.startsWith(QLatin1String("foreign")))
             QCOMPARE(automaticBackups(backups), QStringList());
     }
 };
