@@ -84,8 +84,9 @@ public:
         QString status;
     };
 
-    // A change not made: no automatic backup could be kept before it, and
-    // the user chose not to go on without one. Nothing more is shown.
+    // `withdrawn`, in the results of changes: not made, as no automatic
+    // backup could be kept and the user would not go on without one;
+    // nothing more is shown.
     struct DeleteResult
     {
         bool cleared = false;

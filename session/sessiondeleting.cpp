@@ -31,10 +31,11 @@ RemoteSession::Step RemoteSession::deletingKeyClick(const QString &code)
 
 RemoteSession::DeleteResult RemoteSession::deleteKey(const QString &code)
 {
-    DeleteResult withdrawn;
-    withdrawn.withdrawn = true;
-    if (!backedUpOrWaived())
+    if (!backedUpOrWaived()) {
+        DeleteResult withdrawn;
+        withdrawn.withdrawn = true;
         return withdrawn;
+    }
     const Clearing::Result result = Clearing(m_link, m_tables).clearKey(code);
     return {result == Clearing::Result::Cleared, Clearing::message(result)};
 }

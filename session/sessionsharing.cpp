@@ -172,10 +172,11 @@ RemoteSession::SharingPlan RemoteSession::planLoadKey(int recordIndex, int signa
 
 RemoteSession::SharingOutcome RemoteSession::applyChanges(const SharingPlan &plan)
 {
-    SharingOutcome withdrawn;
-    withdrawn.withdrawn = true;
-    if (!backedUpOrWaived())
+    if (!backedUpOrWaived()) {
+        SharingOutcome withdrawn;
+        withdrawn.withdrawn = true;
         return withdrawn;
+    }
     const auto results = codetransfer::apply(plan.changes, m_link, m_tables);
     QStringList details;
     int failed = 0;
