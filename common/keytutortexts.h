@@ -502,6 +502,11 @@ inline QString remoteDisconnected()
 {
     return QStringLiteral("The remote is not connected.");
 }
+inline QString goOnWithoutBackup(const QString &why)
+{
+    return QStringLiteral("No automatic backup could be kept before this change: %1\n\nGo on without a backup?")
+        .arg(why);
+}
 inline QString backupNotWritten(const QString &why)
 {
     return QStringLiteral("The backup was not written: %1").arg(why);

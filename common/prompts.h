@@ -25,4 +25,8 @@ public:
     virtual bool hintOkCancel(const QString &text) = 0;
     // An error that ended an operation, reported with its text.
     virtual void errorReport(const QString &text) = 0;
+    // A warning icon with Yes and No, No the default and on Escape: whether
+    // to go ahead at a risk the text names; true for Yes. Where no box can
+    // be shown the answer is No.
+    virtual bool warningQuestion(const QString &) { return false; }
 };

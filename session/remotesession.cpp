@@ -3,10 +3,12 @@
 
 #include "remotesession.h"
 
+#include "autobackup.h"
 #include "codeconverter.h"
 #include "devicelink.h"
 #include "keypadlayout.h"
 #include "keytutortexts.h"
+#include "prompts.h"
 #include "sessionlog.h"
 #include "sessionsharingstate.h"
 
@@ -75,6 +77,12 @@ void RemoteSession::setMode(Mode mode)
     if (mode != m_mode)
         qCDebug(lcSession, "mode: %s -> %s", modeName(m_mode), modeName(mode));
     m_mode = mode;
+}
+
+bool RemoteSession::backedUpOrWaived()
+{
+    const autobackup::Kept backup = autobackup::beforeChange(m_link, m_tables);
+    return backup.kept() || m_prompts.warningQuestion(keytutortext::goOnWithoutBackup(backup.reason));
 }
 
 QString RemoteSession::blockedReason(Asker asker)

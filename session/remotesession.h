@@ -84,14 +84,19 @@ public:
         QString status;
     };
 
+    // `withdrawn`, in the results of changes: not made, as no automatic
+    // backup could be kept and the user would not go on without one;
+    // nothing more is shown.
     struct DeleteResult
     {
         bool cleared = false;
         QString message;
+        bool withdrawn = false;
     };
 
     struct DeleteAllResult
     {
+        bool withdrawn = false;
         QStringList clearedCodes; // keys whose clearing write went through
         bool allSucceeded = false;
         QString message;
@@ -115,6 +120,7 @@ public:
     {
         QString text;
         QStringList details;
+        bool withdrawn = false;
     };
 
     // `link` and `prompts` must outlive the session; `converter` too, when
@@ -180,8 +186,12 @@ public:
     // The waiting key given up or served; its code, empty when none waited.
     QString takePendingKey();
 
-    // Deleting (sessiondeleting.cpp). Clearing leaves an automatic backup
-    // first.
+    // Changes that cannot be undone otherwise (clearing, restoring,
+    // importing, loading) leave an automatic backup first; when none can be
+    // kept, the user is asked whether to go on without one, and No
+    // withdraws the change before anything is written.
+
+    // Deleting (sessiondeleting.cpp).
     ModeSwitch switchDeleting();
     Step deletingKeyClick(const QString &code);
     DeleteResult deleteKey(const QString &code);
@@ -191,7 +201,7 @@ public:
     bool noneLearnedEndsDeleting();
 
     // Sharing (sessionsharing.cpp): plans read what they need, applying
-    // leaves an automatic backup first.
+    // changes the remote.
     SharingOutcome backUpTo(const QString &chosenPath);
     SharingPlan planRestore(const QString &path);
     SharingPlan planExport();
@@ -213,6 +223,9 @@ signals:
 
 private:
     void setMode(Mode mode);
+    // The automatic backup before a change; false when there is none and
+    // the user would not go on without it.
+    bool backedUpOrWaived();
     void startCapture();
     QString pathOf(const QString &code) const;
 

@@ -3,7 +3,6 @@
 
 #include "remotesession.h"
 
-#include "autobackup.h"
 #include "clearing.h"
 #include "keytutortexts.h"
 
@@ -32,7 +31,11 @@ RemoteSession::Step RemoteSession::deletingKeyClick(const QString &code)
 
 RemoteSession::DeleteResult RemoteSession::deleteKey(const QString &code)
 {
-    autobackup::beforeChange(m_link, m_tables);
+    if (!backedUpOrWaived()) {
+        DeleteResult withdrawn;
+        withdrawn.withdrawn = true;
+        return withdrawn;
+    }
     const Clearing::Result result = Clearing(m_link, m_tables).clearKey(code);
     return {result == Clearing::Result::Cleared, Clearing::message(result)};
 }
@@ -59,8 +62,11 @@ RemoteSession::Step RemoteSession::deleteAllCheck()
 
 RemoteSession::DeleteAllResult RemoteSession::deleteAll()
 {
-    autobackup::beforeChange(m_link, m_tables);
     DeleteAllResult result;
+    if (!backedUpOrWaived()) {
+        result.withdrawn = true;
+        return result;
+    }
     const Clearing::AllResult cleared = Clearing(m_link, m_tables).clearAllLearned();
     // Clearing changes an entry's state, never its code.
     for (int index : cleared.cleared)

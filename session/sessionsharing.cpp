@@ -6,16 +6,15 @@
 
 #include "remotesession.h"
 
-#include "autobackup.h"
 #include "backupfile.h"
 #include "codefiles.h"
 #include "codetransfer.h"
+#include "durablefile.h"
 #include "keytutortexts.h"
 #include "learnedkeys.h"
 #include "sessionsharingstate.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <iterator>
@@ -123,9 +122,9 @@ RemoteSession::SharingOutcome RemoteSession::writeExport(const QString &chosenPa
     const ExportChoice &choice = kExportChoices[std::clamp(filterIndex, 0, int(std::size(kExportChoices)) - 1)];
     const QString path = withSuffix(chosenPath, choice.suffix);
     const auto items = std::exchange(m_sharing->exportItems, {});
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(codefiles::write(choice.format, items)) < 0 || !file.commit())
-        return {keytutortext::fileNotWritten(file.errorString()), {}};
+    QString why;
+    if (!writeFileDurably(path, codefiles::write(choice.format, items), &why))
+        return {keytutortext::fileNotWritten(why), {}};
     return {keytutortext::exported(items.size(), path), {}};
 }
 
@@ -173,7 +172,11 @@ RemoteSession::SharingPlan RemoteSession::planLoadKey(int recordIndex, int signa
 
 RemoteSession::SharingOutcome RemoteSession::applyChanges(const SharingPlan &plan)
 {
-    autobackup::beforeChange(m_link, m_tables);
+    if (!backedUpOrWaived()) {
+        SharingOutcome withdrawn;
+        withdrawn.withdrawn = true;
+        return withdrawn;
+    }
     const auto results = codetransfer::apply(plan.changes, m_link, m_tables);
     QStringList details;
     int failed = 0;

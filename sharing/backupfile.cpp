@@ -8,13 +8,14 @@
 #include "hextext.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace backupfile {
 
 namespace {
 
 constexpr char kMagic[] = "hlv718-backup";
+constexpr char kHeading[] =
+    "# HLV-718 backup: the learned keys of one remote. Lines beginning with '#' are comments.\n";
 // Where the information block keeps the firmware version and the model code.
 constexpr int kFirmwareAt = 64;
 constexpr int kModelAt = 70;
@@ -79,7 +80,7 @@ bool isDataHex(const QByteArray &data)
 
 QByteArray format(const BackupFile &backup)
 {
-    QByteArray out = "# HLV-718 backup: the learned keys of one remote. Lines beginning with '#' are comments.\n";
+    QByteArray out = kHeading;
     out += QByteArray(kMagic) + ' ' + QByteArray::number(BackupFile::kVersion) + '\n';
     out += "model " + backup.model + '\n';
     out += "firmware " + backup.firmware + '\n';
@@ -244,16 +245,23 @@ std::optional<BackupFile> load(const QString &path, QString *error)
     return backup;
 }
 
-bool save(const BackupFile &backup, const QString &path, QString *error)
+bool save(const BackupFile &backup, const QString &path, QString *error, FileAccess access)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(format(backup)) < 0 || !file.commit()) {
-        *error = signaltexts::inFile(path, file.errorString());
-        qCWarning(lcSharing, "backup %s: not written: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    QString why;
+    if (!writeFileDurably(path, format(backup), &why, access)) {
+        *error = signaltexts::inFile(path, why);
+        qCWarning(lcSharing, "backup %s: not written: %s", qUtf8Printable(path), qUtf8Printable(why));
         return false;
     }
     qCDebug(lcSharing, "backup %s: written, %lld keys", qUtf8Printable(path), qlonglong(backup.keys.size()));
     return true;
+}
+
+bool beginsAsBackup(const QString &path)
+{
+    QFile file(path);
+    const QByteArray first = QByteArray(kHeading) + kMagic + ' ';
+    return file.open(QIODevice::ReadOnly) && file.read(first.size()) == first;
 }
 
 } // namespace backupfile

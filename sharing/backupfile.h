@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicemap.h"
+#include "durablefile.h"
 #include "learnedkeys.h"
 
 #include <QByteArray>
@@ -56,8 +57,12 @@ std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &table
 // otherwise why it does not fit.
 QString mismatch(const BackupFile &backup, const BackupFile &remote);
 
-// Reading and writing files (written whole or not at all).
+// Reading and writing files: a file is written whole and on disk, or the
+// one it replaces stays as it was.
 std::optional<BackupFile> load(const QString &path, QString *error);
-bool save(const BackupFile &backup, const QString &path, QString *error);
+bool save(const BackupFile &backup, const QString &path, QString *error, FileAccess access = FileAccess::Usual);
+
+// Whether the file begins as save() begins a backup; only that is read.
+bool beginsAsBackup(const QString &path);
 
 } // namespace backupfile

@@ -122,9 +122,22 @@ inline QString userFolderUnmade()
 {
     return QStringLiteral("the per-user folder cannot be made");
 }
-inline QString noBackupBeforeChange(const QString &why)
+// Why a folder is not one to keep automatic backups in
+inline QString folderNotMade(const QString &path, const QString &why)
 {
-    return QStringLiteral("keytutor: no automatic backup before the change: %1").arg(why);
+    return QStringLiteral("%1: cannot be made: %2").arg(path, why);
+}
+inline QString folderIsLink(const QString &path)
+{
+    return QStringLiteral("%1: a symbolic link, not a folder of our own").arg(path);
+}
+inline QString notAFolder(const QString &path)
+{
+    return QStringLiteral("%1: not a folder").arg(path);
+}
+inline QString folderOfAnotherUser(const QString &path)
+{
+    return QStringLiteral("%1: owned by another user").arg(path);
 }
 
 // Files of codes: .ir files

@@ -4,6 +4,7 @@
 #include "capturesynth.h"
 #include "codeconverter.h"
 #include "commandline.h"
+#include "durablefile.h"
 #include "irtooltexts.h"
 #include "pulseencoding.h"
 #include "remotecommand.h"
@@ -14,7 +15,7 @@
 #include <QFile>
 #include <QHash>
 #include <QMap>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextStream>
 
 #include <cstdio>
@@ -122,10 +123,15 @@ int roundtrip(const cli::Invocation &call)
     if (!table.error.isEmpty())
         return fail(call, table.error);
 
-    QSaveFile emittedFile(emittedPath);
-    QTextStream emittedOut(&emittedFile);
-    if (!emittedPath.isEmpty() && !emittedFile.open(QIODevice::WriteOnly))
-        return fail(call, irtooltext::fileError(emittedPath, emittedFile.errorString()));
+    // The emitted signals are written at the end, durably; a folder that
+    // takes no new file fails the run before it starts.
+    QByteArray emitted;
+    QTextStream emittedOut(&emitted, QIODevice::WriteOnly);
+    if (!emittedPath.isEmpty()) {
+        QTemporaryFile probe(emittedPath + QStringLiteral(".XXXXXX"));
+        if (!probe.open())
+            return fail(call, irtooltext::fileError(emittedPath, probe.errorString()));
+    }
 
     for (const QString &skipped : table.skipped)
         print("SKIP " + skipped.toUtf8());
@@ -147,7 +153,7 @@ int roundtrip(const cli::Invocation &call)
         }
         if (totals.total == 1 && converter.lastLibrary().isEmpty())
             return fail(call, irtooltext::noConversionLibrary());
-        if (r.emitted && emittedFile.isOpen()) {
+        if (r.emitted && !emittedPath.isEmpty()) {
             emittedOut << row.id << '\t' << r.emitted->carrierHz << '\t';
             for (std::size_t i = 0; i < r.emitted->durations.size(); ++i)
                 emittedOut << (i ? " " : "") << r.emitted->durations[i];
@@ -176,10 +182,11 @@ int roundtrip(const cli::Invocation &call)
     for (auto it = byProtocol.cbegin(); it != byProtocol.cend() && table.isIrFile; ++it)
         print("roundtrip: protocol " + it.key() + " labelled " + QByteArray::number(it->first) + " agree-and-match "
               + QByteArray::number(it->second));
-    if (emittedFile.isOpen()) {
+    if (!emittedPath.isEmpty()) {
         emittedOut.flush();
-        if (!emittedFile.commit())
-            return fail(call, irtooltext::fileError(emittedPath, emittedFile.errorString()));
+        QString why;
+        if (!writeFileDurably(emittedPath, emitted, &why))
+            return fail(call, irtooltext::fileError(emittedPath, why));
     }
     return 0;
 }

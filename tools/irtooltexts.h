@@ -258,6 +258,24 @@ inline QString allOption()
 {
     return QStringLiteral("Every signal into the key its name matches.");
 }
+inline QString noBackupOption()
+{
+    return QStringLiteral("Change the remote even when no automatic backup of it can be kept first.");
+}
+
+// irtool remote: an automatic backup before a change
+inline QString noBackupKept(const QString &why)
+{
+    return QStringLiteral("no automatic backup could be kept before the change: %1; nothing was changed "
+                          "(--no-backup changes the remote without one)")
+        .arg(why);
+}
+inline QString goingOnWithoutBackup(const QString &why)
+{
+    return QStringLiteral("no automatic backup could be kept before the change: %1; going on without one "
+                          "(--no-backup)")
+        .arg(why);
+}
 
 // irtool remote: its messages
 // `holder`: "keytutor, process 4242", empty when the holder left no record.

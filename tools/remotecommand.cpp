@@ -1,10 +1,12 @@
 #include "remotecommand.h"
 
+#include "autobackup.h"
 #include "backupfile.h"
 #include "codeconverter.h"
 #include "codefiles.h"
 #include "codetransfer.h"
 #include "devicemap.h"
+#include "durablefile.h"
 #include "hxlink.h"
 #include "hxlinkdevicelink.h"
 #include "irtoollog.h"
@@ -16,7 +18,6 @@
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 
 #include <cerrno>
@@ -37,6 +38,7 @@ const QCommandLineOption kFormatOption(QStringLiteral("format"), irtooltext::for
 const QCommandLineOption kSignalOption(QStringLiteral("signal"), irtooltext::signalOption(), QStringLiteral("NAME"));
 const QCommandLineOption kKeyOption(QStringLiteral("key"), irtooltext::keyOption(), QStringLiteral("KEYCODE"));
 const QCommandLineOption kAllOption(QStringLiteral("all"), irtooltext::allOption());
+const QCommandLineOption kNoBackupOption(QStringLiteral("no-backup"), irtooltext::noBackupOption());
 
 QString s_program = QStringLiteral("irtool remote"); // the prefix of messages
 
@@ -187,6 +189,22 @@ std::optional<QStringList> keyList(const cli::Invocation &p, const DeviceTables 
     return keys.isEmpty() ? std::nullopt : std::optional(keys);
 }
 
+// Before a change, an automatic backup as keytutor leaves one. Without one
+// the change is refused (the reason returned), unless --no-backup says to
+// go on; then the reason is only told.
+std::optional<QString> backUpFirst(Session &s, const cli::Invocation &p)
+{
+    const autobackup::Kept backup = autobackup::beforeChange(s.link, s.tables);
+    if (backup.kept()) {
+        qCDebug(lcIrtool, "automatic backup: %s", qUtf8Printable(backup.path));
+        return std::nullopt;
+    }
+    if (!p.isSet(kNoBackupOption))
+        return irtooltext::noBackupKept(backup.reason);
+    cli::printErr(s_program + QStringLiteral(": ") + irtooltext::goingOnWithoutBackup(backup.reason));
+    return std::nullopt;
+}
+
 // Prints what each change did; true when all went through. A write the
 // remote did not take is told by the remote's own reason, where keytutor
 // would guess at the USB connection: the last one it gave, as what refuses
@@ -244,6 +262,8 @@ int restore(Session &s, const QString &path, const cli::Invocation &p)
                                                 chosen->isEmpty() ? std::nullopt : std::optional(*chosen), &error);
     if (!plan)
         return fail(error);
+    if (const auto refused = plan->isEmpty() ? std::nullopt : backUpFirst(s, p))
+        return fail(*refused);
     const bool ok = report(codetransfer::apply(*plan, s.link, s.tables));
     out(irtooltext::restored(plan->size(), ok));
     return ok ? 0 : kFailed;
@@ -285,9 +305,8 @@ int exportCodes(Session &s, const QString &path, const cli::Invocation &p)
     const auto items = codetransfer::exportSignals(*keys, &error);
     if (!items)
         return fail(error);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(codefiles::write(*format, *items)) < 0 || !file.commit())
-        return fail(irtooltext::fileError(path, file.errorString()));
+    if (!writeFileDurably(path, codefiles::write(*format, *items), &error))
+        return fail(irtooltext::fileError(path, error));
     qCDebug(lcIrtool, "export %s: written as %s", qUtf8Printable(path), qUtf8Printable(codefiles::formatName(*format)));
     out(irtooltext::exported(items->size(), path, codefiles::formatName(*format)));
     return 0;
@@ -312,6 +331,8 @@ int importCodes(Session &s, const QString &path, const cli::Invocation &p)
         return fail(irtooltext::noConversionLibrary());
     if (!plan)
         return fail(error);
+    if (const auto refused = plan->changes.isEmpty() ? std::nullopt : backUpFirst(s, p))
+        return fail(*refused);
     const bool ok = report(codetransfer::apply(plan->changes, s.link, s.tables));
     for (const QString &name : plan->unmatched)
         out(irtooltext::notImported(name));
@@ -354,12 +375,13 @@ cli::Command remoteCommand()
                     [](Session &s, const QString &, const cli::Invocation &) { return keys(s); }),
                 row("backup", "FILE", irtooltext::backupSummary(), {}, false, 1,
                     [](Session &s, const QString &f, const cli::Invocation &) { return backup(s, f); }),
-                row("restore", "FILE [--keys K1,K2,...]", irtooltext::restoreSummary(), {kKeysOption}, true, 1,
-                    restore),
+                row("restore", "FILE [--keys K1,K2,...] [--no-backup]", irtooltext::restoreSummary(),
+                    {kKeysOption, kNoBackupOption}, true, 1, restore),
                 row("export", "FILE [--format ir|lirc|pronto] [--keys K1,K2,...]", irtooltext::exportSummary(),
                     {kFormatOption, kKeysOption}, false, 1, exportCodes),
-                row("import", "FILE --signal NAME --key KEYCODE | FILE --all", irtooltext::importSummary(),
-                    {kSignalOption, kKeyOption, kAllOption}, true, 1, importCodes),
+                row("import", "FILE --signal NAME --key KEYCODE | FILE --all [--no-backup]",
+                    irtooltext::importSummary(), {kSignalOption, kKeyOption, kAllOption, kNoBackupOption}, true, 1,
+                    importCodes),
             },
     };
 }

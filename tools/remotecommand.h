@@ -6,11 +6,13 @@
 // through libhxlink, read and written by the program's own units:
 //   keys                                   one line per key: KEYCODE, PATH, STATE, WHAT
 //   backup FILE                            the learned keys into a backup file
-//   restore FILE [--keys K1,K2,...]        the learned keys from a backup file
+//   restore FILE [--keys K1,K2,...] [--no-backup]   the learned keys from a backup file
 //   export FILE [--format ir|lirc|pronto] [--keys K1,K2,...]
-//   import FILE --signal NAME --key KEYCODE | --all
+//   import FILE --signal NAME --key KEYCODE | --all [--no-backup]
 // Commands that write hold the remote while they run and are refused while
-// another program (keytutor) holds it; commands that read wait for a change
-// under way to end. The exit status is 0 when everything went through, 1
+// another program holds it; before they change it they leave an automatic
+// backup, and change nothing when none can be kept, unless --no-backup.
+// Commands that read wait for a change under way to end. Files are on disk
+// whole or not written. The exit status is 0 when everything went through, 1
 // when something failed, 2 for a wrong command line.
 cli::Command remoteCommand();

@@ -38,6 +38,8 @@ void Tmainkeytutor::deletingKeyClick(IBtn *key)
         return;
 
     const RemoteSession::DeleteResult result = m_session->deleteKey(key->code());
+    if (result.withdrawn)
+        return;
     if (result.cleared) {
         key->setIsEnable(true);
         key->setPicture(m_keyPictures.picture(KeySet::Empty, key->code()));
@@ -63,6 +65,8 @@ void Tmainkeytutor::delallstudykeyClick()
         return;
 
     const RemoteSession::DeleteAllResult result = m_session->deleteAll();
+    if (result.withdrawn)
+        return;
     for (IBtn *key : std::as_const(m_keys)) {
         if (result.clearedCodes.contains(key->code())) {
             key->setIsEnable(true);

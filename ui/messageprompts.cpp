@@ -86,3 +86,10 @@ void MessagePrompts::errorReport(const QString &text)
 {
     ask(owner(), QMessageBox::Critical, promptTitle(), text, QMessageBox::Ok, QMessageBox::Ok, QMessageBox::Ok);
 }
+
+bool MessagePrompts::warningQuestion(const QString &text)
+{
+    return ask(owner(), QMessageBox::Warning, promptTitle(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+               QMessageBox::No)
+        == QMessageBox::Yes;
+}

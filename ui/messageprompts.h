@@ -27,6 +27,7 @@ public:
     bool hintRetryCancel(const QString &text) override;
     bool hintOkCancel(const QString &text) override;
     void errorReport(const QString &text) override;
+    bool warningQuestion(const QString &text) override;
 
 private:
     QWidget *owner() const;

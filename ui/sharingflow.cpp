@@ -41,6 +41,8 @@ void SharingFlow::confirmAndApply(const QString &title, const RemoteSession::Sha
     if (!dialogs().confirm(title, plan.text, plan.lines))
         return;
     const RemoteSession::SharingOutcome outcome = m_session.applyChanges(plan);
+    if (outcome.withdrawn)
+        return;
     m_keysChanged();
     dialogs().outcome(title, outcome.text, outcome.details);
 }

@@ -3,6 +3,8 @@
 // in-process.
 
 #include "autobackup.h"
+#include "backupfile.h"
+#include "blockedbackups.h"
 #include "codecconverter.h"
 #include "fakeremote.h"
 #include "fixedconverter.h"
@@ -76,6 +78,17 @@ struct Bench
     }
     std::optional<KeyState> state(const char *code) const { return session->keyState(QLatin1String(code)); }
 };
+
+// An .ir file whose "TV/MUTE" goes to key 05 and whose "Eject" matches no key.
+bool writeIrFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write("Filetype: IR signals file\nVersion: 1\n#\n"
+                      "name: TV/MUTE\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\ncommand: 08 00 00 00\n#\n"
+                      "name: Eject\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\ncommand: 09 00 00 00\n")
+        > 0;
+}
 
 int automaticBackups()
 {
@@ -375,12 +388,7 @@ private slots:
         QFETCH(QString, outcome);
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("codes.ir"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("Filetype: IR signals file\nVersion: 1\n#\n"
-                   "name: TV/MUTE\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\ncommand: 08 00 00 00\n#\n"
-                   "name: Eject\ntype: parsed\nprotocol: NEC\naddress: 04 00 00 00\ncommand: 09 00 00 00\n");
-        file.close();
+        QVERIFY(writeIrFile(path));
         Bench bench;
         CodecConverter codec;
         RemoteSession &session = bench.start(&codec);
@@ -401,6 +409,55 @@ private slots:
         QCOMPARE(applied.details.last(), notImported);
         QCOMPARE(bench.state("05"), writeFails ? KeyState::Empty : KeyState::Learned);
         QCOMPARE(bench.remote.writeLines().size(), writeFails ? 0 : 1);
+        QCOMPARE(describeTables(session.tables()), freshTables(bench.remote));
+    }
+
+    // When no automatic backup can be kept (here the backups folder is a
+    // file), nothing changes before the user knows: one box says why and
+    // asks whether to go on without one; No leaves the remote as it was.
+    void noBackupAsksFirst_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("yes");
+        for (const char *step : {"delete one", "delete all", "restore", "import"}) {
+            QTest::addRow("%s, No", step) << step << false;
+            QTest::addRow("%s, Yes", step) << step << true;
+        }
+    }
+    void noBackupAsksFirst()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, yes);
+        QTemporaryDir folder;
+        const QString emptyBackup = folder.filePath(QStringLiteral("empty.hlv718"));
+        RemoteTables factory;
+        QString error;
+        QVERIFY(backupfile::save(*backupfile::fromRemote(factory.link, factory.tables, &error), emptyBackup, &error));
+        const QString codes = folder.filePath(QStringLiteral("codes.ir"));
+        QVERIFY(writeIrFile(codes));
+        const BlockedBackups blocked;
+
+        Bench bench;
+        bench.learnedOnRemote("06");
+        bench.learnedOnRemote("07");
+        CodecConverter codec;
+        RemoteSession &session = bench.start(&codec);
+        const QString before = describeTables(session.tables());
+        bench.prompts.shown.clear();
+        bench.prompts.answers.insert(QStringLiteral("warningQuestion"), yes);
+        if (step == QLatin1String("delete one")) {
+            session.deleteKey(QStringLiteral("06"));
+        } else if (step == QLatin1String("delete all")) {
+            session.deleteAll();
+        } else {
+            const RemoteSession::SharingPlan plan = step == QLatin1String("restore") ? session.planRestore(emptyBackup)
+                                                                                     : session.planImport(codes);
+            QVERIFY(plan.goOn);
+            session.applyChanges(plan);
+        }
+        QCOMPARE(bench.prompts.shown, QStringList{blocked.question()});
+        QCOMPARE(bench.remote.writeLines().isEmpty(), !yes);
+        QCOMPARE(describeTables(session.tables()) == before, !yes);
         QCOMPARE(describeTables(session.tables()), freshTables(bench.remote));
     }
 };

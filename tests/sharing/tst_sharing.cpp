@@ -14,13 +14,19 @@
 #include "protocol.h"
 #include "signalfile.h"
 #include "signaltext.h"
+#include "smallmount.h"
 #include "tablesfixture.h"
+#include "userfolder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace factorylayout;
 
@@ -80,6 +86,39 @@ struct Desk : RemoteTables
         return out;
     }
 };
+
+QByteArray content(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+}
+
+bool put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The automatic backups `dir` holds, by name.
+QStringList automaticBackups(const QString &dir)
+{
+    QStringList names = QDir(dir).entryList(QDir::Files | QDir::Dirs | QDir::System | QDir::NoDotAndDotDot);
+    names.removeIf([](const QString &n) { return !n.endsWith(QLatin1String(".hlv718")); });
+    return names;
+}
+
+const QDateTime kStart(QDate(2026, 12, 13), QTime(1, 2, 3));
+
+// Ten automatic backups in `dir`, a second apart by their names, the first
+// named for kStart.
+QStringList tenBackups(Desk &desk, const QString &dir)
+{
+    QStringList paths;
+    QString error;
+    for (int i = 0; i < autobackup::kKept; ++i)
+        paths << autobackup::write(desk.link, desk.tables, dir, &error, kStart.addSecs(i));
+    return paths;
+}
 
 QByteArray fixture(const char *name)
 {
@@ -535,6 +574,166 @@ private slots:
         QVERIFY(left.contains(QStringLiteral("mine.hlv718")));
         QVERIFY(!left.contains(QStringLiteral("2026-12-13_01-02-03.hlv718")));
         QVERIFY(backupfile::load(last, &error));
+    }
+
+    // On a full disk a backup is not written: the older one at its place
+    // stays whole and the failure says why.
+    void fullDiskKeepsTheOldBackup_data()
+    {
+        QTest::addColumn<bool>("automatic");
+        QTest::newRow("backup") << false;
+        QTest::newRow("automatic backup") << true;
+    }
+    void fullDiskKeepsTheOldBackup()
+    {
+        QFETCH(bool, automatic);
+        Desk desk;
+        desk.learn("06", rawSignal(1));
+        QTemporaryDir dir;
+        const QString mounted = dir.filePath(QStringLiteral("small"));
+        QVERIFY(QDir().mkpath(mounted));
+        const QString why = smallmount::mountTmpfs(mounted, 16);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        const auto unmount = qScopeGuard([&] { smallmount::unmount(mounted); });
+        const QString old = mounted + (automatic ? u"/2026-12-13_01-02-03.hlv718"_qs : u"/mine.hlv718"_qs);
+        const QByteArray good = backupfile::format(desk.backup());
+        QVERIFY(put(old, good));
+        desk.learn("14", rawSignal(2));
+        QVERIFY(smallmount::fillUp(mounted));
+
+        QString error;
+        const bool written = automatic ? !autobackup::write(desk.link, desk.tables, mounted, &error, kStart).isEmpty()
+                                       : backupfile::save(desk.backup(), old, &error);
+        QVERIFY(!written);
+        QVERIFY2(error.endsWith(QLatin1String("No space left on device")), qPrintable(error));
+        QCOMPARE(content(old), good);
+        QStringList left{QFileInfo(old).fileName(), u"filler"_qs};
+        left.sort();
+        QCOMPARE(QDir(mounted).entryList(QDir::Files | QDir::Hidden), left);
+    }
+
+    // The newest ten are kept by when each was made, and the one just
+    // written always: after the clock was set back, the new backup's name
+    // and time are the oldest, and the oldest of the others by time (not
+    // by name) goes.
+    void pruningGoesByWhenEachWasMade()
+    {
+        Desk desk;
+        desk.learn("05", necSignal(0x04, 0x08));
+        QTemporaryDir dir;
+        const QStringList ten = tenBackups(desk, dir.path());
+        const QDateTime later = QDateTime::currentDateTime().addDays(1);
+        for (int i = 0; i < ten.size(); ++i) {
+            QFile f(ten[i]);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(later.addSecs(-60 * i), QFileDevice::FileModificationTime));
+        }
+        QString error;
+        const QString written = autobackup::write(desk.link, desk.tables, dir.path(), &error,
+                                                  QDateTime(QDate(2020, 1, 1), QTime(0, 0)));
+        QCOMPARE(QFileInfo(written).fileName(), u"2020-01-01_00-00-00.hlv718"_qs);
+        QStringList kept = ten.mid(0, autobackup::kKept - 1) << written;
+        for (QString &path : kept)
+            path = QFileInfo(path).fileName();
+        kept.sort();
+        QCOMPARE(automaticBackups(dir.path()), kept);
+    }
+
+    // Only what this unit wrote is ever removed: a file named like an
+    // automatic backup that is a link, not a backup, or another user's stays.
+    void pruningRemovesOnlyOurBackups_data()
+    {
+        QTest::addColumn<QString>("stranger");
+        QTest::newRow("a link") << "link";
+        QTest::newRow("not a backup") << "text";
+        QTest::newRow("another user's") << "foreign";
+    }
+    void pruningRemovesOnlyOurBackups()
+    {
+        QFETCH(QString, stranger);
+        if (stranger == QLatin1String("foreign") && ::geteuid() != 0)
+            QSKIP("only root gives a file to another user");
+        Desk desk;
+        desk.learn("05", necSignal(0x04, 0x08));
+        QTemporaryDir dir, outside;
+        const QString name = u"2000-01-01_00-00-00.hlv718"_qs;
+        const QString path = dir.filePath(name);
+        const QString target = outside.filePath(name);
+        const QByteArray backup = backupfile::format(desk.backup());
+        if (stranger == QLatin1String("link")) {
+            QVERIFY(put(target, backup));
+            QVERIFY(QFile::link(target, path));
+        } else {
+            QVERIFY(put(path, stranger == QLatin1String("text") ? QByteArray("my notes\n") : backup));
+            if (stranger == QLatin1String("foreign"))
+                QCOMPARE(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        const QStringList ten = tenBackups(desk, dir.path());
+        QString error;
+        const QString written = autobackup::write(desk.link, desk.tables, dir.path(), &error, kStart.addSecs(60));
+        QVERIFY2(!written.isEmpty(), qPrintable(error));
+        QStringList kept = QStringList{name} + ten.mid(1) << written;
+        for (QString &p : kept)
+            p = QFileInfo(p).fileName();
+        QCOMPARE(automaticBackups(dir.path()), kept);
+        if (stranger == QLatin1String("link"))
+            QCOMPARE(content(target), backup);
+    }
+
+    // A backups folder that is not a folder of ours is refused: nothing is
+    // written or removed there and its mode stays; the reason names it.
+    void foreignBackupsFolderIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // %1 the backups folder, %2 the per-user folder
+        QTest::newRow("a link") << u"link"_qs << u"%1: a symbolic link, not a folder of our own"_qs;
+        QTest::newRow("a file") << u"file"_qs << u"%1: not a folder"_qs;
+        QTest::newRow("another user's") << u"foreign"_qs << u"%1: owned by another user"_qs;
+        QTest::newRow("per-user folder another user's") << u"foreign user folder"_qs << u"%2: owned by another user"_qs;
+    }
+    void foreignBackupsFolderIsRefused()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind.startsWith(QLatin1String("foreign")) && ::geteuid() != 0)
+            QSKIP("only root gives a folder to another user");
+        Desk desk;
+        desk.learn("05", necSignal(0x04, 0x08));
+        QTemporaryDir outside;
+        const QString user = userFolder();
+        const QString backups = user + u"/backups"_qs;
+        QDir(backups).removeRecursively();
+        QFile::remove(backups);
+        const auto tidy = qScopeGuard([&] {
+            QFile::remove(backups);
+            QDir(backups).removeRecursively();
+            QVERIFY(::chown(QFile::encodeName(user).constData(), ::geteuid(), ::getegid()) == 0);
+        });
+        const QDateTime start(QDate(2000, 1, 1), QTime(0, 0));
+        QStringList strangers;
+        for (int i = 0; i < 12; ++i)
+            strangers << start.addSecs(i).toString(u"yyyy-MM-dd_HH-mm-ss'.hlv718'"_qs);
+        for (const QString &name : strangers)
+            QVERIFY(put(outside.filePath(name), backupfile::format(desk.backup())));
+        QVERIFY(QFile::setPermissions(outside.path(), QFile::Permissions(0x7755)));
+        if (kind == QLatin1String("link")) {
+            QVERIFY(QFile::link(outside.path(), backups));
+        } else if (kind == QLatin1String("file")) {
+            QVERIFY(put(backups, "not a folder\n"));
+        } else {
+            const QString foreign = kind == QLatin1String("foreign") ? backups : user;
+            QVERIFY(QDir().mkpath(foreign));
+            QCOMPARE(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+        }
+
+        QString error;
+        QCOMPARE(autobackup::write(desk.link, desk.tables, &error), QString());
+        QCOMPARE(error, reason.replace(u"%1"_qs, backups).replace(u"%2"_qs, user));
+        QCOMPARE(automaticBackups(outside.path()), strangers);
+        QCOMPARE(QFileInfo(outside.path()).permissions(), QFile::Permissions(0x7755));
+        if (kind.startsWith(QLatin1String("foreign")))
+            QCOMPARE(automaticBackups(backups), QStringList());
     }
 };
 

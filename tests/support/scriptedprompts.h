@@ -11,7 +11,7 @@
 
 // Prompts answered by the test: every box is recorded as "kind: text"
 // (kinds: information, question, question? (with the question icon),
-// retryLink, hintRetryCancel, hintOkCancel, errorReport) and answered by
+// retryLink, hintRetryCancel, hintOkCancel, errorReport, warningQuestion) and answered by
 // `onAsk` when set; else a question by `onQuestion` when set; else by the
 // answer set for its kind in `answers`; else with the fixture's default
 // answer (true = OK / Yes / Retry). The link prompt takes `retryAnswers`
@@ -59,6 +59,7 @@ public:
     bool hintRetryCancel(const QString &text) override { return put(QStringLiteral("hintRetryCancel"), text); }
     bool hintOkCancel(const QString &text) override { return put(QStringLiteral("hintOkCancel"), text); }
     void errorReport(const QString &text) override { put(QStringLiteral("errorReport"), text); }
+    bool warningQuestion(const QString &text) override { return put(QStringLiteral("warningQuestion"), text); }
 
     int count(const QString &kind) const
     {

@@ -40,6 +40,18 @@ inline QString remountReadOnly(const QString &folder)
     return {};
 }
 
+// Takes every free block of the mount `folder` is on with a file "filler"
+// there, so that the next write finds the disk full; false when it cannot.
+inline bool fillUp(const QString &folder)
+{
+    QFile filler(folder + QStringLiteral("/filler"));
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return false;
+    const QByteArray page(4096, 'f');
+    while (filler.write(page) > 0) {}
+    return filler.error() != QFileDevice::NoError;
+}
+
 inline void unmount(const QString &folder)
 {
     ::umount2(QFile::encodeName(folder).constData(), MNT_DETACH);

@@ -1,5 +1,6 @@
 #include "autobackup.h"
 #include "backupfile.h"
+#include "blockedbackups.h"
 #include "deskfixture.h"
 
 #include <QDir>
@@ -282,6 +283,44 @@ private slots:
         for (const LearnedKey &k : backup->keys)
             keys << QString::fromLatin1(k.keyCode);
         QCOMPARE(keys, (QStringList{"06", "07"}));
+    }
+
+    // With no automatic backup to be had, a box of ours comes after the
+    // described question and before any write; No leaves every key and
+    // look as it was and shows nothing more.
+    void clearingWithoutABackupAsksFirst_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("boxes"); // around the box of ours
+        const QStringList one{kSureOne, u"information: Deleting is finished!"_qs};
+        const QStringList all{kSureAll, u"information: Clearing is finished!"_qs};
+        QTest::newRow("delete one, No") << "delstudykey" << false << one.mid(0, 1);
+        QTest::newRow("delete one, Yes") << "delstudykey" << true << one;
+        QTest::newRow("delete all, No") << "delallstudykey" << false << all.mid(0, 1);
+        QTest::newRow("delete all, Yes") << "delallstudykey" << true << all;
+    }
+    void clearingWithoutABackupAsksFirst()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, yes);
+        QFETCH(QStringList, boxes);
+        const BlockedBackups blocked;
+        Desk desk;
+        desk.learnedOnRemote(indexOf(u"06"_qs));
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        desk.prompts.shown.clear();
+        desk.prompts.answers.insert(u"warningQuestion"_qs, yes);
+        Desk::click(desk.control(button.toLatin1().constData()));
+        if (button == QLatin1String("delstudykey"))
+            Desk::click(desk.key("06"));
+
+        boxes.insert(1, blocked.question());
+        QCOMPARE(desk.prompts.shown, boxes);
+        QCOMPARE(desk.remote.writeLines().isEmpty(), !yes);
+        QVERIFY(desk.keyShows("06", yes ? KeySet::Empty : KeySet::Learned));
+        QCOMPARE(desk.tables(), desk.freshTables());
     }
 };
 

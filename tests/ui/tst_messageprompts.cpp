@@ -86,6 +86,10 @@ private slots:
                                         << false;
         QTest::newRow("error") << 6 << int(Qt::Key_Return) << "HLV-718" << int(B::Critical) << int(B::Ok) << int(B::Ok)
                                << true;
+        QTest::newRow("warning enter says no")
+            << 7 << int(Qt::Key_Return) << "HLV-718" << int(B::Warning) << yesNo << int(B::No) << false;
+        QTest::newRow("warning escape says no")
+            << 7 << int(Qt::Key_Escape) << "HLV-718" << int(B::Warning) << yesNo << int(B::No) << false;
     }
     void boxes()
     {
@@ -123,6 +127,9 @@ private slots:
                     break;
                 case 6:
                     prompts.errorReport(text);
+                    break;
+                case 7:
+                    got = prompts.warningQuestion(text);
                     break;
                 }
             },

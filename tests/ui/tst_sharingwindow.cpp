@@ -1,4 +1,6 @@
 #include "autobackup.h"
+#include "backupfile.h"
+#include "blockedbackups.h"
 #include "codecconverter.h"
 #include "codefiles.h"
 #include "converter.h"
@@ -6,8 +8,10 @@
 #include "protocol.h"
 #include "sharingdialogs.h"
 #include "sharingflow.h"
+#include "smallmount.h"
 
 #include <QDir>
+#include <QScopeGuard>
 
 namespace {
 
@@ -183,6 +187,100 @@ private slots:
         QCOMPARE(sharing.shown,
                  QStringList{QStringLiteral("outcome: Not while learning is on: click Stop learning first. | ")});
         QCOMPARE(desk.remote.writeLines(), QStringList());
+    }
+
+    // With no automatic backup to be had, a box of ours comes between the
+    // list of changes and any write; No changes nothing and shows nothing
+    // more.
+    void changesWithoutABackupAskFirst_data()
+    {
+        QTest::addColumn<bool>("restoring");
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("restore, No") << true << false;
+        QTest::newRow("restore, Yes") << true << true;
+        QTest::newRow("import, No") << false << false;
+        QTest::newRow("import, Yes") << false << true;
+    }
+    void changesWithoutABackupAskFirst()
+    {
+        QFETCH(bool, restoring);
+        QFETCH(bool, yes);
+        Desk desk;
+        ScriptedSharing sharing;
+        desk.environment.sharing = &sharing;
+        CodecConverter converter;
+        desk.environment.converter = &converter;
+        desk.learnedOnRemote(indexOf(u"06"_qs));
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        sharing.file = desk.folder.filePath(restoring ? u"factory.hlv718"_qs : u"codes.txt"_qs);
+        if (restoring) {
+            RemoteTables factory;
+            QString error;
+            const auto backup = backupfile::fromRemote(factory.link, factory.tables, &error);
+            QVERIFY(backup && backupfile::save(*backup, sharing.file, &error));
+        } else {
+            QVERIFY(writeCodesFile(sharing.file, QStringLiteral("TV/MUTE"), QStringLiteral("Eject")));
+        }
+        const BlockedBackups blocked;
+        desk.prompts.shown.clear();
+        desk.prompts.answers.insert(u"warningQuestion"_qs, yes);
+        if (restoring)
+            window.sharing().restoreRemote();
+        else
+            window.sharing().importCodes();
+
+        QCOMPARE(desk.prompts.shown, QStringList{blocked.question()});
+        QCOMPARE(sharing.shown.size(), yes ? 2 : 1);
+        QVERIFY(sharing.shown.first().startsWith(u"confirm: "_qs));
+        QCOMPARE(desk.remote.writeLines().isEmpty(), !yes);
+        QCOMPARE(desk.tables(), desk.freshTables());
+    }
+
+    // On a full disk nothing is written: the older file at the chosen
+    // place stays whole, and the window's own failure text says why.
+    void fullDiskKeepsTheOldFile_data()
+    {
+        QTest::addColumn<bool>("exporting");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("back up") << false << "mine.hlv718"
+                                 << "The backup was not written: %1: %2";
+        QTest::newRow("export") << true << "mine.ir"
+                                << "The file was not written: %2";
+    }
+    void fullDiskKeepsTheOldFile()
+    {
+        QFETCH(bool, exporting);
+        QFETCH(QString, name);
+        QFETCH(QString, failure);
+        Desk desk;
+        ScriptedSharing sharing;
+        desk.environment.sharing = &sharing;
+        desk.learnedOnRemote(indexOf(u"06"_qs));
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QString mounted = desk.folder.filePath(u"small"_qs);
+        QVERIFY(QDir().mkpath(mounted));
+        const QString why = smallmount::mountTmpfs(mounted, 16);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        const auto unmount = qScopeGuard([&] { smallmount::unmount(mounted); });
+        sharing.file = mounted + u'/' + name;
+        QFile old(sharing.file);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write("the good old file\n") > 0);
+        old.close();
+        QVERIFY(smallmount::fillUp(mounted));
+
+        if (exporting)
+            window.sharing().exportCodes();
+        else
+            window.sharing().backUpRemote();
+        const QString reason = u"cannot write the new file: No space left on device"_qs;
+        failure.replace(u"%1"_qs, sharing.file).replace(u"%2"_qs, reason);
+        QCOMPARE(sharing.shown, QStringList{u"outcome: "_qs + failure + u" | "_qs});
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("the good old file\n"));
     }
 };
 
