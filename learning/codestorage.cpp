@@ -109,6 +109,8 @@ const char *statusName(Status status)
         return "directory full";
     case Status::WriteFailed:
         return "write failed";
+    case Status::RemoteChanged:
+        return "remote changed";
     }
     return "?";
 }
@@ -151,6 +153,8 @@ QString LearnOutcome::message() const
         return keytutortext::memoryFull();
     case Status::WriteFailed:
         return keytutortext::writeFailed();
+    case Status::RemoteChanged:
+        return keytutortext::remoteChanged();
     default:
         return keytutortext::learnFailed();
     }
@@ -364,6 +368,17 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
     if (!m_tables.allocationAreaRead || m_tables.allocationMap.size() < qsizetype(map.customBlockCount)
         || m_tables.memorySelector.isEmpty())
         return Status::MemoryUnknown;
+    // Blocks chosen from a stale bitmap could overwrite another code.
+    switch (devicemap::checkAllocationArea(m_link, m_tables)) {
+    case devicemap::AreaCheck::Same:
+        break;
+    case devicemap::AreaCheck::Changed:
+        qCWarning(lcLearning, "code %s: not stored, the remote's bitmap or directory changed underneath",
+                  id.toByteArray().constData());
+        return Status::RemoteChanged;
+    case devicemap::AreaCheck::Unreadable:
+        return Status::WriteFailed;
+    }
 
     const auto room = [&]() -> std::pair<Status, std::optional<int>> {
         if (quint32(m_tables.directoryEntryCount()) >= map.directorySlotCount)

@@ -5,6 +5,7 @@
 
 #include "autobackup.h"
 #include "clearing.h"
+#include "codetransfer.h"
 #include "keytutortexts.h"
 
 RemoteSession::ModeSwitch RemoteSession::switchDeleting()
@@ -61,7 +62,7 @@ RemoteSession::DeleteAllResult RemoteSession::deleteAll()
 {
     autobackup::beforeChange(m_link, m_tables);
     DeleteAllResult result;
-    const Clearing::AllResult cleared = Clearing(m_link, m_tables).clearAllLearned();
+    const Clearing::AllResult cleared = codetransfer::clearAllLearned(m_link, m_tables);
     // Clearing changes an entry's state, never its code.
     for (int index : cleared.cleared)
         result.clearedCodes << keystatus::codeOf(m_tables.keyStatusList.at(index)).toString();
