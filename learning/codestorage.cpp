@@ -368,17 +368,6 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
     if (!m_tables.allocationAreaRead || m_tables.allocationMap.size() < qsizetype(map.customBlockCount)
         || m_tables.memorySelector.isEmpty())
         return Status::MemoryUnknown;
-    // Blocks chosen from a stale bitmap could overwrite another code.
-    switch (devicemap::checkAllocationArea(m_link, m_tables)) {
-    case devicemap::AreaCheck::Same:
-        break;
-    case devicemap::AreaCheck::Changed:
-        qCWarning(lcLearning, "code %s: not stored, the remote's bitmap or directory changed underneath",
-                  id.toByteArray().constData());
-        return Status::RemoteChanged;
-    case devicemap::AreaCheck::Unreadable:
-        return Status::WriteFailed;
-    }
 
     const auto room = [&]() -> std::pair<Status, std::optional<int>> {
         if (quint32(m_tables.directoryEntryCount()) >= map.directorySlotCount)
@@ -388,6 +377,7 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
     };
     auto [status, first] = room();
     if (status != Status::Stored) {
+        // Giving room back checks the remote's allocation area first.
         Status reclaimed = Status::Stored;
         if (!reclaimUnused(reclaimed))
             return status;
@@ -396,6 +386,8 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
         std::tie(status, first) = room();
         if (status != Status::Stored)
             return status;
+    } else if (const Status area = checkAllocationArea(); area != Status::Stored) {
+        return area;
     }
 
     qCDebug(lcLearning, "code %s: %d blocks from block %d", id.toByteArray().constData(), need, *first);
@@ -433,6 +425,10 @@ bool CodeStorage::reclaimUnused(Status &status)
         return false;
     qCDebug(lcLearning, "giving back the room of %lld stored codes no key record uses", qlonglong(freed.size()));
 
+    if (const Status area = checkAllocationArea(); area != Status::Stored) {
+        status = area;
+        return true;
+    }
     QByteArray allocationMap = m_tables.allocationMap;
     for (const auto &[first, count] : freed)
         for (qint64 b = first; b < first + count && b < allocationMap.size(); ++b)
@@ -443,6 +439,20 @@ bool CodeStorage::reclaimUnused(Status &status)
     if (!writeAllocationArea(allocationMap, kept))
         status = Status::WriteFailed;
     return true;
+}
+
+LearnOutcome::Status CodeStorage::checkAllocationArea()
+{
+    switch (devicemap::checkAllocationArea(m_link, m_tables)) {
+    case devicemap::AreaCheck::Same:
+        return Status::Stored;
+    case devicemap::AreaCheck::Changed:
+        qCWarning(lcLearning, "the remote's bitmap or directory changed underneath: nothing stored");
+        return Status::RemoteChanged;
+    case devicemap::AreaCheck::Unreadable:
+        break;
+    }
+    return Status::WriteFailed;
 }
 
 bool CodeStorage::writeAt(quint32 address, QByteArrayView data)

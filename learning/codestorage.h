@@ -150,6 +150,11 @@ private:
     // back `captured`; nothing when none does.
     std::optional<QByteArray> storedCopyOf(QByteArrayView data, std::span<const int> captured);
 
+    // Before the first write of storing a code: Stored when the remote's
+    // bitmap and directory are still what the tables say, RemoteChanged when
+    // another program changed them (blocks chosen from a stale bitmap could
+    // overwrite its codes), WriteFailed when they cannot be read.
+    LearnOutcome::Status checkAllocationArea();
     bool writeAt(quint32 address, QByteArrayView data);
     // Writes this bitmap and directory; the tables take them only when the
     // remote took the write.

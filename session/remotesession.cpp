@@ -125,8 +125,8 @@ void RemoteSession::rereadChangedRemote()
 {
     QString why;
     const bool read = devicemap::rereadTables(m_link, m_tables, &why);
-    qCWarning(lcSession, "the remote was changed underneath; tables %s%s", read ? "read again" : "not read again: ",
-              qUtf8Printable(why));
+    qCWarning(lcSession, "the remote was changed underneath; tables %s%s",
+              read ? "read again" : "not read again: ", qUtf8Printable(why));
     emit remoteChangedUnderneath();
 }
 

@@ -23,9 +23,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <functional>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/file.h>
 #include <unistd.h>
 
@@ -316,8 +316,9 @@ bool putKey(DeviceLink &link, DeviceTables &tables, int index, const LearnedKey 
         const auto parts = learnedkeys::recordParts(want->record);
         if (!parts)
             return failed(keytutortext::learnFailed());
-        const LearnOutcome outcome =
-            CodeStorage(link, tables).learnAt(index, ConvertedCode{parts->id, parts->fieldA, parts->fieldB, want->data});
+        const LearnOutcome outcome = CodeStorage(link, tables)
+                                         .learnAt(index,
+                                                  ConvertedCode{parts->id, parts->fieldA, parts->fieldB, want->data});
         if (!outcome.succeeded())
             return failed(outcome.message());
         // Learning writes a learned key's header; only another one (an
