@@ -10,6 +10,9 @@
 //   export FILE [--format ir|lirc|pronto] [--keys K1,K2,...]
 //   import FILE --signal NAME --key KEYCODE | --all
 // Commands that write hold the remote while they run and are refused while
-// another program (keytutor) holds it. The exit status is 0 when everything
-// went through, 1 when something failed, 2 for a wrong command line.
+// another program (keytutor) holds it. A command that holds the remote first
+// settles an unfinished change of many keys a journal names, saying how in
+// one line. A key whose code cannot be read is named and left out. The exit
+// status is 0 when everything went through, 1 when something failed (a key
+// left out too), 2 for a wrong command line.
 cli::Command remoteCommand();
