@@ -255,11 +255,15 @@ QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, Dev
     QList<int> indices;
     QList<LearnedKey> wanted;
     for (const KeyChange &change : changes) {
+        // A write learning refuses before writing anything is left out: the
+        // journal would have its key cleared.
+        const auto key = change.kind == KeyChange::Kind::Write ? wantedKey(change, storage, tables) : std::nullopt;
+        if (change.kind == KeyChange::Kind::Write && !key)
+            continue;
         if (!indices.contains(change.index))
             indices << change.index;
-        if (change.kind == KeyChange::Kind::Write)
-            if (const auto key = wantedKey(change, storage, tables))
-                wanted << *key;
+        if (key)
+            wanted << *key;
     }
     QString error;
     const auto journal = changejournal::begin(link, tables, indices, wanted, &error, journalFolder);
