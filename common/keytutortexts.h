@@ -151,6 +151,24 @@ inline QString writeFailed()
 {
     return QStringLiteral("RC code is learned failly! The URC did not take the code, please check USB Connection!");
 }
+// Why a code was not stored when the remote's allocation area no longer
+// held what the program read of it.
+inline QString remoteChanged()
+{
+    return QStringLiteral("the remote's memory was changed by another program since it was read; nothing was written");
+}
+// The box of ours at start-up after an unfinished change of many keys was
+// settled: what was done, as the sharing unit words it.
+inline QString changeSettled(const QString &what)
+{
+    return what.left(1).toUpper() + what.mid(1) + QLatin1Char('.');
+}
+// The box of ours after the tables were read again for that reason.
+inline QString remoteChangedReread()
+{
+    return QStringLiteral("The memory of the URC was changed by another program since it was read, so nothing was "
+                          "written. The keys now show what the URC holds; please try again.");
+}
 
 // Deleting
 inline QString learningNowDelete()

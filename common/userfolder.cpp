@@ -35,9 +35,10 @@ FolderCheck ownFolder(const QString &path, FolderLinks links)
     return check;
 }
 
-QString userFolder(FolderCheck *why)
+namespace {
+
+QString checkedFolder(const QString &location, FolderCheck *why)
 {
-    const QString location = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     FolderCheck check;
     if (location.isEmpty()) {
         check.problem = FolderCheck::Problem::CannotMake;
@@ -49,6 +50,19 @@ QString userFolder(FolderCheck *why)
     if (why)
         *why = check;
     return check.ok() ? check.path : QString();
+}
+
+} // namespace
+
+QString userFolder(FolderCheck *why)
+{
+    return checkedFolder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation), why);
+}
+
+QString sharedFolder(FolderCheck *why)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return checkedFolder(data.isEmpty() ? data : data + QStringLiteral("/keytutor"), why);
 }
 
 QString userFile(const QString &name)

@@ -35,5 +35,10 @@ FolderCheck ownFolder(const QString &path, FolderLinks links);
 // be made or is not the user's own folder, with `why` telling which.
 QString userFolder(FolderCheck *why = nullptr);
 
+// keytutor's per-user folder, whichever program asks: what keytutor and
+// irtool share about a remote (automatic backups, journals of changes) lives
+// there, so that each finds what the other left. Checked as userFolder is.
+QString sharedFolder(FolderCheck *why = nullptr);
+
 // A file inside the per-user folder; empty when the folder cannot be made.
 QString userFile(const QString &name);

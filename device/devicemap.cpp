@@ -315,6 +315,29 @@ QString readMemoryMap(DeviceLink &link, DeviceTables &tables)
     return {};
 }
 
+bool rereadTables(DeviceLink &link, DeviceTables &tables, QString *error)
+{
+    auto fresh = readTables(link, error);
+    if (!fresh)
+        return false;
+    fresh->libraryVersion = tables.libraryVersion;
+    fresh->firmwareVersion = tables.firmwareVersion;
+    fresh->modelCode = tables.modelCode;
+    tables = std::move(*fresh);
+    return true;
+}
+
+AreaCheck checkAllocationArea(DeviceLink &link, const DeviceTables &tables)
+{
+    DeviceTables now;
+    now.deviceMap = tables.deviceMap;
+    if (!readAllocationArea(link, now).isEmpty())
+        return AreaCheck::Unreadable;
+    const bool same = now.allocationMap == tables.allocationMap
+        && now.customDirectory.compare(tables.customDirectory, Qt::CaseInsensitive) == 0;
+    return same ? AreaCheck::Same : AreaCheck::Changed;
+}
+
 std::optional<DeviceTables> readTables(DeviceLink &link, QString *error)
 {
     DeviceTables tables;

@@ -163,6 +163,16 @@ QString readMemoryMap(DeviceLink &link, DeviceTables &tables);
 // remote's memory. Nothing, with the reason, when a read fails or stops.
 std::optional<DeviceTables> readTables(DeviceLink &link, QString *error = nullptr);
 
+// The remote's allocation area (bitmap and directory) read now, against the
+// tables' copy of it: the same, changed by someone else, or unreadable.
+enum class AreaCheck { Same, Changed, Unreadable };
+AreaCheck checkAllocationArea(DeviceLink &link, const DeviceTables &tables);
+
+// The tables read again from the remote's memory in place of `tables`, as
+// readTables reads them, keeping what the handshake checked (the versions
+// and model). False, with the reason, when a read fails; `tables` stay then.
+bool rereadTables(DeviceLink &link, DeviceTables &tables, QString *error = nullptr);
+
 // The message for a map address the device link cannot take.
 QString addressBeyondRangeMessage(quint32 address);
 

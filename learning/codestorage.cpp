@@ -109,6 +109,8 @@ const char *statusName(Status status)
         return "directory full";
     case Status::WriteFailed:
         return "write failed";
+    case Status::RemoteChanged:
+        return "remote changed";
     }
     return "?";
 }
@@ -151,6 +153,8 @@ QString LearnOutcome::message() const
         return keytutortext::memoryFull();
     case Status::WriteFailed:
         return keytutortext::writeFailed();
+    case Status::RemoteChanged:
+        return keytutortext::remoteChanged();
     default:
         return keytutortext::learnFailed();
     }
@@ -374,6 +378,7 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
     };
     auto [status, first] = room();
     if (status != Status::Stored) {
+        // Giving room back checks the remote's allocation area first.
         Status reclaimed = Status::Stored;
         if (!reclaimUnused(reclaimed))
             return status;
@@ -382,6 +387,8 @@ LearnOutcome::Status CodeStorage::StoreCodeData(QByteArrayView id, QByteArrayVie
         std::tie(status, first) = room();
         if (status != Status::Stored)
             return status;
+    } else if (const Status area = checkAllocationArea(); area != Status::Stored) {
+        return area;
     }
 
     qCDebug(lcLearning, "code %s: %d blocks from block %d", id.toByteArray().constData(), need, *first);
@@ -419,6 +426,10 @@ bool CodeStorage::reclaimUnused(Status &status)
         return false;
     qCDebug(lcLearning, "giving back the room of %lld stored codes no key record uses", qlonglong(freed.size()));
 
+    if (const Status area = checkAllocationArea(); area != Status::Stored) {
+        status = area;
+        return true;
+    }
     QByteArray allocationMap = m_tables.allocationMap;
     for (const auto &[first, count] : freed)
         for (qint64 b = first; b < first + count && b < allocationMap.size(); ++b)
@@ -429,6 +440,20 @@ bool CodeStorage::reclaimUnused(Status &status)
     if (!writeAllocationArea(allocationMap, kept))
         status = Status::WriteFailed;
     return true;
+}
+
+LearnOutcome::Status CodeStorage::checkAllocationArea()
+{
+    switch (devicemap::checkAllocationArea(m_link, m_tables)) {
+    case devicemap::AreaCheck::Same:
+        return Status::Stored;
+    case devicemap::AreaCheck::Changed:
+        qCWarning(lcLearning, "the remote's bitmap or directory changed underneath: nothing stored");
+        return Status::RemoteChanged;
+    case devicemap::AreaCheck::Unreadable:
+        break;
+    }
+    return Status::WriteFailed;
 }
 
 bool CodeStorage::writeAt(quint32 address, QByteArrayView data)

@@ -23,7 +23,9 @@ class DeviceLink;
 //   3. the key record.
 // The key becomes Learned only after its record was written. Whatever
 // fails, the tables afterwards say what the remote holds: a failed write is
-// taken to have changed nothing.
+// taken to have changed nothing. Before the first of these writes the
+// remote's bitmap and directory are read back: when another program changed
+// them, the tables are stale and nothing is written.
 //
 // A code stored once is kept: the same code learned on another key, or
 // again after a failed record write, refers to the stored copy. An id says
@@ -69,6 +71,7 @@ struct LearnOutcome
         MemoryFull,       // no free run of blocks, even after giving back unused codes
         DirectoryFull,    // no free directory slot, even after giving back unused codes
         WriteFailed,      // the remote refused a write; nothing after it was written
+        RemoteChanged,    // the remote's bitmap or directory differ from the tables; nothing written
     };
 
     Status status = Status::NotConverted;
@@ -147,6 +150,11 @@ private:
     // back `captured`; nothing when none does.
     std::optional<QByteArray> storedCopyOf(QByteArrayView data, std::span<const int> captured);
 
+    // Before the first write of storing a code: Stored when the remote's
+    // bitmap and directory are still what the tables say, RemoteChanged when
+    // another program changed them (blocks chosen from a stale bitmap could
+    // overwrite its codes), WriteFailed when they cannot be read.
+    LearnOutcome::Status checkAllocationArea();
     bool writeAt(quint32 address, QByteArrayView data);
     // Writes this bitmap and directory; the tables take them only when the
     // remote took the write.

@@ -4,6 +4,7 @@
 #include "remotesession.h"
 
 #include "autobackup.h"
+#include "changejournal.h"
 #include "codeconverter.h"
 #include "devicelink.h"
 #include "keypadlayout.h"
@@ -121,8 +122,20 @@ HandshakeOutcome RemoteSession::start()
     m_startupFailed = outcome.result == HandshakeOutcome::Result::StartupFailed;
     qCDebug(lcSession, "start-up %s, %lld key records", m_startupFailed ? "failed" : "done",
             qlonglong(outcome.tables.keyStatusList.size()));
+    m_settledChange.clear();
+    if (outcome.result == HandshakeOutcome::Result::Complete)
+        m_settledChange = changejournal::settle(m_link, outcome.tables).text();
     m_tables = std::move(outcome.tables);
     return outcome;
+}
+
+void RemoteSession::rereadChangedRemote()
+{
+    QString why;
+    const bool read = devicemap::rereadTables(m_link, m_tables, &why);
+    qCWarning(lcSession, "the remote was changed underneath; tables %s%s",
+              read ? "read again" : "not read again: ", qUtf8Printable(why));
+    emit remoteChangedUnderneath();
 }
 
 void RemoteSession::startLinkMonitor()

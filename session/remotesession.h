@@ -161,8 +161,12 @@ public:
     RemoteSource remoteSource();
 
     // Creation: the start-up handshake fills the tables; its captions and
-    // result are returned (its tables are the session's now).
+    // result are returned (its tables are the session's now). An unfinished
+    // change of many keys that a journal names is settled then.
     HandshakeOutcome start();
+    // What start() did with an unfinished change, for a box of ours; empty
+    // when there was none.
+    const QString &settledChange() const { return m_settledChange; }
     // The link monitor, started once; its signals come out as the
     // session's.
     void startLinkMonitor();
@@ -220,6 +224,9 @@ signals:
     void linkMonitorEnded();
     // The capture thread ended; takeCapture() says what to do.
     void captureEnded();
+    // Another program changed the remote's memory under the session: nothing
+    // was written, and the tables were read again as at start-up.
+    void remoteChangedUnderneath();
 
 private:
     void setMode(Mode mode);
@@ -228,6 +235,8 @@ private:
     bool backedUpOrWaived();
     void startCapture();
     QString pathOf(const QString &code) const;
+    // The tables read anew after another program changed the remote.
+    void rereadChangedRemote();
 
     DeviceLink &m_link;
     Prompts &m_prompts;
@@ -238,6 +247,7 @@ private:
     Mode m_mode = Mode::Idle;
     bool m_closing = false;
     bool m_startupFailed = false;
+    QString m_settledChange;
     QString m_pendingKey;
     // Shared with the capture thread.
     std::atomic<int> CaptureControl{TCollectCode::kMayRun};

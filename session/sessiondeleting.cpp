@@ -4,6 +4,7 @@
 #include "remotesession.h"
 
 #include "clearing.h"
+#include "codetransfer.h"
 #include "keytutortexts.h"
 
 RemoteSession::ModeSwitch RemoteSession::switchDeleting()
@@ -67,7 +68,7 @@ RemoteSession::DeleteAllResult RemoteSession::deleteAll()
         result.withdrawn = true;
         return result;
     }
-    const Clearing::AllResult cleared = Clearing(m_link, m_tables).clearAllLearned();
+    const Clearing::AllResult cleared = codetransfer::clearAllLearned(m_link, m_tables);
     // Clearing changes an entry's state, never its code.
     for (int index : cleared.cleared)
         result.clearedCodes << keystatus::codeOf(m_tables.keyStatusList.at(index)).toString();

@@ -94,6 +94,11 @@ RemoteSession::LearnResult RemoteSession::storeCapture()
     // Nothing of the key record was written on failure: the key stays as
     // it was.
     result.message = result.stored ? keytutortext::received() : learned.outcome.message();
+    if (learned.outcome.status == LearnOutcome::Status::RemoteChanged) {
+        // The box of remoteChangedUnderneath says it instead.
+        result.message.clear();
+        rereadChangedRemote();
+    }
     if (result.stored)
         result.status = keytutortext::stored() + pathOf(m_pendingKey);
     return result;

@@ -97,8 +97,10 @@ RemoteSession::SharingPlan RemoteSession::planExport()
 {
     m_sharing->exportItems.clear();
     QString error;
-    const auto keys = learnedkeys::read(m_link, m_tables, &error);
-    const auto items = keys ? codetransfer::exportSignals(*keys, &error) : std::nullopt;
+    // A key whose code cannot be read or rendered is left out (the log names it).
+    QList<learnedkeys::LeftOutKey> leftOut;
+    const auto keys = learnedkeys::read(m_link, m_tables, &error, false, &leftOut);
+    const auto items = keys ? codetransfer::exportSignals(*keys, &error, &leftOut) : std::nullopt;
     if (!items)
         return shown(keytutortext::nothingExported(error));
     if (items->isEmpty())
@@ -178,6 +180,8 @@ RemoteSession::SharingOutcome RemoteSession::applyChanges(const SharingPlan &pla
         return withdrawn;
     }
     const auto results = codetransfer::apply(plan.changes, m_link, m_tables);
+    if (std::any_of(results.cbegin(), results.cend(), [](const auto &r) { return r.remoteChanged; }))
+        rereadChangedRemote();
     QStringList details;
     int failed = 0;
     for (const codetransfer::ChangeResult &r : results) {

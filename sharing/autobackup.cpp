@@ -101,7 +101,7 @@ void keepNewest(const QDir &dir, const QString &newest)
 QString folder(QString *why)
 {
     FolderCheck check;
-    const QString user = userFolder(&check);
+    const QString user = sharedFolder(&check);
     if (!user.isEmpty())
         check = ownFolder(user + QStringLiteral("/backups"), FolderLinks::Refused);
     if (!check.ok() && why)

@@ -193,7 +193,8 @@ std::optional<BackupFile> parse(const QByteArray &text, QString *error)
     return backup;
 }
 
-std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &tables, QString *error)
+std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &tables, QString *error,
+                                     QList<learnedkeys::LeftOutKey> *leftOut, bool alsoAssigned)
 {
     const QByteArray info = devicemap::readStretch(link, devicemap::kInfoBlockAddress, devicemap::kInfoBlockBlocks,
                                                    devicemap::kInfoBlockBuffer);
@@ -202,7 +203,7 @@ std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &table
         qCWarning(lcSharing, "backup: %s", qUtf8Printable(*error));
         return std::nullopt;
     }
-    const auto keys = learnedkeys::read(link, tables, error);
+    const auto keys = learnedkeys::read(link, tables, error, alsoAssigned, leftOut);
     if (!keys) {
         qCWarning(lcSharing, "backup: %s", qUtf8Printable(*error));
         return std::nullopt;

@@ -50,8 +50,11 @@ QByteArray format(const BackupFile &backup);
 // backup of this version.
 std::optional<BackupFile> parse(const QByteArray &text, QString *error);
 
-// The remote's learned keys with its model, firmware, identity and map.
-std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &tables, QString *error);
+// The remote's learned keys (and its assigned ones when asked) with its
+// model, firmware, identity and map; a key whose code cannot be read is left
+// out and named in `leftOut`.
+std::optional<BackupFile> fromRemote(DeviceLink &link, const DeviceTables &tables, QString *error,
+                                     QList<learnedkeys::LeftOutKey> *leftOut = nullptr, bool alsoAssigned = false);
 
 // Empty when the backup was made on a remote of this model and memory map;
 // otherwise why it does not fit.

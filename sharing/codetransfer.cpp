@@ -4,6 +4,7 @@
 #include "codeconverter.h"
 #include "codetext.h"
 #include "devicelink.h"
+#include "devicemap.h"
 #include "keystatuslist.h"
 #include "keytutortexts.h"
 #include "labelcheck.h"
@@ -48,13 +49,41 @@ KeyChange writeChange(const RemoteKeys &keys, int index, const QString &source, 
     return KeyChange{KeyChange::Kind::Write, index, keys.codes[index], keys.paths[index], source, code};
 }
 
+// What a write is to leave in its key, as a backup holds it: the record
+// learning writes and, for a code in the custom area, its data. Nothing for
+// a code learning refuses before any write (it changes nothing).
+std::optional<LearnedKey> wantedKey(const KeyChange &change, const CodeStorage &storage, const DeviceTables &tables)
+{
+    const ConvertedCode &code = change.code;
+    if (!isWellFormed(code) || change.index < 0 || change.index >= tables.keyStatusList.size())
+        return std::nullopt;
+    const bool stored = storage.needsStorage(code.id);
+    const QByteArray record = QByteArray(stored ? "C00080" : "C00000") + code.id.toUpper() + code.fieldA.toUpper()
+        + code.fieldB.toUpper();
+    const QByteArray data = stored ? code.data.toUpper() : QByteArray();
+    const auto parts = learnedkeys::recordParts(record);
+    const bool wholeBlocks = data.size() % 16 == 0 && data.size() / 16 <= codestorage::kMaxCodeBlocks;
+    if (!parts || parts->stored != stored
+        || record.size() != 6 + parts->id.size() + parts->fieldA.size() + parts->fieldB.size()
+        || (stored && (data.isEmpty() || !wholeBlocks)))
+        return std::nullopt;
+    return LearnedKey{change.index, change.keyCode.toUpper(), change.path, record, data};
+}
+
 } // namespace
 
-std::optional<QList<NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error)
+std::optional<QList<NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error,
+                                                QList<learnedkeys::LeftOutKey> *leftOut)
 {
     QList<NamedSignal> items;
     for (const LearnedKey &key : keys) {
         const auto signal = learnedkeys::signalOf(key, error);
+        if (!signal && leftOut) {
+            qCWarning(lcSharing, "export: key %s left out: %s", key.keyCode.constData(), qUtf8Printable(*error));
+            leftOut->append({key.index, key.keyCode, *error});
+            error->clear();
+            continue;
+        }
         if (!signal) {
             qCWarning(lcSharing, "export refused: key %s: %s", key.keyCode.constData(), qUtf8Printable(*error));
             return std::nullopt;
@@ -204,18 +233,55 @@ std::optional<QList<KeyChange>> planRestore(const BackupFile &backup, const Back
     return clears + writes;
 }
 
-QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, DeviceTables &tables)
+QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, DeviceTables &tables,
+                          const QString &journalFolder)
 {
-    const DeviceChange change(link); // others' reads see the keys before or after, never half-way
+    const DeviceChange deviceChange(link); // others' reads see the keys before or after, never half-way
     QList<ChangeResult> results;
-    Clearing clearing(link, tables);
+    if (changes.isEmpty())
+        return results;
+    const auto refuseAll = [&](const QString &why, bool remoteChanged) {
+        qCWarning(lcSharing, "no change applied: %s", qUtf8Printable(why));
+        for (KeyChange::Kind kind : {KeyChange::Kind::Clear, KeyChange::Kind::Write})
+            for (const KeyChange &change : changes)
+                if (change.kind == kind)
+                    results << ChangeResult{change, false, why, remoteChanged};
+        return results;
+    };
     CodeStorage storage(link, tables);
+    const bool writes = std::any_of(changes.cbegin(), changes.cend(),
+                                    [](const KeyChange &c) { return c.kind == KeyChange::Kind::Write; });
+    if (writes && devicemap::checkAllocationArea(link, tables) == devicemap::AreaCheck::Changed)
+        return refuseAll(keytutortext::remoteChanged(), true);
+
+    QList<int> indices;
+    QList<LearnedKey> wanted;
+    for (const KeyChange &change : changes) {
+        // A write learning refuses before writing anything is left out: the
+        // journal would have its key cleared.
+        const auto key = change.kind == KeyChange::Kind::Write ? wantedKey(change, storage, tables) : std::nullopt;
+        if (change.kind == KeyChange::Kind::Write && !key)
+            continue;
+        if (!indices.contains(change.index))
+            indices << change.index;
+        if (key)
+            wanted << *key;
+    }
+    QString error;
+    const auto journal = changejournal::begin(link, tables, indices, wanted, &error, journalFolder);
+    if (!journal)
+        return refuseAll(error, false);
+
+    Clearing clearing(link, tables);
+    bool remoteChanged = false;
     for (KeyChange::Kind kind : {KeyChange::Kind::Clear, KeyChange::Kind::Write}) {
         for (const KeyChange &change : changes) {
             if (change.kind != kind)
                 continue;
-            ChangeResult r{change, false, {}};
-            if (kind == KeyChange::Kind::Clear) {
+            ChangeResult r{change, false, {}, remoteChanged};
+            if (remoteChanged) {
+                r.message = keytutortext::remoteChanged();
+            } else if (kind == KeyChange::Kind::Clear) {
                 r.ok = clearing.clearRecord(change.index);
                 if (!r.ok)
                     r.message = keytutortext::deleteFailed();
@@ -223,6 +289,7 @@ QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, Dev
                 const LearnOutcome outcome = storage.learnAt(change.index, change.code);
                 r.ok = outcome.succeeded();
                 r.message = outcome.message();
+                r.remoteChanged = remoteChanged = outcome.status == LearnOutcome::Status::RemoteChanged;
             }
             if (r.ok)
                 qCDebug(lcSharing, "applied: %s", qUtf8Printable(describe(change)));
@@ -232,7 +299,23 @@ QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, Dev
             results << r;
         }
     }
+    journal->finish();
     return results;
+}
+
+Clearing::AllResult clearAllLearned(DeviceLink &link, DeviceTables &tables, const QString &journalFolder)
+{
+    const RemoteKeys keys = remoteKeys(tables);
+    QList<KeyChange> clears;
+    for (int i = 0; i < tables.keyStatusList.size(); ++i)
+        if (keystatus::stateOf(tables.keyStatusList.at(i)) == KeyState::Learned)
+            clears << KeyChange{KeyChange::Kind::Clear, i, keys.codes[i], keys.paths[i], {}, {}};
+    Clearing::AllResult all;
+    for (const ChangeResult &r : apply(clears, link, tables, journalFolder))
+        (r.ok ? all.cleared : all.failed).append(r.change.index);
+    qCDebug(lcSharing, "all learned keys: %lld cleared, %lld failed", qlonglong(all.cleared.size()),
+            qlonglong(all.failed.size()));
+    return all;
 }
 
 QString describe(const KeyChange &change)

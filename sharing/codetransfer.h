@@ -1,6 +1,8 @@
 #pragma once
 
 #include "backupfile.h"
+#include "changejournal.h"
+#include "clearing.h"
 #include "codefiles.h"
 #include "codestorage.h"
 #include "learnedkeys.h"
@@ -22,9 +24,11 @@ struct DeviceTables;
 // and directory, then the key record; a failure leaves that key as it was.
 namespace codetransfer {
 
-// The keys' signals as a file holds them, named after the keys' Paths.
-// Nothing, with the reason, when a key's code cannot be rendered.
-std::optional<QList<NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error);
+// The keys' signals as a file holds them, named after the keys' Paths. A key
+// whose code cannot be rendered is left out and named in `leftOut` when
+// given; without it, nothing is given, with the reason.
+std::optional<QList<NamedSignal>> exportSignals(const QList<LearnedKey> &keys, QString *error,
+                                                QList<learnedkeys::LeftOutKey> *leftOut = nullptr);
 
 // The converted text of a signal, converted as a capture of it would be:
 // its durations make the body of a pulse text, which the conversion library
@@ -84,12 +88,26 @@ struct ChangeResult
 {
     KeyChange change;
     bool ok = false;
-    QString message; // why it failed
+    QString message;            // why it failed
+    bool remoteChanged = false; // another program changed the remote's memory: the tables are stale
 };
 
 // Clears first, so that codes no key uses any more can make room, then
-// writes; each change on its own, going on past failures.
-QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, DeviceTables &tables);
+// writes; each change on its own, going on past failures. The changes are
+// one change of the remote as a whole under a journal (changejournal.h,
+// in `journalFolder`): were the program to end half-way, the next one to
+// open the remote completes them or rolls them back. Nothing is written
+// when the journal cannot be, nor when the remote's bitmap and directory
+// are no longer what the tables say (each result says so); once another
+// program's change is seen half-way, the changes left are not made.
+QList<ChangeResult> apply(const QList<KeyChange> &changes, DeviceLink &link, DeviceTables &tables,
+                          const QString &journalFolder = changejournal::folder());
+
+// Every Learned key cleared, as Clearing::clearAllLearned does it, as one
+// change under a journal; nothing is cleared when the journal cannot be
+// written.
+Clearing::AllResult clearAllLearned(DeviceLink &link, DeviceTables &tables,
+                                    const QString &journalFolder = changejournal::folder());
 
 // One line per change for people: "05 TV/MUTE <- Power (NEC D=4 F=8)".
 QString describe(const KeyChange &change);

@@ -9,6 +9,7 @@
 #include "keysignal.h"
 #include "keystatuslist.h"
 #include "labelcheck.h"
+#include "sharinglog.h"
 #include "sharingtexts.h"
 
 namespace learnedkeys {
@@ -30,7 +31,8 @@ std::optional<RecordParts> recordParts(QByteArrayView record)
                        QByteArray::fromStdString(code->b).toUpper(), code->stored()};
 }
 
-std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tables, QString *error, bool alsoAssigned)
+std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tables, QString *error, bool alsoAssigned,
+                                      QList<LeftOutKey> *leftOut)
 {
     const DeviceMap &map = tables.deviceMap;
     const QByteArray table = devicemap::readStretch(link, map.keyTableAddress, devicemap::keyTableBlocks(map),
@@ -39,6 +41,11 @@ std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tabl
     DeviceTables scratch = tables; // CodeStorage reads through the tables without changing the remote
     CodeStorage storage(link, scratch);
     QList<LearnedKey> keys;
+    const auto leaveOut = [&](int index, const QByteArray &keyCode, const QString &why) {
+        qCWarning(lcSharing, "key %s left out: %s", keyCode.constData(), qUtf8Printable(why));
+        if (leftOut)
+            leftOut->append({index, keyCode, why});
+    };
     for (int i = 0; i < tables.keyStatusList.size(); ++i) {
         const QString &entry = tables.keyStatusList[i];
         const auto state = keystatus::stateOf(entry);
@@ -52,9 +59,10 @@ std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tabl
         const QByteArray whole = table.mid(qsizetype(recordDigits) * i, recordDigits);
         const auto parts = recordParts(whole);
         if (!parts) {
-            *error = sharingtexts::recordUnreadable(QString::fromLatin1(keyCode), pathOf(keyCode),
-                                                    QString::fromLatin1(whole));
-            return std::nullopt;
+            leaveOut(i, keyCode,
+                     sharingtexts::recordUnreadable(QString::fromLatin1(keyCode), pathOf(keyCode),
+                                                    QString::fromLatin1(whole)));
+            continue;
         }
         LearnedKey key{i,
                        keyCode,
@@ -64,9 +72,10 @@ std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tabl
         if (parts->stored) {
             const auto data = storage.storedData(parts->id);
             if (!data) {
-                *error = sharingtexts::codeDataUnreadable(QString::fromLatin1(parts->id), QString::fromLatin1(keyCode),
-                                                          key.path);
-                return std::nullopt;
+                leaveOut(i, keyCode,
+                         sharingtexts::codeDataUnreadable(QString::fromLatin1(parts->id), QString::fromLatin1(keyCode),
+                                                          key.path));
+                continue;
             }
             key.data = *data;
         }

@@ -31,12 +31,23 @@ namespace learnedkeys {
 // The label of the key with this code; "KEY xx" for a code the keypad lacks.
 QString pathOf(QByteArrayView keyCode);
 
+// A key whose code could not be read: which, and why (the reason names the
+// key).
+struct LeftOutKey
+{
+    int index = -1;
+    QByteArray keyCode;
+    QString why;
+};
+
 // Every Learned key of the remote (and every Assigned one too when asked),
 // in key table order, read from the remote's key table, directory and
-// custom code area. Nothing, with the reason, when a read fails or a record
-// names data the remote lacks.
+// custom code area. A key whose record names no code or whose data cannot
+// be read is left out, logged and added to `leftOut`, so that one such key
+// does not keep the others from being saved. Nothing, with the reason, when
+// the key table itself cannot be read.
 std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tables, QString *error,
-                                      bool alsoAssigned = false);
+                                      bool alsoAssigned = false, QList<LeftOutKey> *leftOut = nullptr);
 
 // The code id, field A and field B of a record; nothing when it names no
 // code the remote can render.

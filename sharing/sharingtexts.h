@@ -295,4 +295,89 @@ inline QString keyWritten(const QString &code, const QString &path, const QStrin
     return QStringLiteral("%1 %2 <- %3").arg(code, path, source);
 }
 
+// Changes of many keys and their journals
+inline QString journalNotWritten(const QString &why)
+{
+    return QStringLiteral("nothing was changed: the journal of the change could not be written: %1").arg(why);
+}
+inline QString journalWaiting(const QString &path)
+{
+    return QStringLiteral("nothing was changed: an unfinished change of this remote waits in %1; it is settled when "
+                          "the remote is opened next")
+        .arg(path);
+}
+inline QString journalBusy()
+{
+    return QStringLiteral("nothing was changed: another change of a remote of this identity is under way");
+}
+inline QString aJournal()
+{
+    return QStringLiteral("a change journal");
+}
+inline QString journalNotRemoved()
+{
+    return QStringLiteral("it was settled but could not be removed");
+}
+inline QString keyNotGiven(const QString &code, const QString &path, const QString &why)
+{
+    return QStringLiteral("key %1 (%2): %3").arg(code, path, why);
+}
+inline QString noJournalFolder()
+{
+    return QStringLiteral("the per-user folder could not be made");
+}
+inline QString notAJournal(const QString &firstLine)
+{
+    return QStringLiteral("not a change journal (it begins with \"%1\")").arg(firstLine);
+}
+inline QString journalVersionUnsupported(const QString &version, int supported)
+{
+    return QStringLiteral("journal format version %1 is not supported (version %2 is)").arg(version).arg(supported);
+}
+inline QString journalPart(const QString &part, const QString &why)
+{
+    return QStringLiteral("in its part \"%1\": %2").arg(part, why);
+}
+inline QString journalItemMissing(const QString &item)
+{
+    return QStringLiteral("it lacks its \"%1\"").arg(item);
+}
+inline QString journalOfOtherRemote()
+{
+    return QStringLiteral("it names another remote or memory map");
+}
+inline QString journalKeyOutside(const QString &code)
+{
+    return QStringLiteral("it names key %1 among the keys it holds but not among those it changes").arg(code);
+}
+inline QString journalUnreadable(const QString &why)
+{
+    return QStringLiteral("it could not be read: %1").arg(why);
+}
+// What a program that opened the remote did with an unfinished change.
+inline QString changeCompleted(qsizetype keys, const QString &started)
+{
+    return QStringLiteral("an unfinished change of %1 keys of this remote, begun %2, was found and completed: the keys "
+                          "hold what it was to write")
+        .arg(keys)
+        .arg(started);
+}
+inline QString changeRolledBack(qsizetype keys, const QString &started, const QString &why)
+{
+    return QStringLiteral("an unfinished change of %1 keys of this remote, begun %2, was found and rolled back, since "
+                          "it could not be completed (%3): the keys hold what they held before it")
+        .arg(keys)
+        .arg(started, why);
+}
+inline QString changeLeft(const QString &path, const QString &why)
+{
+    return QStringLiteral("an unfinished change of this remote's keys was found in %1 but not settled, since %2; the "
+                          "file was left there, and no change of many keys is made while it is")
+        .arg(path, why);
+}
+inline QString neitherWay(const QString &completing, const QString &rollingBack)
+{
+    return QStringLiteral("it could neither be completed (%1) nor rolled back (%2)").arg(completing, rollingBack);
+}
+
 } // namespace sharingtexts

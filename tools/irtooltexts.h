@@ -390,5 +390,10 @@ inline QString oneFileNeeded()
 {
     return QStringLiteral("one file is needed");
 }
+// A key whose code could not be read or rendered; the others went on.
+inline QString leftOut(const QString &why)
+{
+    return QStringLiteral("left out: %1").arg(why);
+}
 
 } // namespace irtooltext

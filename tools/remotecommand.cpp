@@ -2,6 +2,7 @@
 
 #include "autobackup.h"
 #include "backupfile.h"
+#include "changejournal.h"
 #include "codeconverter.h"
 #include "codefiles.h"
 #include "codetransfer.h"
@@ -126,6 +127,17 @@ struct Session
     }
 };
 
+// An unfinished change of many keys is settled by the program holding the
+// remote, before its command reads anything; one line says how.
+void settleUnfinishedChange(Session &s)
+{
+    if (hold_remote() != 1)
+        return;
+    const QString settled = changejournal::settle(s.link, s.tables).text();
+    if (!settled.isEmpty())
+        cli::printErr(s_program + QStringLiteral(": ") + settled);
+}
+
 std::optional<QString> open(Session &s, bool writes)
 {
     if (writes) {
@@ -155,6 +167,7 @@ std::optional<QString> open(Session &s, bool writes)
     }
     qCDebug(lcIrtool, "remote tables: read, %lld keys", qlonglong(tables->keyStatusList.size()));
     s.tables = *tables;
+    settleUnfinishedChange(s);
     return std::nullopt;
 }
 
@@ -222,10 +235,19 @@ bool report(const QList<codetransfer::ChangeResult> &results)
     return all;
 }
 
+// Names each key left out and why; true when none was.
+bool noneLeftOut(const QList<learnedkeys::LeftOutKey> &leftOut)
+{
+    for (const learnedkeys::LeftOutKey &key : leftOut)
+        cli::printErr(s_program + QStringLiteral(": ") + irtooltext::leftOut(key.why));
+    return leftOut.isEmpty();
+}
+
 int keys(Session &s)
 {
     QString error;
-    const auto held = learnedkeys::read(s.link, s.tables, &error, true);
+    QList<learnedkeys::LeftOutKey> leftOut;
+    const auto held = learnedkeys::read(s.link, s.tables, &error, true, &leftOut);
     if (!held)
         return fail(error);
     const codetransfer::RemoteKeys keys = codetransfer::remoteKeys(s.tables);
@@ -235,17 +257,18 @@ int keys(Session &s)
                 .arg(QString::fromLatin1(keys.codes[i]), keys.paths[i], stateName(s.tables.keyStatusList[i]),
                      key == held->cend() ? QStringLiteral("-") : learnedkeys::whatText(*key)));
     }
-    return 0;
+    return noneLeftOut(leftOut) ? 0 : kFailed;
 }
 
 int backup(Session &s, const QString &path)
 {
     QString error;
-    const auto b = backupfile::fromRemote(s.link, s.tables, &error);
+    QList<learnedkeys::LeftOutKey> leftOut;
+    const auto b = backupfile::fromRemote(s.link, s.tables, &error, &leftOut);
     if (!b || !backupfile::save(*b, path, &error))
         return fail(error);
     out(irtooltext::backupWritten(b->keys.size(), path));
-    return 0;
+    return noneLeftOut(leftOut) ? 0 : kFailed;
 }
 
 int restore(Session &s, const QString &path, const cli::Invocation &p)
@@ -255,7 +278,8 @@ int restore(Session &s, const QString &path, const cli::Invocation &p)
     if (!file)
         return fail(error);
     const auto chosen = keyList(p, s.tables, &error);
-    const auto current = chosen ? backupfile::fromRemote(s.link, s.tables, &error) : std::nullopt;
+    QList<learnedkeys::LeftOutKey> leftOut;
+    const auto current = chosen ? backupfile::fromRemote(s.link, s.tables, &error, &leftOut) : std::nullopt;
     if (!current)
         return fail(error);
     const auto plan = codetransfer::planRestore(*file, *current, s.tables,
@@ -266,7 +290,7 @@ int restore(Session &s, const QString &path, const cli::Invocation &p)
         return fail(*refused);
     const bool ok = report(codetransfer::apply(*plan, s.link, s.tables));
     out(irtooltext::restored(plan->size(), ok));
-    return ok ? 0 : kFailed;
+    return noneLeftOut(leftOut) && ok ? 0 : kFailed;
 }
 
 std::optional<codefiles::Format> exportFormat(const cli::Invocation &p, const QString &path)
@@ -288,28 +312,31 @@ int exportCodes(Session &s, const QString &path, const cli::Invocation &p)
         return p.usageError(irtooltext::formatNames());
     QString error;
     const auto chosen = keyList(p, s.tables, &error);
-    auto keys = chosen ? learnedkeys::read(s.link, s.tables, &error) : std::nullopt;
+    QList<learnedkeys::LeftOutKey> leftOut;
+    auto keys = chosen ? learnedkeys::read(s.link, s.tables, &error, false, &leftOut) : std::nullopt;
     if (!keys)
         return fail(error);
     for (const QString &code : *chosen) {
         const auto index = keystatus::KeyEntryIndex(s.tables.keyStatusList, code);
-        if (std::none_of(keys->cbegin(), keys->cend(), [&](const LearnedKey &k) { return k.index == *index; }))
+        const auto is = [&](const auto &k) { return k.index == *index; };
+        if (std::none_of(keys->cbegin(), keys->cend(), is) && std::none_of(leftOut.cbegin(), leftOut.cend(), is))
             return fail(irtooltext::keyHoldsNoLearnedCode(code));
     }
-    if (!chosen->isEmpty())
-        keys->removeIf([&](const LearnedKey &k) {
-            return !chosen->contains(QString::fromLatin1(k.keyCode), Qt::CaseInsensitive);
-        });
-    if (keys->isEmpty())
+    const auto notChosen = [&](const auto &k) {
+        return !chosen->isEmpty() && !chosen->contains(QString::fromLatin1(k.keyCode), Qt::CaseInsensitive);
+    };
+    keys->removeIf(notChosen);
+    leftOut.removeIf(notChosen);
+    if (keys->isEmpty() && leftOut.isEmpty())
         return fail(irtooltext::nothingToExport());
-    const auto items = codetransfer::exportSignals(*keys, &error);
+    const auto items = codetransfer::exportSignals(*keys, &error, &leftOut);
     if (!items)
         return fail(error);
     if (!writeFileDurably(path, codefiles::write(*format, *items), &error))
         return fail(irtooltext::fileError(path, error));
     qCDebug(lcIrtool, "export %s: written as %s", qUtf8Printable(path), qUtf8Printable(codefiles::formatName(*format)));
     out(irtooltext::exported(items->size(), path, codefiles::formatName(*format)));
-    return 0;
+    return noneLeftOut(leftOut) ? 0 : kFailed;
 }
 
 int importCodes(Session &s, const QString &path, const cli::Invocation &p)

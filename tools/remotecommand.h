@@ -12,7 +12,10 @@
 // Commands that write hold the remote while they run and are refused while
 // another program holds it; before they change it they leave an automatic
 // backup, and change nothing when none can be kept, unless --no-backup.
-// Commands that read wait for a change under way to end. Files are on disk
-// whole or not written. The exit status is 0 when everything went through, 1
-// when something failed, 2 for a wrong command line.
+// Commands that read wait for a change under way to end. A command that
+// holds the remote first settles an unfinished change of many keys a journal
+// names, saying how in one line. A key whose code cannot be read is named and
+// left out. Files are on disk whole or not written. The exit status is 0 when
+// everything went through, 1 when something failed (a key left out too), 2
+// for a wrong command line.
 cli::Command remoteCommand();

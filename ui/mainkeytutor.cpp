@@ -60,6 +60,7 @@ Tmainkeytutor::Tmainkeytutor(DeviceLink &link, Environment environment, QWidget 
     });
     connect(m_session.get(), &RemoteSession::linkMonitorEnded, this, &Tmainkeytutor::LinkMonitorEnded);
     connect(m_session.get(), &RemoteSession::captureEnded, this, &Tmainkeytutor::CaptureFinished);
+    connect(m_session.get(), &RemoteSession::remoteChangedUnderneath, this, &Tmainkeytutor::remoteChangedUnderneath);
     FormCreate();
 }
 
@@ -215,6 +216,8 @@ void Tmainkeytutor::FormCreate()
         lab_gjbb->setText(outcome.gjbbCaption);
     if (!outcome.ykqtypeCaption.isEmpty())
         lab_ykqtype->setText(outcome.ykqtypeCaption);
+    if (!m_session->settledChange().isEmpty())
+        prompts().information(keytutortext::changeSettled(m_session->settledChange()));
 }
 
 void Tmainkeytutor::showEvent(QShowEvent *event)

@@ -165,6 +165,9 @@ private:
     // Every key painted from the key status table after the remote changed
     // under it, the delete buttons and mode pictures with it.
     void repaintKeysFromTables();
+    // Another program changed the remote: every key repainted, and a box of
+    // ours says why nothing was written.
+    void remoteChangedUnderneath();
 
     Environment m_environment;
     std::unique_ptr<Prompts> m_ownPrompts;

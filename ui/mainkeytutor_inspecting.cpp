@@ -11,6 +11,7 @@
 #include "keydetailswindow.h"
 #include "keypadlayout.h"
 #include "keytutortexts.h"
+#include "prompts.h"
 #include "remoteoverviewwindow.h"
 #include "sharingflow.h"
 
@@ -129,5 +130,12 @@ void Tmainkeytutor::repaintKeysFromTables()
     RefreshKeyPictures();
     const bool anyLearned = AnyLearnedKey();
     m_look->showDeleteButtons(anyLearned);
-    m_look->showMode(Mode::Idle, anyLearned);
+    m_look->showMode(m_session->mode(), anyLearned);
+}
+
+void Tmainkeytutor::remoteChangedUnderneath()
+{
+    repaintKeysFromTables();
+    refreshInspection();
+    prompts().information(keytutortext::remoteChangedReread());
 }

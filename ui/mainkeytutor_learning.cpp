@@ -90,7 +90,9 @@ void Tmainkeytutor::CaptureFinished()
     setStatus(end.status);
     const RemoteSession::LearnResult learned = m_session->storeCapture();
     if (!learned.stored) {
-        prompts().information(learned.message);
+        // None when the remote changed underneath: its own box said so.
+        if (!learned.message.isEmpty())
+            prompts().information(learned.message);
         GiveUpPendingKey();
         return;
     }

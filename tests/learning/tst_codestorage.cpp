@@ -3,6 +3,7 @@
 #include "emitted.h"
 #include "factorylayout.h"
 #include "keystatuslist.h"
+#include "keytutortexts.h"
 #include "tablesfixture.h"
 
 #include <QTest>
@@ -58,6 +59,14 @@ QString rendered(const QByteArray &text)
                                                    code->fieldB.toStdString(), code->data.toStdString())
                              : std::nullopt;
     return signal ? keysignal::signalText(*signal) : QStringLiteral("not renderable");
+}
+
+// The read-back of the allocation area that comes before storing a code.
+QString areaRead(const DeviceTables &tables)
+{
+    return QStringLiteral("readdatav20 %1 %2 1C 00 08")
+        .arg(devicemap::allocationAreaBuffer(tables.deviceMap))
+        .arg(devicemap::allocationAreaBlocks(tables.deviceMap));
 }
 
 // Code 22ABCD stored in blocks 0-1 with data other than kData2, on key 10.
@@ -183,7 +192,8 @@ private slots:
         QCOMPARE(first.status, Status::Stored);
         QVERIFY(first.newlyStored);
         QCOMPARE(first.blocks, 2);
-        QCOMPARE(link.log(), QStringList({"write 2010 16 bytes", "write 1C00 482 bytes", "write 1042 9 bytes"}));
+        QCOMPARE(link.log(),
+                 QStringList({areaRead(*tables), "write 2010 16 bytes", "write 1C00 482 bytes", "write 1042 9 bytes"}));
         QCOMPARE(link.writes().at(0).data, kData2);
         QCOMPARE(link.writes().at(1).data, QByteArray("F00022ABCD028002").leftJustified(2 * 482, '0'));
         QCOMPARE(link.writes().at(2).data, QByteArray("C0008022ABCD010203"));
@@ -287,9 +297,9 @@ private slots:
         const LearnOutcome outcome = CodeStorage(link, *tables).learn(u"03", kStoredCode);
 
         QCOMPARE(outcome.status, Status::Stored);
-        QCOMPARE(
-            link.log(),
-            QStringList({"write 1C00 524 bytes", "write 2010 16 bytes", "write 1C00 524 bytes", "write 1142 9 bytes"}));
+        QCOMPARE(link.log(),
+                 QStringList({areaRead(*tables), "write 1C00 524 bytes", "write 2010 16 bytes", "write 1C00 524 bytes",
+                              "write 1142 9 bytes"}));
         QCOMPARE(tables->customDirectory, QByteArray("22000A00800222ABCD028002"));
         QCOMPARE(tables->allocationMap.left(8), QByteArray("11110000"));
         QCOMPARE(describeTables(*tables), freshTables(link));
@@ -319,13 +329,14 @@ private slots:
         QTest::addColumn<quint32>("failing"); // 0: the remote is unplugged
         QTest::addColumn<QStringList>("log");
         QTest::addColumn<bool>("codeStored");
+        const QString read = QStringLiteral("readdatav20 2048 125 1C 00 08"); // the area read back first
         const QString data = QStringLiteral("write 2000 16 bytes");
         const QString area = QStringLiteral("write 1C00 992 bytes");
         const QString record = QStringLiteral("write 1142 9 bytes");
-        QTest::newRow("data") << 0x2000u << QStringList{data} << false;
-        QTest::newRow("bitmap and directory") << 0x1C00u << QStringList{data, area} << false;
-        QTest::newRow("key record") << 0x1142u << QStringList{data, area, record} << true;
-        QTest::newRow("unplugged") << 0u << QStringList{data} << false;
+        QTest::newRow("data") << 0x2000u << QStringList{read, data} << false;
+        QTest::newRow("bitmap and directory") << 0x1C00u << QStringList{read, data, area} << false;
+        QTest::newRow("key record") << 0x1142u << QStringList{read, data, area, record} << true;
+        QTest::newRow("unplugged") << 0u << QStringList{read} << false;
     }
     void failedWrite()
     {
@@ -354,9 +365,46 @@ private slots:
         link.clearFailures();
         link.clearLog();
         QCOMPARE(storage.learn(u"03", kStoredCode).status, Status::Stored);
-        QCOMPARE(link.log().size(), codeStored ? 2 : 3);
+        QCOMPARE(link.log().size(), codeStored ? 2 : 4);
         QCOMPARE(tables->customDirectory, QByteArray("22ABCD008002"));
         QCOMPARE(describeTables(*tables), freshTables(link));
+    }
+
+    // Another program changed the remote's bitmap and directory since the
+    // tables were read: storing writes nothing (three stale directory slots
+    // were written back over a reset remote before).
+    void remoteChangedUnderneath_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("reset to the factory state") << "reset";
+        QTest::newRow("another code stored") << "stored";
+    }
+    void remoteChangedUnderneath()
+    {
+        QFETCH(QString, change);
+        FakeRemote link;
+        auto tables = handshakeTables(link);
+        QVERIFY(tables);
+        CodeStorage storage(link, *tables);
+        for (const char *key : {"03", "04", "05"}) {
+            const QByteArray code = "22AB" + QByteArray(key) + "::0102:03:::" + QByteArray(key) + kData2.mid(2);
+            QCOMPARE(storage.learn(QString::fromLatin1(key), code).status, Status::Stored);
+        }
+        if (change == u"reset") {
+            QVERIFY(link.core.reset());
+        } else {
+            link.poke(kAllocationAddress + 1, "80");
+            link.poke(kAllocationAddress + kBitmapBytes + 3 * kDirectorySlotSize, "330001088001");
+        }
+        const int areaBytes = kBitmapBytes + kDirectorySlotCount * kDirectorySlotSize;
+        const QByteArray area = link.peek(kAllocationAddress, areaBytes);
+        link.clearWrites();
+
+        const LearnOutcome outcome = storage.learn(u"10", kStoredCode);
+        QCOMPARE(outcome.status, Status::RemoteChanged);
+        QCOMPARE(outcome.message(), keytutortext::remoteChanged());
+        QCOMPARE(link.writeLines(), QStringList());
+        QCOMPARE(link.peek(kAllocationAddress, areaBytes), area);
     }
 
     // Two different raw signals whose ids collide: each key keeps its own

@@ -191,6 +191,47 @@ private slots:
         QCOMPARE(error, QStringLiteral("the remote has no key 99"));
     }
 
+    // A key whose code cannot be read is left out and named; the other keys
+    // are backed up, exported and restored (it refused them all before).
+    void unreadableKeyIsLeftOut_data()
+    {
+        QTest::addColumn<QByteArray>("record"); // what key 14 (CBL/1) holds instead of its code
+        QTest::addColumn<QString>("why");
+        QTest::newRow("a record naming no code")
+            << QByteArray("C00000010001") << "key 14 (CBL/1) holds a record no code can be read from: C00000010001";
+        QTest::newRow("a code without data")
+            << QByteArray("C00080330001") << "the data of code 330001 of key 14 (CBL/1) could not be read";
+    }
+    void unreadableKeyIsLeftOut()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(QString, why);
+        Desk desk;
+        desk.learnFour();
+        desk.link.poke(recordAddress(indexOf(u"14")), record);
+        desk.reread();
+        QString error;
+        QList<learnedkeys::LeftOutKey> leftOut;
+        const auto backup = backupfile::fromRemote(desk.link, desk.tables, &error, &leftOut);
+        QVERIFY2(backup, qPrintable(error));
+        QCOMPARE(leftOut.size(), 1);
+        QCOMPARE(leftOut.first().keyCode, QByteArray("14"));
+        QVERIFY2(leftOut.first().why.startsWith(why), qPrintable(leftOut.first().why));
+        QStringList kept;
+        for (const LearnedKey &key : backup->keys)
+            kept << QString::fromLatin1(key.keyCode);
+        QCOMPARE(kept, (QStringList{"05", "06", "20"}));
+        const auto items = codetransfer::exportSignals(backup->keys, &error, &leftOut);
+        QVERIFY2(items, qPrintable(error));
+        QCOMPARE(items->size(), 3);
+
+        desk.reset();
+        const auto plan = codetransfer::planRestore(*backup, desk.backup(), desk.tables, std::nullopt, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QCOMPARE(desk.failures(codetransfer::apply(*plan, desk.link, desk.tables)), QStringList());
+        QCOMPARE(desk.backup().keys, backup->keys);
+    }
+
     void restoreRefusesAnotherRemote_data()
     {
         QTest::addColumn<QString>("change");

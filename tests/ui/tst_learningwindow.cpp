@@ -3,6 +3,7 @@
 #include "designart.h"
 #include "deskfixture.h"
 #include "emission.h"
+#include "keytutortexts.h"
 #include "protocol.h"
 #include "pulseencoding.h"
 #include "roundtrip.h"
@@ -504,6 +505,42 @@ private slots:
         QVERIFY(window.LearnMode());
         QCOMPARE(desk.tables(), before);
         QCOMPARE(desk.tables(), desk.freshTables());
+    }
+
+    // The remote reset underneath (as `urc-sim ctl reset` does): learning
+    // writes nothing, the tables are read again, every key is repainted
+    // (the keys learned before turn empty) and a box of ours says so.
+    void remoteChangedUnderneath()
+    {
+        Desk desk;
+        desk.convertTo(kStored);
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        desk.clickStart();
+        for (const char *code : {"05", "07", "14"}) {
+            desk.fixed.text = "22AB" + QByteArray(code) + "::0102:03:::" + QByteArray(code) + kData2.mid(2);
+            Desk::click(desk.key(code));
+            QVERIFY(desk.send(38000, necSignal()));
+            QVERIFY(desk.captureHandled());
+            QVERIFY(desk.keyShows(code, KeySet::Learned));
+        }
+        QVERIFY(desk.remote.core.reset());
+        desk.prompts.shown.clear();
+        desk.remote.clearWrites();
+
+        desk.fixed.text = kStored;
+        Desk::click(desk.key("22"));
+        QVERIFY(desk.send(38000, necSignal()));
+        QVERIFY(desk.captureHandled());
+        QCOMPARE(desk.prompts.shown,
+                 QStringList{QStringLiteral("information: ") + keytutortext::remoteChangedReread()});
+        QCOMPARE(desk.remote.writeLines(), QStringList());
+        for (const char *code : {"05", "07", "14", "22"})
+            QVERIFY2(desk.keyShows(code, KeySet::Empty), code);
+        QCOMPARE(desk.tables(), desk.freshTables());
+        QCOMPARE(desk.status(), kAgain);
+        QVERIFY(window.LearnMode());
+        QVERIFY(!desk.control("delallstudykey")->isEnabled());
     }
 
     // With the conversion library: an NEC key and a long air-conditioner

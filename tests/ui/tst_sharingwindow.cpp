@@ -1,10 +1,13 @@
 #include "autobackup.h"
 #include "backupfile.h"
 #include "blockedbackups.h"
+#include "changejournal.h"
 #include "codecconverter.h"
 #include "codefiles.h"
 #include "converter.h"
 #include "deskfixture.h"
+#include "factorylayout.h"
+#include "keytutortexts.h"
 #include "protocol.h"
 #include "sharingdialogs.h"
 #include "sharingflow.h"
@@ -12,6 +15,8 @@
 
 #include <QDir>
 #include <QScopeGuard>
+
+using namespace factorylayout;
 
 namespace {
 
@@ -47,6 +52,16 @@ public:
         shown << QStringLiteral("outcome: %1 | %2").arg(text, details.join(QLatin1String("; ")));
     }
 };
+
+// A long signal no protocol describes: stored in the custom area.
+ircodec::Durations rawSignal()
+{
+    ircodec::Durations d{3500, 1700};
+    for (int i = 0; i < 40; ++i)
+        d.insert(d.end(), {430, i % 3 ? 430 : 1290});
+    d.push_back(430);
+    return d;
+}
 
 QString necPronto(quint32 address, quint32 command)
 {
@@ -122,6 +137,86 @@ private slots:
         QCOMPARE(desk.tables(), desk.freshTables());
         QCOMPARE(automaticBackups(), std::min(before + 1, autobackup::kKept));
         QCOMPARE(desk.prompts.shown, QStringList()); // no described box for it
+    }
+
+    // A change of many keys that a killed program left unfinished is
+    // completed when keytutor starts, and a box of ours says so.
+    void unfinishedChangeSettledAtStart()
+    {
+        Desk desk;
+        // An identity of its own: no other test's start settles this journal.
+        desk.remote.core.poke(kInfoBlockAddress + kIdentityOffset, "HLV718-23230023");
+        desk.learnedOnRemote(indexOf(u"05"_qs));
+        {
+            auto tables = handshakeTables(desk.remote);
+            QVERIFY(tables);
+            QString error;
+            auto change = changejournal::begin(desk.remote, *tables, {indexOf(u"05"_qs), indexOf(u"06"_qs)},
+                                               {LearnedKey{indexOf(u"06"_qs), "06", "TV/VOL+", "C000000100000409", {}}},
+                                               &error);
+            QVERIFY2(change, qPrintable(error));
+            QFile journal(change->path());
+            QVERIFY(journal.open(QIODevice::ReadOnly));
+            const QByteArray text = journal.readAll();
+            journal.close();
+            change.reset(); // as a killed program leaves it: written, not removed
+            QVERIFY(journal.open(QIODevice::WriteOnly) && journal.write(text) == text.size());
+        }
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(desk.prompts.shown.size(), 1);
+        QVERIFY2(desk.prompts.shown.first().startsWith(
+                     QStringLiteral("information: An unfinished change of 2 keys of this remote, begun ")),
+                 qPrintable(desk.prompts.shown.first()));
+        QVERIFY(desk.prompts.shown.first().endsWith(QStringLiteral("was found and completed: the keys hold what it "
+                                                                   "was to write.")));
+        QVERIFY(desk.keyShows("05", KeySet::Empty));
+        QVERIFY(desk.keyShows("06", KeySet::Learned));
+        QCOMPARE(desk.tables(), desk.freshTables());
+        QCOMPARE(QDir(changejournal::folder())
+                     .entryList({QStringLiteral("*.journal")}, QDir::Files)
+                     .filter(QFileInfo(changejournal::pathFor(changejournal::folder(), window.tables().deviceIdentity))
+                                 .fileName()),
+                 QStringList());
+    }
+
+    // The remote reset underneath (as `urc-sim ctl reset` does) before a
+    // restore: nothing is written, the tables are read again, every key is
+    // repainted and a box of ours says so.
+    void restoreOntoARemoteChangedUnderneath()
+    {
+        RemoteTables other;
+        const auto raw = splitConvertedText(QByteArray::fromStdString(ircodec::convertDurations(rawSignal())));
+        QVERIFY(raw && CodeStorage(other.link, other.tables).learnAt(indexOf(u"06"_qs), *raw).succeeded());
+        QString error;
+        const auto backup = backupfile::fromRemote(other.link, other.tables, &error);
+        Desk desk;
+        ScriptedSharing sharing;
+        desk.environment.sharing = &sharing;
+        sharing.file = desk.folder.filePath(QStringLiteral("raw.hlv718"));
+        QVERIFY(backup && backupfile::save(*backup, sharing.file, &error));
+        {
+            auto tables = handshakeTables(desk.remote);
+            QVERIFY(tables && CodeStorage(desk.remote, *tables).learnAt(indexOf(u"07"_qs), *raw).succeeded());
+        }
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(desk.keyShows("07", KeySet::Learned));
+        QVERIFY(desk.remote.core.reset());
+        desk.remote.clearWrites();
+
+        window.sharing().restoreRemote();
+        QCOMPARE(desk.prompts.shown,
+                 QStringList{QStringLiteral("information: ") + keytutortext::remoteChangedReread()});
+        QCOMPARE(sharing.shown.value(1),
+                 QStringLiteral("outcome: 1 of 1 keys could not be changed; they are as they were. | 06 TV/VOL+ <- "
+                                "raw, %1 bytes: failed: %2")
+                     .arg(raw->data.size() / 2)
+                     .arg(keytutortext::remoteChanged()));
+        QCOMPARE(desk.remote.writeLines(), QStringList());
+        QVERIFY(desk.keyShows("07", KeySet::Empty));
+        QVERIFY(desk.keyShows("06", KeySet::Empty));
+        QCOMPARE(desk.tables(), desk.freshTables());
     }
 
     void importAsksFirst_data()
