@@ -285,6 +285,13 @@ inline QString remoteHeld(const QString &socket, const QString &holder)
                           "then run this command again")
         .arg(holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder), socket);
 }
+inline QString unsettledChange(const QString &socket, const QString &holder)
+{
+    return QStringLiteral("a change of many keys of the remote on %1 was cut short and is not settled yet, and "
+                          "another program%2 is using the remote, so its keys may be a mix; close it first, then "
+                          "run this command again")
+        .arg(socket, holder.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(holder));
+}
 inline QString remoteBeingChanged(const QString &socket, const QString &holder, int seconds)
 {
     return QStringLiteral("the remote on %1 is being changed by another program%2, which did not finish within %3 "

@@ -128,14 +128,38 @@ struct Session
 };
 
 // An unfinished change of many keys is settled by the program holding the
-// remote, before its command reads anything; one line says how.
-void settleUnfinishedChange(Session &s)
+// remote, before its command reads anything; one line says how. A reader
+// that finds one (its writer is gone: no change runs while it reads) takes
+// the hold to settle it, as reading a mix would be a torn read; when it
+// cannot, or the journal stays unsettled, the reason is returned.
+std::optional<QString> settleUnfinishedChange(Session &s)
 {
-    if (hold_remote() != 1)
-        return;
-    const QString settled = changejournal::settle(s.link, s.tables).text();
-    if (!settled.isEmpty())
-        cli::printErr(s_program + QStringLiteral(": ") + settled);
+    const bool reader = s.reading;
+    if (reader) {
+        const QString folder = changejournal::folder();
+        if (folder.isEmpty() || !QFileInfo::exists(changejournal::pathFor(folder, s.tables.deviceIdentity)))
+            return std::nullopt;
+        end_remote_read();
+        s.reading = false;
+        if (hold_remote() != 1)
+            return irtooltext::unsettledChange(socketText(), holder());
+        // Another command may have come between the read and the hold.
+        QString why;
+        const auto tables = devicemap::readTables(s.link, &why);
+        if (!tables)
+            return irtooltext::memoryUnreadable(why);
+        s.tables = *tables;
+    } else if (hold_remote() != 1) {
+        return std::nullopt;
+    }
+    const changejournal::Settled settled = changejournal::settle(s.link, s.tables);
+    if (settled.kind == changejournal::Settled::Kind::None)
+        return std::nullopt;
+    // A writer goes on: its change is refused while the journal stays.
+    if (settled.kind == changejournal::Settled::Kind::Left && reader)
+        return settled.text();
+    cli::printErr(s_program + QStringLiteral(": ") + settled.text());
+    return std::nullopt;
 }
 
 std::optional<QString> open(Session &s, bool writes)
@@ -167,8 +191,7 @@ std::optional<QString> open(Session &s, bool writes)
     }
     qCDebug(lcIrtool, "remote tables: read, %lld keys", qlonglong(tables->keyStatusList.size()));
     s.tables = *tables;
-    settleUnfinishedChange(s);
-    return std::nullopt;
+    return settleUnfinishedChange(s);
 }
 
 QString stateName(const QString &entry)

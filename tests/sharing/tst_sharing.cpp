@@ -742,7 +742,7 @@ private slots:
         Desk desk;
         desk.learn("05", necSignal(0x04, 0x08));
         QTemporaryDir outside;
-        const QString user = userFolder();
+        const QString user = sharedFolder();
         const QString backups = user + u"/backups"_qs;
         QDir(backups).removeRecursively();
         QFile::remove(backups);

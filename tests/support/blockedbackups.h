@@ -1,6 +1,6 @@
 #pragma once
 
-// No automatic backup can be kept while this lives: the per-user folder's
+// No automatic backup can be kept while this lives: the shared per-user folder's
 // "backups" is a file, not a folder.
 
 #include "userfolder.h"
@@ -10,7 +10,7 @@
 
 struct BlockedBackups
 {
-    const QString path = userFolder() + QStringLiteral("/backups");
+    const QString path = sharedFolder() + QStringLiteral("/backups");
 
     BlockedBackups()
     {

@@ -53,8 +53,8 @@ class TestIrtoolFiles : public QObject
     std::unique_ptr<UrcSimProcess> m_sim;
 
     QString path(const char *name) const { return m_dir->filePath(QLatin1String(name)); }
-    // irtool's automatic backups, in its per-user folder under this test's.
-    QString backups() const { return path("data/irtool/backups"); }
+    // irtool's automatic backups, in keytutor's per-user folder under this test's.
+    QString backups() const { return path("data/keytutor/backups"); }
 
     Run irtool(const QStringList &args) const
     {
