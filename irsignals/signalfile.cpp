@@ -313,40 +313,69 @@ std::optional<NamedSignal> parseDurationList(const QString &text, const QString 
         *error = why;
         return std::nullopt;
     };
-    static const QRegularExpression comment(QStringLiteral("#[^\n]*"));
-    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
-    QString body = text;
-    body.remove(comment);
-    const QStringList tokens = body.split(separators, Qt::SkipEmptyParts);
-
+    // Words are separated by ASCII white space, ',' and ';'; '#' comments
+    // out the rest of its line.
+    auto separates = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u','
+            || c == u';';
+    };
     int carrier = kDefaultCarrierHz;
-    QStringList durations; // as written, without their signs
-    for (int i = 0; i < tokens.size(); ++i) {
-        QString token = tokens[i];
-        const QString word = token.toLower().remove(QLatin1Char(':'));
-        if (word == QLatin1String("frequency") || word == QLatin1String("carrier")) {
-            bool ok = false;
-            carrier = tokens.value(i + 1).toInt(&ok);
+    std::optional<QString> carrierWord; // "frequency" or "carrier": the next word is its Hz
+    ircodec::Durations durations;
+    QStringView outOfRange; // the first duration `send` refuses, without its sign
+    // One word; false, with `error` set, when it ends the reading.
+    auto take = [&](QStringView token) {
+        bool ok = false;
+        if (carrierWord) {
+            carrier = token.toInt(&ok);
             if (!ok)
-                return fail(signaltexts::needsHz(word));
-            ++i;
-            continue;
+                *error = signaltexts::needsHz(*carrierWord);
+            carrierWord.reset();
+            return ok;
+        }
+        if (!token.front().isDigit()) {
+            const QString word = token.toString().toLower().remove(QLatin1Char(':'));
+            if (word == QLatin1String("frequency") || word == QLatin1String("carrier")) {
+                carrierWord = word;
+                return true;
+            }
         }
         // Signed lists mark spaces with '-'; the order already says which is which.
-        if (token.startsWith(QLatin1Char('+')) || token.startsWith(QLatin1Char('-')))
-            token.remove(0, 1);
-        bool ok = false;
-        token.toUInt(&ok);
-        if (!ok)
-            return fail(signaltexts::notADuration(tokens[i]));
-        durations << token;
+        const QStringView digits = token.startsWith(u'+') || token.startsWith(u'-') ? token.mid(1) : token;
+        const uint us = digits.toUInt(&ok);
+        if (!ok) {
+            *error = signaltexts::notADuration(token.toString());
+            return false;
+        }
+        if ((us == 0 || us > uint(kMaxDurationUs)) && outOfRange.isNull())
+            outOfRange = digits;
+        durations.push_back(int(std::min(us, uint(kMaxDurationUs))));
+        return true;
+    };
+    for (const QStringView whole : qTokenize(text, u'\n')) {
+        const qsizetype hash = whole.indexOf(u'#');
+        const QStringView line = hash < 0 ? whole : whole.left(hash);
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            const bool apart = i == line.size() || separates(line[i]);
+            if (apart && start >= 0) {
+                if (!take(line.mid(start, i - start)))
+                    return std::nullopt;
+                start = -1;
+            } else if (!apart && start < 0) {
+                start = i;
+            }
+        }
     }
-    if (durations.isEmpty())
+    if (carrierWord)
+        return fail(signaltexts::needsHz(*carrierWord));
+    if (durations.empty())
         return fail(signaltexts::noDurations());
-    auto signal = rawSignal(QString::number(carrier), durations, error);
-    if (!signal)
-        return std::nullopt;
-    return NamedSignal{name, 0, std::move(*signal), std::nullopt};
+    if (carrier < 0 || carrier > kMaxCarrierHz)
+        return fail(signaltexts::carrierOutOfRange(QString::number(carrier), kMaxCarrierHz));
+    if (!outOfRange.isNull())
+        return fail(signaltexts::durationOutOfRange(outOfRange.toString(), kMaxDurationUs));
+    return NamedSignal{name, 0, {carrier, std::move(durations)}, std::nullopt};
 }
 
 std::optional<SignalFile> read(const QString &path, QString *error)

@@ -43,6 +43,6 @@ std::optional<ReadResult> load(const QString &path, QString *error);
 
 // Pronto learned code of a signal, and back.
 QString prontoCode(const ircodec::Signal &signal);
-std::optional<ircodec::Signal> parsePronto(const QString &code, QString *error);
+std::optional<ircodec::Signal> parsePronto(QStringView code, QString *error);
 
 } // namespace codefiles
