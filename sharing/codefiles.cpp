@@ -113,8 +113,8 @@ std::optional<ircodec::Signal> checkedSignal(int carrier, std::vector<int> durat
     return rawSignal(carrier, durations, why);
 }
 
-// The words of a line, as a regular expression's \\s+ splits it (ASCII
-// white space), into `words`: views into the line.
+// The words of a line, split at ASCII white space (as "\\s+" splits
+// it), into `words`: views into the line.
 void splitWords(QStringView line, QList<QStringView> &words)
 {
     words.clear();
@@ -158,22 +158,21 @@ std::optional<ReadResult> readIr(const QString &text, QString *error)
         }
         typed = typed || isType;
     }
-    const SignalFile file = signalfile::parseIrFile(text);
+    SignalFile file = signalfile::parseIrFile(text);
     if (!file.skipped.isEmpty()) {
         *error = file.skipped.first();
         return std::nullopt;
     }
-    ReadResult result{Format::Ir, {}};
-    for (const NamedSignal &key : file.keys) {
+    for (NamedSignal &key : file.keys) {
         QString why;
-        const auto signal = checkedSignal(key.signal.carrierHz, key.signal.durations, &why);
+        auto signal = checkedSignal(key.signal.carrierHz, std::move(key.signal.durations), &why);
         if (!signal) {
             *error = signaltexts::atSignal(key.line, key.name, why);
             return std::nullopt;
         }
-        result.items.append({key.name, key.line, *signal, key.code});
+        key.signal = std::move(*signal);
     }
-    return result;
+    return ReadResult{Format::Ir, std::move(file.keys)};
 }
 
 std::optional<ReadResult> readLirc(const QString &text, QString *error)

@@ -30,6 +30,7 @@ std::optional<QList<ConvertedCode>> convertAll(const QList<NamedSignal> &items, 
                                                QString *error)
 {
     QList<ConvertedCode> codes;
+    codes.reserve(items.size());
     for (const NamedSignal &s : items) {
         const auto code = splitConvertedText(convertSignal(converter, s.signal));
         if (!code) {
@@ -91,9 +92,10 @@ std::optional<ImportPlan> planImportAll(const QList<NamedSignal> &items, const D
     const RemoteKeys keys = remoteKeys(tables);
     ImportPlan plan;
     QHash<int, QString> taken; // key index -> the signal that goes there
+    const namematch::Matcher matcher(keys.paths);
     for (int i = 0; i < items.size(); ++i) {
         const QString &name = items[i].name;
-        const namematch::Match m = namematch::match(name, keys.paths);
+        const namematch::Match m = matcher.match(name);
         if (m.kind == namematch::Match::Kind::Unmatched) {
             plan.unmatched << sharingtexts::matchesNoKey(name);
         } else if (m.kind == namematch::Match::Kind::Ambiguous) {
