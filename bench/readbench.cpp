@@ -159,6 +159,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    std::printf("     reader     shape                bytes   cpu_s  wall_s\n");
     bool allFast = true;
     for (const Shape &shape : shapes()) {
         const QString path = dir + QLatin1Char('/') + QLatin1String(shape.name);
