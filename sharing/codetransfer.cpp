@@ -27,11 +27,15 @@ QString codeDescription(const ConvertedCode &code)
 }
 
 std::optional<QList<ConvertedCode>> convertAll(const QList<NamedSignal> &items, CodeConverter &converter,
-                                               QString *error)
+                                               QString *error, LoadProgress *progress)
 {
     QList<ConvertedCode> codes;
     codes.reserve(items.size());
+    if (progress)
+        progress->begin(items.size());
     for (const NamedSignal &s : items) {
+        if (progress && progress->cancelled())
+            return std::nullopt;
         const auto code = splitConvertedText(convertSignal(converter, s.signal));
         if (!code) {
             *error = sharingtexts::signalNotStorable(s.line, s.name);
@@ -39,6 +43,8 @@ std::optional<QList<ConvertedCode>> convertAll(const QList<NamedSignal> &items, 
             return std::nullopt;
         }
         codes << *code;
+        if (progress)
+            progress->advance();
     }
     return codes;
 }
@@ -84,9 +90,9 @@ RemoteKeys remoteKeys(const DeviceTables &tables)
 }
 
 std::optional<ImportPlan> planImportAll(const QList<NamedSignal> &items, const DeviceTables &tables,
-                                        CodeConverter &converter, QString *error)
+                                        CodeConverter &converter, QString *error, LoadProgress *progress)
 {
-    const auto codes = convertAll(items, converter, error);
+    const auto codes = convertAll(items, converter, error, progress);
     if (!codes)
         return std::nullopt;
     const RemoteKeys keys = remoteKeys(tables);
@@ -116,9 +122,10 @@ std::optional<ImportPlan> planImportAll(const QList<NamedSignal> &items, const D
 }
 
 std::optional<ImportPlan> planImportSignal(const QList<NamedSignal> &items, int signalIndex, const QString &keyCode,
-                                           const DeviceTables &tables, CodeConverter &converter, QString *error)
+                                           const DeviceTables &tables, CodeConverter &converter, QString *error,
+                                           LoadProgress *progress)
 {
-    const auto codes = convertAll(items, converter, error);
+    const auto codes = convertAll(items, converter, error, progress);
     if (!codes)
         return std::nullopt;
     const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, keyCode);
