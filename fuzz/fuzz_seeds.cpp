@@ -34,7 +34,8 @@ bool putLargeFiles(const QString &dir, const QList<QByteArray> &lists, const QLi
 {
     if (lists.isEmpty())
         return true;
-    constexpr int kLines = 4000;
+    constexpr int kLines = 3000;
+    constexpr qsizetype kMaxSeedBytes = 256 * 1024; // scripts/fuzz.sh's -max_len
     auto words = [&](int i) { return lists[i % lists.size()].split(' '); };
     QByteArray dataLines = "Filetype: IR signals file\nVersion: 1\n#\nname: LONG\ntype: raw\nfrequency: 38000\n"
                            "duty_cycle: 0.330000\n";
@@ -47,7 +48,6 @@ bool putLargeFiles(const QString &dir, const QList<QByteArray> &lists, const QLi
         const QList<QByteArray> w = words(i);
         const QByteArray pair = w.value(i % w.size()) + ' ' + w.value((i + 1) % w.size());
         const QByteArray name = "K" + QByteArray::number(i);
-        dataLines += "data: " + pair + '\n';
         blocks += i % 2 ? "#\nname: " + name + "\ntype: parsed\nprotocol: NEC\naddress: "
                 + QByteArray::number(i % 256, 16).rightJustified(2, '0') + " 00 00 00\ncommand: 08 00 00 00\n"
                         : "#\nname: " + name + "\ntype: raw\nfrequency: "
@@ -57,6 +57,11 @@ bool putLargeFiles(const QString &dir, const QList<QByteArray> &lists, const QLi
         pronto += name + "\t0000 006D 0002 0000 0156 00AB 0016 "
             + QByteArray::number(0x40 + i % 64, 16).rightJustified(4, '0') + '\n';
         list += pair + (i % 10 ? "\n" : ", # a comment\n");
+    }
+    // The one signal of data lines fills what the target reads of an input.
+    for (int i = 0; dataLines.size() < kMaxSeedBytes - 64; ++i) {
+        const QList<QByteArray> w = words(i);
+        dataLines += "data: " + w.value(i % w.size()) + ' ' + w.value((i + 1) % w.size()) + '\n';
     }
     lircLines += "  end raw_codes\nend remote\n";
     lircCodes += "  end raw_codes\nend remote\n";
