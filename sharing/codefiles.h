@@ -12,7 +12,8 @@
 // Files of infrared codes that other tools read and write:
 // - .ir signal files ("Filetype: IR signals file", "Version: 1", one
 //   "name:" block per signal, "type: parsed" with protocol, address and
-//   command, or "type: raw" with frequency, duty_cycle and data);
+//   command, or "type: raw" with frequency, duty_cycle and data); the
+//   Filetype header comes before the first signal;
 // - lircd.conf with raw_codes: one remote, one code per name, durations in
 //   microseconds; names there hold no spaces (see namematch.h);
 // - Pronto hex, one line per signal: the name, a tab, the code. Only the
