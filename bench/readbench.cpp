@@ -7,11 +7,12 @@
 // It writes one file of each shape into a temporary folder (or DIR, kept):
 // an .ir file whose one signal runs over many data lines, .ir files of many
 // raw or parsed blocks, a lircd.conf whose one code runs over many lines and
-// one of many codes, Pronto files of many lines and of one long code, and a
-// list of durations. Each is read by the reader of the front panel and irtool
-// (signalfile::read) and by the one of keytutor's import and irtool's
-// (codefiles::load), where the reader takes that format; the figure is the
-// best of N runs in CPU seconds of the reading thread, beside the clock's.
+// one of many codes, Pronto files of many lines and of one long code, a list
+// of durations, and blank lines before one code. Each is read by the front
+// panel's reader (signalfile::read) and by the one of keytutor's and
+// irtool's import (codefiles::load), where the reader takes that format;
+// the figure is the best of N runs in CPU seconds of the reading thread,
+// beside the clock's.
 // Prints "read READER SHAPE BYTES CPU_S WALL_S ok|SLOW" and ends with status
 // 1 when any is slow.
 #include "codefiles.h"
