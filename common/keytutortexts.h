@@ -516,6 +516,15 @@ inline QString signalChoice()
 {
     return QStringLiteral("Signal:");
 }
+// The progress window of a long load of a file of codes
+inline QString readingCodes(const QString &fileName)
+{
+    return QStringLiteral("Reading the codes of %1…").arg(fileName);
+}
+inline QString cancelReading()
+{
+    return QStringLiteral("Cancel");
+}
 inline QString remoteDisconnected()
 {
     return QStringLiteral("The remote is not connected.");

@@ -1,6 +1,9 @@
-// Both readers of a file of signals on any text. Whatever they take must be
-// a signal that `send` accepts, written as its text, and `send` must read
-// that text back to the same signal, so a key that loads is a key that sends.
+// Every reader of a file of signals or codes on any text: the panel's (.ir
+// files and lists of durations) and the import's (.ir, lircd.conf, Pronto).
+// Whatever they take must be a signal that `send` accepts, written as its
+// text, and `send` must read that text back to the same signal, so a key
+// that loads is a key that sends.
+#include "codefiles.h"
 #include "signalfile.h"
 #include "signaltext.h"
 
@@ -29,5 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QString error;
     if (const auto key = signalfile::parseDurationList(text, QStringLiteral("fuzz"), &error))
         checkSendable(*key);
+    if (const auto file = codefiles::read(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)), &error)) {
+        for (const NamedSignal &key : file->items)
+            checkSendable(key);
+    }
     return 0;
 }

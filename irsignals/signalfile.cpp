@@ -2,10 +2,12 @@
 
 #include "signaltext.h"
 #include "signaltexts.h"
+#include "wholefile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringTokenizer>
 
 #include <functional>
 
@@ -88,28 +90,74 @@ const std::vector<ParsedProtocol> &parsedProtocols()
 }
 
 // "07 00 00 00": four hex bytes, least significant first.
-std::optional<quint32> fieldValue(const QString &text)
+std::optional<quint32> fieldValue(QStringView text)
 {
-    const QStringList bytes = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    if (bytes.size() != 4)
-        return std::nullopt;
     quint32 value = 0;
-    for (int i = 3; i >= 0; --i) {
+    int count = 0;
+    for (const QStringView byte : qTokenize(text, u' ', Qt::SkipEmptyParts)) {
         bool ok = false;
-        const uint byte = bytes[i].toUInt(&ok, 16);
-        if (!ok || bytes[i].size() != 2)
+        const uint v = byte.toUInt(&ok, 16);
+        if (!ok || byte.size() != 2 || ++count > 4)
             return std::nullopt;
-        value = value << 8 | byte;
+        value |= v << (8 * (count - 1));
     }
+    if (count != 4)
+        return std::nullopt;
     return value;
 }
 
+// One block as read: views into the file's text, which outlives it. A field
+// written twice keeps its last value.
 struct Block
 {
     int line = 0;
-    QString name;
-    QHash<QString, QString> fields;
+    QStringView name;
+    QStringView type, frequency, protocol, address, command;
+    std::optional<QStringView> dutyCycle;
+    // The values of its data lines in turn: a long raw signal may be written
+    // over thousands of them, so they are read one by one, never joined.
+    QList<QStringView> data;
 };
+
+std::optional<NamedSignal> rawBlockSignal(const Block &block, QString *error)
+{
+    auto fail = [error](const QString &why) -> std::optional<NamedSignal> {
+        *error = why;
+        return std::nullopt;
+    };
+    bool ok = false;
+    const int carrier = block.frequency.toInt(&ok);
+    if (!ok)
+        return fail(signaltexts::frequencyNotHz(block.frequency.toString()));
+    if (block.dutyCycle) {
+        const double duty = block.dutyCycle->toDouble(&ok);
+        if (!ok || !(duty >= 0 && duty <= 1))
+            return fail(signaltexts::dutyCycleNotFraction(block.dutyCycle->toString()));
+    }
+    // As `send` checks "raw:FREQ_HZ:D1,...", in its order: every word a
+    // number, then the carrier, then each duration, quoted as written.
+    ircodec::Durations durations;
+    QStringView notNumber, outOfRange;
+    for (const QStringView line : block.data) {
+        for (const QStringView word : qTokenize(line, u' ', Qt::SkipEmptyParts)) {
+            const int us = word.toInt(&ok);
+            if (!ok && notNumber.isNull())
+                notNumber = word;
+            if (ok && (us <= 0 || us > kMaxDurationUs) && outOfRange.isNull())
+                outOfRange = word;
+            durations.push_back(us);
+        }
+    }
+    if (durations.empty())
+        return fail(signaltexts::noData());
+    if (!notNumber.isNull())
+        return fail(signaltexts::dataNotDuration(notNumber.toString()));
+    if (carrier < 0 || carrier > kMaxCarrierHz)
+        return fail(signaltexts::carrierOutOfRange(QString::number(carrier), kMaxCarrierHz));
+    if (!outOfRange.isNull())
+        return fail(signaltexts::durationOutOfRange(outOfRange.toString(), kMaxDurationUs));
+    return NamedSignal{block.name.toString(), block.line, {carrier, std::move(durations)}, std::nullopt};
+}
 
 std::optional<NamedSignal> blockSignal(const Block &block, QString *error)
 {
@@ -117,39 +165,21 @@ std::optional<NamedSignal> blockSignal(const Block &block, QString *error)
         *error = why;
         return std::nullopt;
     };
-    auto field = [&block](const char *key) { return block.fields.value(QLatin1String(key)); };
-    const QString type = field("type");
-    if (type == QLatin1String("raw")) {
-        bool ok = false;
-        const int carrier = field("frequency").toInt(&ok);
-        if (!ok)
-            return fail(signaltexts::frequencyNotHz(field("frequency")));
-        const QStringList data = field("data").split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (data.isEmpty())
-            return fail(signaltexts::noData());
-        for (const QString &d : data) {
-            d.toInt(&ok);
-            if (!ok)
-                return fail(signaltexts::dataNotDuration(d));
-        }
-        auto signal = rawSignal(QString::number(carrier), data, error);
-        if (!signal)
-            return std::nullopt;
-        return NamedSignal{block.name, block.line, std::move(*signal), std::nullopt};
-    }
-    if (type == QLatin1String("parsed")) {
-        const auto address = fieldValue(field("address"));
-        const auto command = fieldValue(field("command"));
+    if (block.type == u"raw")
+        return rawBlockSignal(block, error);
+    if (block.type == u"parsed") {
+        const auto address = fieldValue(block.address);
+        const auto command = fieldValue(block.command);
         if (!address)
-            return fail(signaltexts::addressNotFourBytes(field("address")));
+            return fail(signaltexts::addressNotFourBytes(block.address.toString()));
         if (!command)
-            return fail(signaltexts::commandNotFourBytes(field("command")));
-        const auto code = parsedCode(field("protocol"), *address, *command, error);
+            return fail(signaltexts::commandNotFourBytes(block.command.toString()));
+        const auto code = parsedCode(block.protocol.toString(), *address, *command, error);
         if (!code)
             return std::nullopt;
-        return NamedSignal{block.name, block.line, ircodec::renderProtocol(*code), code};
+        return NamedSignal{block.name.toString(), block.line, ircodec::renderProtocol(*code), code};
     }
-    return fail(type.isEmpty() ? signaltexts::noType() : signaltexts::unknownType(type));
+    return fail(block.type.isEmpty() ? signaltexts::noType() : signaltexts::unknownType(block.type.toString()));
 }
 
 } // namespace
@@ -231,30 +261,47 @@ SignalFile parseIrFile(const QString &text)
         if (!block)
             return;
         QString why;
-        if (auto key = blockSignal(*block, &why))
+        if (block->name.contains(QChar(u'\0')))
+            file.skipped << signaltexts::atLine(block->line, signaltexts::nameHoldsNul());
+        else if (auto key = blockSignal(*block, &why))
             file.keys.append(std::move(*key));
         else
-            file.skipped << signaltexts::atSignal(block->line, block->name, why);
+            file.skipped << signaltexts::atSignal(block->line, block->name.toString(), why);
         block.reset();
     };
 
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+    int lineNo = 0;
+    for (const QStringView whole : qTokenize(text, u'\n')) {
+        ++lineNo;
+        const QStringView line = whole.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        const int colon = line.indexOf(QLatin1Char(':'));
+        const qsizetype colon = line.indexOf(u':');
         if (colon < 0)
             continue;
-        const QString key = line.left(colon).trimmed();
-        const QString value = line.mid(colon + 1).trimmed();
-        if (key == QLatin1String("name")) {
+        const QStringView key = line.left(colon).trimmed();
+        const QStringView value = line.mid(colon + 1).trimmed();
+        if (key == u"name") {
             finish();
-            block = Block{i + 1, value, {}};
-        } else if (block) {
-            // A long raw signal may be written over several data lines.
-            QString &slot = block->fields[key];
-            slot = (key == QLatin1String("data") && !slot.isEmpty()) ? slot + QLatin1Char(' ') + value : value;
+            block = Block{};
+            block->line = lineNo;
+            block->name = value;
+        } else if (!block) {
+            continue;
+        } else if (key == u"data") {
+            block->data << value;
+        } else if (key == u"type") {
+            block->type = value;
+        } else if (key == u"frequency") {
+            block->frequency = value;
+        } else if (key == u"duty_cycle") {
+            block->dutyCycle = value;
+        } else if (key == u"protocol") {
+            block->protocol = value;
+        } else if (key == u"address") {
+            block->address = value;
+        } else if (key == u"command") {
+            block->command = value;
         }
     }
     finish();
@@ -267,57 +314,90 @@ std::optional<NamedSignal> parseDurationList(const QString &text, const QString 
         *error = why;
         return std::nullopt;
     };
-    static const QRegularExpression comment(QStringLiteral("#[^\n]*"));
-    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"));
-    QString body = text;
-    body.remove(comment);
-    const QStringList tokens = body.split(separators, Qt::SkipEmptyParts);
-
+    // Words are separated by ASCII white space, ',' and ';'; '#' comments
+    // out the rest of its line.
+    auto separates = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == u','
+            || c == u';';
+    };
     int carrier = kDefaultCarrierHz;
-    QStringList durations; // as written, without their signs
-    for (int i = 0; i < tokens.size(); ++i) {
-        QString token = tokens[i];
-        const QString word = token.toLower().remove(QLatin1Char(':'));
-        if (word == QLatin1String("frequency") || word == QLatin1String("carrier")) {
-            bool ok = false;
-            carrier = tokens.value(i + 1).toInt(&ok);
+    std::optional<QString> carrierWord; // "frequency" or "carrier": the next word is its Hz
+    ircodec::Durations durations;
+    QStringView outOfRange; // the first duration `send` refuses, without its sign
+    // One word; false, with `error` set, when it ends the reading.
+    auto take = [&](QStringView token) {
+        bool ok = false;
+        if (carrierWord) {
+            carrier = token.toInt(&ok);
             if (!ok)
-                return fail(signaltexts::needsHz(word));
-            ++i;
-            continue;
+                *error = signaltexts::needsHz(*carrierWord);
+            carrierWord.reset();
+            return ok;
+        }
+        if (!token.front().isDigit()) {
+            const QString word = token.toString().toLower().remove(QLatin1Char(':'));
+            if (word == QLatin1String("frequency") || word == QLatin1String("carrier")) {
+                carrierWord = word;
+                return true;
+            }
         }
         // Signed lists mark spaces with '-'; the order already says which is which.
-        if (token.startsWith(QLatin1Char('+')) || token.startsWith(QLatin1Char('-')))
-            token.remove(0, 1);
-        bool ok = false;
-        token.toUInt(&ok);
-        if (!ok)
-            return fail(signaltexts::notADuration(tokens[i]));
-        durations << token;
+        const QStringView digits = token.startsWith(u'+') || token.startsWith(u'-') ? token.mid(1) : token;
+        const uint us = digits.toUInt(&ok);
+        if (!ok) {
+            *error = signaltexts::notADuration(token.toString());
+            return false;
+        }
+        if ((us == 0 || us > uint(kMaxDurationUs)) && outOfRange.isNull())
+            outOfRange = digits;
+        durations.push_back(int(std::min(us, uint(kMaxDurationUs))));
+        return true;
+    };
+    for (const QStringView whole : qTokenize(text, u'\n')) {
+        const qsizetype hash = whole.indexOf(u'#');
+        const QStringView line = hash < 0 ? whole : whole.left(hash);
+        qsizetype start = -1;
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            const bool apart = i == line.size() || separates(line[i]);
+            if (apart && start >= 0) {
+                if (!take(line.mid(start, i - start)))
+                    return std::nullopt;
+                start = -1;
+            } else if (!apart && start < 0) {
+                start = i;
+            }
+        }
     }
-    if (durations.isEmpty())
+    if (carrierWord)
+        return fail(signaltexts::needsHz(*carrierWord));
+    if (durations.empty())
         return fail(signaltexts::noDurations());
-    auto signal = rawSignal(QString::number(carrier), durations, error);
-    if (!signal)
-        return std::nullopt;
-    return NamedSignal{name, 0, std::move(*signal), std::nullopt};
+    if (carrier < 0 || carrier > kMaxCarrierHz)
+        return fail(signaltexts::carrierOutOfRange(QString::number(carrier), kMaxCarrierHz));
+    if (!outOfRange.isNull())
+        return fail(signaltexts::durationOutOfRange(outOfRange.toString(), kMaxDurationUs));
+    return NamedSignal{name, 0, {carrier, std::move(durations)}, std::nullopt};
 }
 
-std::optional<SignalFile> read(const QString &path, QString *error)
+std::optional<SignalFile> read(const QString &path, QString *error, const LoadProgress *progress)
 {
     auto fail = [&](const QString &why) -> std::optional<SignalFile> {
         *error = signaltexts::inFile(QFileInfo(path).fileName(), why);
         return std::nullopt;
     };
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return fail(file.errorString());
-    if (file.size() > kMaxFileBytes)
+    const WholeFile file = readWholeFile(path, kMaxFileBytes, progress);
+    switch (file.status) {
+    case WholeFile::Status::Read:
+        break;
+    case WholeFile::Status::CannotOpen:
+        return fail(file.systemError);
+    case WholeFile::Status::TooLarge:
         return fail(signaltexts::tooLargeForSignals());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return fail(file.errorString());
-    const QString text = QString::fromUtf8(bytes);
+    case WholeFile::Status::Cancelled:
+        error->clear();
+        return std::nullopt;
+    }
+    const QString text = QString::fromUtf8(file.bytes);
 
     if (looksLikeIrFile(text)) {
         SignalFile loaded = parseIrFile(text);

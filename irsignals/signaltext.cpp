@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr int kMaxCarrierHz = 500000;
-constexpr int kMaxDurationUs = 1000000;
-
 std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &options, QString *error)
 {
     auto fail = [error](const QString &why) -> std::optional<SignalSpec> {

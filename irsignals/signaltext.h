@@ -15,6 +15,10 @@
 // remotes of the front panel and files of codes give it:
 // "raw:FREQ_HZ:D1,D2,..." or a protocol code "nec:0x04:0x08 [--hold MS]".
 
+// The carrier and the durations a raw signal may have.
+constexpr int kMaxCarrierHz = 500000;
+constexpr int kMaxDurationUs = 1000000;
+
 // The longest press "--hold MS" takes. Longer presses change nothing: the
 // remote's capture buffer is full by then.
 constexpr int kMaxHoldMs = 10000;

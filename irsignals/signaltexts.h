@@ -86,6 +86,14 @@ inline QString dataNotDuration(const QString &word)
 {
     return QStringLiteral("data holds '%1', not a duration").arg(word);
 }
+inline QString dutyCycleNotFraction(const QString &value)
+{
+    return QStringLiteral("duty_cycle '%1' is not a fraction from 0 to 1").arg(value);
+}
+inline QString nameHoldsNul()
+{
+    return QStringLiteral("the name holds a NUL character");
+}
 inline QString addressNotFourBytes(const QString &value)
 {
     return QStringLiteral("address '%1' is not 4 hex bytes").arg(value);

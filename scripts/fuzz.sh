@@ -35,12 +35,16 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -D
 cmake --build "$build" -j"$(nproc)" --target fuzz_seeds "${run[@]/#/fuzz_}"
 "$build/fuzz-bin/fuzz_seeds" tests/support/captures_cc0.tsv "$build/seeds"
 
-# A memory image is 64 KiB; a capture text 10 KiB.
-declare -A maxLen=([memoryimage]=65536 [pulsetext]=12288 [convertcode]=16384 [signalfile]=16384 [linkrequest]=4096)
+# A memory image is 64 KiB; a capture text 10 KiB; files of signals of
+# thousands of lines up to 256 KiB, read in well under a second even here:
+# an input that takes longer (a step that grows with the square of the
+# lines) fails the run as a timeout.
+declare -A maxLen=([memoryimage]=65536 [pulsetext]=12288 [convertcode]=16384 [signalfile]=262144 [linkrequest]=4096)
+declare -A timeout=([memoryimage]=1200 [pulsetext]=1200 [convertcode]=1200 [signalfile]=10 [linkrequest]=1200)
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 for t in "${run[@]}"; do
   mkdir -p "$build/corpus/$t" "$build/seeds/$t"
   echo "fuzz: $t for ${seconds}s"
-  (cd "$build" && "fuzz-bin/fuzz_$t" -max_total_time="$seconds" -max_len="${maxLen[$t]}" -print_final_stats=1 \
-      "$@" "corpus/$t" "seeds/$t")
+  (cd "$build" && "fuzz-bin/fuzz_$t" -max_total_time="$seconds" -max_len="${maxLen[$t]}" -timeout="${timeout[$t]}" \
+      -print_final_stats=1 "$@" "corpus/$t" "seeds/$t")
 done

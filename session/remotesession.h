@@ -27,6 +27,7 @@
 
 class CodeConverter;
 class DeviceLink;
+class LoadProgress;
 class Prompts;
 
 class RemoteSession : public QObject
@@ -111,6 +112,7 @@ public:
     struct SharingPlan
     {
         bool goOn = false;
+        bool cancelled = false; // the user cancelled the load: nothing to show
         QList<codetransfer::KeyChange> changes;
         QString text;
         QStringList lines;
@@ -211,10 +213,15 @@ public:
     SharingPlan planExport();
     static QStringList exportFilters();
     SharingOutcome writeExport(const QString &chosenPath, int filterIndex);
-    SharingPlan planImport(const QString &path);
+    // Importing and loading read a file of codes and convert its signals,
+    // long for a large file: they read only the file, the tables and the
+    // converter, so they may run on a worker thread while this one waits.
+    // With `progress` they count the signals converted, and a cancel ends
+    // them with nothing changed.
+    SharingPlan planImport(const QString &path, LoadProgress *progress = nullptr);
     // A file's signals by name (as `lines`), kept for planLoadKey.
-    SharingPlan openSignalFile(const QString &path);
-    SharingPlan planLoadKey(int recordIndex, int signal);
+    SharingPlan openSignalFile(const QString &path, LoadProgress *progress = nullptr);
+    SharingPlan planLoadKey(int recordIndex, int signal, LoadProgress *progress = nullptr);
     SharingOutcome applyChanges(const SharingPlan &plan);
 
 signals:

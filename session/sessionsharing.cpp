@@ -12,6 +12,7 @@
 #include "durablefile.h"
 #include "keytutortexts.h"
 #include "learnedkeys.h"
+#include "loadprogress.h"
 #include "sessionsharingstate.h"
 
 #include <QFileInfo>
@@ -64,6 +65,18 @@ RemoteSession::SharingPlan toConfirm(const QList<codetransfer::KeyChange> &chang
     plan.text = text;
     plan.lines = describeAll(changes) + notes;
     plan.notes = notes;
+    return plan;
+}
+
+bool cancelled(const LoadProgress *progress)
+{
+    return progress && progress->cancelled();
+}
+
+RemoteSession::SharingPlan cancelledPlan()
+{
+    RemoteSession::SharingPlan plan;
+    plan.cancelled = true;
     return plan;
 }
 
@@ -130,11 +143,15 @@ RemoteSession::SharingOutcome RemoteSession::writeExport(const QString &chosenPa
     return {keytutortext::exported(items.size(), path), {}};
 }
 
-RemoteSession::SharingPlan RemoteSession::planImport(const QString &path)
+RemoteSession::SharingPlan RemoteSession::planImport(const QString &path, LoadProgress *progress)
 {
     QString error;
-    const auto file = codefiles::load(path, &error);
-    const auto plan = file ? codetransfer::planImportAll(file->items, m_tables, converter(), &error) : std::nullopt;
+    const auto file = codefiles::load(path, &error, progress);
+    const auto plan = file && !cancelled(progress)
+        ? codetransfer::planImportAll(file->items, m_tables, converter(), &error, progress)
+        : std::nullopt;
+    if (cancelled(progress))
+        return cancelledPlan();
     if (!plan)
         return shown(keytutortext::nothingImported(error));
     QStringList notImported;
@@ -146,10 +163,13 @@ RemoteSession::SharingPlan RemoteSession::planImport(const QString &path)
                      notImported);
 }
 
-RemoteSession::SharingPlan RemoteSession::openSignalFile(const QString &path)
+RemoteSession::SharingPlan RemoteSession::openSignalFile(const QString &path, LoadProgress *progress)
 {
     QString error;
-    m_sharing->signalFile = codefiles::load(path, &error);
+    auto file = codefiles::load(path, &error, progress);
+    if (cancelled(progress))
+        return cancelledPlan();
+    m_sharing->signalFile = std::move(file);
     if (!m_sharing->signalFile)
         return shown(keytutortext::nothingLoaded(error));
     SharingPlan plan;
@@ -159,14 +179,17 @@ RemoteSession::SharingPlan RemoteSession::openSignalFile(const QString &path)
     return plan;
 }
 
-RemoteSession::SharingPlan RemoteSession::planLoadKey(int recordIndex, int signal)
+RemoteSession::SharingPlan RemoteSession::planLoadKey(int recordIndex, int signal, LoadProgress *progress)
 {
     const QString keyCode = keystatus::codeOf(m_tables.keyStatusList.value(recordIndex)).toString();
     const auto file = std::exchange(m_sharing->signalFile, std::nullopt);
     if (!file)
         return shown(keytutortext::nothingLoaded(QString()));
     QString error;
-    const auto plan = codetransfer::planImportSignal(file->items, signal, keyCode, m_tables, converter(), &error);
+    const auto plan = codetransfer::planImportSignal(file->items, signal, keyCode, m_tables, converter(), &error,
+                                                     progress);
+    if (cancelled(progress))
+        return cancelledPlan();
     if (!plan)
         return shown(keytutortext::nothingLoaded(error));
     return toConfirm(plan->changes, keytutortext::loadChanges());

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringTokenizer>
 
 #include <cmath>
 
@@ -112,39 +113,66 @@ std::optional<ircodec::Signal> checkedSignal(int carrier, std::vector<int> durat
     return rawSignal(carrier, durations, why);
 }
 
+// The words of a line, split at ASCII white space (as "\\s+" splits
+// it), into `words`: views into the line.
+void splitWords(QStringView line, QList<QStringView> &words)
+{
+    words.clear();
+    auto isSpace = [](QChar c) {
+        return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f';
+    };
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= line.size(); ++i) {
+        const bool space = i == line.size() || isSpace(line[i]);
+        if (space && start >= 0) {
+            words << line.mid(start, i - start);
+            start = -1;
+        } else if (!space && start < 0) {
+            start = i;
+        }
+    }
+}
+
 std::optional<ReadResult> readIr(const QString &text, QString *error)
 {
     // The header, up to the first block, must name this file type and version.
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        const QString key = line.section(QLatin1Char(':'), 0, 0).trimmed();
-        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
-        if (key == QLatin1String("name"))
-            break;
-        if ((key == QLatin1String("Filetype") && value != QLatin1String(kIrFiletype))
-            || (key == QLatin1String("Version") && value != QLatin1String(kIrVersion))) {
-            *error = sharingtexts::irHeaderUnsupported(
-                i + 1, key, value, QLatin1String(key == QLatin1String("Version") ? kIrVersion : kIrFiletype));
+    bool typed = false;
+    int lineNo = 0;
+    for (const QStringView whole : qTokenize(text, u'\n')) {
+        ++lineNo;
+        const QStringView line = whole.trimmed();
+        const qsizetype colon = line.indexOf(u':');
+        const QStringView key = colon < 0 ? line : line.left(colon).trimmed();
+        const QStringView value = colon < 0 ? QStringView() : line.mid(colon + 1).trimmed();
+        if (key == u"name") {
+            if (typed)
+                break;
+            *error = sharingtexts::irFiletypeMissing(lineNo, QLatin1String(kIrFiletype));
             return std::nullopt;
         }
+        const bool isType = key == u"Filetype", isVersion = key == u"Version";
+        if ((isType && value != QLatin1String(kIrFiletype)) || (isVersion && value != QLatin1String(kIrVersion))) {
+            *error = sharingtexts::irHeaderUnsupported(lineNo, key.toString(), value.toString(),
+                                                       QLatin1String(isVersion ? kIrVersion : kIrFiletype));
+            return std::nullopt;
+        }
+        typed = typed || isType;
     }
-    const SignalFile file = signalfile::parseIrFile(text);
+    SignalFile file = signalfile::parseIrFile(text);
     if (!file.skipped.isEmpty()) {
         *error = file.skipped.first();
         return std::nullopt;
     }
-    ReadResult result{Format::Ir, {}};
-    for (const NamedSignal &key : file.keys) {
+    for (NamedSignal &key : file.keys) {
         QString why;
-        const auto signal = checkedSignal(key.signal.carrierHz, key.signal.durations, &why);
+        auto signal = checkedSignal(key.signal.carrierHz, std::move(key.signal.durations), &why);
         if (!signal) {
             *error = signaltexts::atSignal(key.line, key.name, why);
             return std::nullopt;
         }
-        result.items.append({key.name, key.line, *signal, key.code});
+        key.signal = std::move(*signal);
     }
-    return result;
+    return ReadResult{Format::Ir, std::move(file.keys)};
 }
 
 std::optional<ReadResult> readLirc(const QString &text, QString *error)
@@ -173,42 +201,44 @@ std::optional<ReadResult> readLirc(const QString &text, QString *error)
         durations.clear();
         return true;
     };
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    const QStringList lines = text.split(QLatin1Char('\n'));
+    QList<QStringView> words;
+    int lineNo = 0;
     int lastLine = 1; // the last line with something on it
-    for (int i = 0; i < lines.size(); ++i) {
-        const int lineNo = i + 1;
-        const QString line = lines[i].section(QLatin1Char('#'), 0, 0).trimmed();
+    for (const QStringView whole : qTokenize(text, u'\n')) {
+        ++lineNo;
+        const qsizetype hash = whole.indexOf(u'#');
+        const QStringView line = (hash < 0 ? whole : whole.left(hash)).trimmed();
         if (line.isEmpty())
             continue;
         lastLine = lineNo;
-        const QStringList words = line.split(spaces, Qt::SkipEmptyParts);
-        const QString first = words.first().toLower();
-        if (first == QLatin1String("begin") && words.value(1) == QLatin1String("remote")) {
+        splitWords(line, words);
+        const QString first = words.first().toString().toLower();
+        const QStringView second = words.value(1);
+        if (first == QLatin1String("begin") && second == u"remote") {
             if (where != Where::Outside)
                 return fail(lineNo, sharingtexts::beginRemoteInRemote());
             where = Where::Remote;
             carrier = kDefaultCarrier;
-        } else if (first == QLatin1String("end") && words.value(1) == QLatin1String("remote")) {
+        } else if (first == QLatin1String("end") && second == u"remote") {
             if (where != Where::Remote)
                 return fail(lineNo, sharingtexts::endRemoteWithoutBegin());
             where = Where::Outside;
-        } else if (first == QLatin1String("begin") && words.value(1) == QLatin1String("codes")) {
+        } else if (first == QLatin1String("begin") && second == u"codes") {
             return fail(lineNo, sharingtexts::onlyRawCodes());
-        } else if (first == QLatin1String("begin") && words.value(1) == QLatin1String("raw_codes")) {
+        } else if (first == QLatin1String("begin") && second == u"raw_codes") {
             if (where != Where::Remote)
                 return fail(lineNo, sharingtexts::rawCodesOutsideRemote());
             where = Where::Codes;
-        } else if (first == QLatin1String("end") && words.value(1) == QLatin1String("raw_codes")) {
+        } else if (first == QLatin1String("end") && second == u"raw_codes") {
             if (where != Where::Codes || !finish())
                 return where != Where::Codes ? fail(lineNo, sharingtexts::endRawCodesWithoutBegin()) : std::nullopt;
             where = Where::Remote;
         } else if (where == Where::Remote) {
             if (first == QLatin1String("frequency")) {
                 bool ok = false;
-                carrier = words.value(1).toInt(&ok);
+                carrier = second.toInt(&ok);
                 if (!ok || carrier < 0)
-                    return fail(lineNo, signaltexts::frequencyNotHz(words.value(1)));
+                    return fail(lineNo, signaltexts::frequencyNotHz(second.toString()));
             }
         } else if (where == Where::Codes) {
             if (first == QLatin1String("name")) {
@@ -216,21 +246,21 @@ std::optional<ReadResult> readLirc(const QString &text, QString *error)
                     return std::nullopt;
                 if (words.size() != 2)
                     return fail(lineNo, sharingtexts::nameIsOneWord());
-                result.items.append({words[1], lineNo, {}, std::nullopt});
+                result.items.append({second.toString(), lineNo, {}, std::nullopt});
                 pending = true;
                 continue;
             }
             if (result.items.isEmpty())
                 return fail(lineNo, sharingtexts::durationsBeforeName());
-            for (const QString &w : words) {
+            for (const QStringView w : words) {
                 bool ok = false;
                 const int us = w.toInt(&ok);
                 if (!ok || us < 0)
-                    return fail(lineNo, signaltexts::notADuration(w));
+                    return fail(lineNo, signaltexts::notADuration(w.toString()));
                 durations.push_back(us);
             }
         } else {
-            return fail(lineNo, sharingtexts::outsideRemote(line.left(40)));
+            return fail(lineNo, sharingtexts::outsideRemote(line.left(40).toString()));
         }
     }
     if (where != Where::Outside)
@@ -243,28 +273,29 @@ std::optional<ReadResult> readLirc(const QString &text, QString *error)
 std::optional<ReadResult> readPronto(const QString &text, QString *error)
 {
     ReadResult result{Format::Pronto, {}};
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines[i].trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+    int lineNo = 0;
+    for (const QStringView whole : qTokenize(text, u'\n')) {
+        ++lineNo;
+        const QStringView line = whole.trimmed();
+        if (line.isEmpty() || line.startsWith(u'#'))
             continue;
-        const qsizetype tab = lines[i].indexOf(QLatin1Char('\t'));
+        const qsizetype tab = whole.indexOf(u'\t');
         if (tab < 0) {
-            *error = sharingtexts::expectedProntoLine(i + 1);
+            *error = sharingtexts::expectedProntoLine(lineNo);
             return std::nullopt;
         }
-        const QString name = lines[i].left(tab).trimmed();
+        const QString name = whole.left(tab).trimmed().toString();
         QString why;
-        const auto signal = parsePronto(lines[i].mid(tab + 1), &why);
+        const auto signal = parsePronto(whole.mid(tab + 1), &why);
         const auto checked = signal ? checkedSignal(signal->carrierHz, signal->durations, &why) : std::nullopt;
         if (name.isEmpty() || !checked) {
-            *error = signaltexts::atSignal(i + 1, name, name.isEmpty() ? sharingtexts::noName() : why);
+            *error = signaltexts::atSignal(lineNo, name, name.isEmpty() ? sharingtexts::noName() : why);
             return std::nullopt;
         }
-        result.items.append({name, i + 1, *checked, std::nullopt});
+        result.items.append({name, lineNo, *checked, std::nullopt});
     }
     if (result.items.isEmpty()) {
-        *error = sharingtexts::noProntoCodes(lines.size());
+        *error = sharingtexts::noProntoCodes(lineNo);
         return std::nullopt;
     }
     return result;
@@ -322,16 +353,17 @@ QString prontoCode(const ircodec::Signal &signal)
     return words.join(QLatin1Char(' ')).toUpper();
 }
 
-std::optional<ircodec::Signal> parsePronto(const QString &code, QString *error)
+std::optional<ircodec::Signal> parsePronto(QStringView code, QString *error)
 {
-    static const QRegularExpression spaces(QStringLiteral("\\s+"));
-    const QStringList words = code.split(spaces, Qt::SkipEmptyParts);
+    QList<QStringView> words;
+    splitWords(code, words);
     std::vector<int> values;
-    for (const QString &w : words) {
+    values.reserve(std::size_t(words.size()));
+    for (const QStringView w : words) {
         bool ok = false;
         const int v = w.toInt(&ok, 16);
         if (!ok || w.size() != 4) {
-            *error = sharingtexts::notProntoWord(w);
+            *error = sharingtexts::notProntoWord(w.toString());
             return std::nullopt;
         }
         values.push_back(v);
@@ -341,7 +373,7 @@ std::optional<ircodec::Signal> parsePronto(const QString &code, QString *error)
         return std::nullopt;
     }
     if (values[0] != kProntoLearned) {
-        *error = sharingtexts::prontoFormUnsupported(words[0]);
+        *error = sharingtexts::prontoFormUnsupported(words[0].toString());
         return std::nullopt;
     }
     const std::size_t pairs = std::size_t(values[2]) + std::size_t(values[3]);
@@ -368,9 +400,9 @@ std::optional<ReadResult> read(const QByteArray &bytes, QString *error)
     return readPronto(text, error);
 }
 
-std::optional<ReadResult> load(const QString &path, QString *error)
+std::optional<ReadResult> load(const QString &path, QString *error, const LoadProgress *progress)
 {
-    const auto bytes = smallfile::read(path, sharingtexts::aFileOfCodes(), error);
+    const auto bytes = smallfile::read(path, sharingtexts::aFileOfCodes(), error, progress);
     if (!bytes)
         return std::nullopt;
     QString why;

@@ -12,11 +12,14 @@
 // Files of infrared codes that other tools read and write:
 // - .ir signal files ("Filetype: IR signals file", "Version: 1", one
 //   "name:" block per signal, "type: parsed" with protocol, address and
-//   command, or "type: raw" with frequency, duty_cycle and data);
+//   command, or "type: raw" with frequency, duty_cycle and data); the
+//   Filetype header comes before the first signal;
 // - lircd.conf with raw_codes: one remote, one code per name, durations in
 //   microseconds; names there hold no spaces (see namematch.h);
 // - Pronto hex, one line per signal: the name, a tab, the code. Only the
 //   learned form (0000) is read; it is the one written.
+class LoadProgress;
+
 namespace codefiles {
 
 enum class Format { Ir, Lirc, Pronto };
@@ -39,10 +42,10 @@ struct ReadResult
     QList<NamedSignal> items;
 };
 std::optional<ReadResult> read(const QByteArray &text, QString *error);
-std::optional<ReadResult> load(const QString &path, QString *error);
+std::optional<ReadResult> load(const QString &path, QString *error, const LoadProgress *progress = nullptr);
 
 // Pronto learned code of a signal, and back.
 QString prontoCode(const ircodec::Signal &signal);
-std::optional<ircodec::Signal> parsePronto(const QString &code, QString *error);
+std::optional<ircodec::Signal> parsePronto(QStringView code, QString *error);
 
 } // namespace codefiles

@@ -29,10 +29,15 @@ QString codeDescription(const ConvertedCode &code)
 }
 
 std::optional<QList<ConvertedCode>> convertAll(const QList<NamedSignal> &items, CodeConverter &converter,
-                                               QString *error)
+                                               QString *error, LoadProgress *progress)
 {
     QList<ConvertedCode> codes;
+    codes.reserve(items.size());
+    if (progress)
+        progress->begin(items.size());
     for (const NamedSignal &s : items) {
+        if (progress && progress->cancelled())
+            return std::nullopt;
         const auto code = splitConvertedText(convertSignal(converter, s.signal));
         if (!code) {
             *error = sharingtexts::signalNotStorable(s.line, s.name);
@@ -40,6 +45,8 @@ std::optional<QList<ConvertedCode>> convertAll(const QList<NamedSignal> &items, 
             return std::nullopt;
         }
         codes << *code;
+        if (progress)
+            progress->advance();
     }
     return codes;
 }
@@ -113,17 +120,18 @@ RemoteKeys remoteKeys(const DeviceTables &tables)
 }
 
 std::optional<ImportPlan> planImportAll(const QList<NamedSignal> &items, const DeviceTables &tables,
-                                        CodeConverter &converter, QString *error)
+                                        CodeConverter &converter, QString *error, LoadProgress *progress)
 {
-    const auto codes = convertAll(items, converter, error);
+    const auto codes = convertAll(items, converter, error, progress);
     if (!codes)
         return std::nullopt;
     const RemoteKeys keys = remoteKeys(tables);
     ImportPlan plan;
     QHash<int, QString> taken; // key index -> the signal that goes there
+    const namematch::Matcher matcher(keys.paths);
     for (int i = 0; i < items.size(); ++i) {
         const QString &name = items[i].name;
-        const namematch::Match m = namematch::match(name, keys.paths);
+        const namematch::Match m = matcher.match(name);
         if (m.kind == namematch::Match::Kind::Unmatched) {
             plan.unmatched << sharingtexts::matchesNoKey(name);
         } else if (m.kind == namematch::Match::Kind::Ambiguous) {
@@ -144,9 +152,10 @@ std::optional<ImportPlan> planImportAll(const QList<NamedSignal> &items, const D
 }
 
 std::optional<ImportPlan> planImportSignal(const QList<NamedSignal> &items, int signalIndex, const QString &keyCode,
-                                           const DeviceTables &tables, CodeConverter &converter, QString *error)
+                                           const DeviceTables &tables, CodeConverter &converter, QString *error,
+                                           LoadProgress *progress)
 {
-    const auto codes = convertAll(items, converter, error);
+    const auto codes = convertAll(items, converter, error, progress);
     if (!codes)
         return std::nullopt;
     const auto index = keystatus::KeyEntryIndex(tables.keyStatusList, keyCode);

@@ -6,6 +6,7 @@
 #include "codefiles.h"
 #include "codestorage.h"
 #include "learnedkeys.h"
+#include "loadprogress.h"
 
 #include <QByteArray>
 #include <QList>
@@ -63,11 +64,14 @@ RemoteKeys remoteKeys(const DeviceTables &tables);
 
 // Every signal of the file converted (a signal that cannot be converted
 // refuses the whole file, naming its line), then matched to a key by name.
+// With `progress`, each signal converted counts a step, and a cancel stops
+// the plan (nothing, `error` left alone).
 std::optional<ImportPlan> planImportAll(const QList<NamedSignal> &items, const DeviceTables &tables,
-                                        CodeConverter &converter, QString *error);
+                                        CodeConverter &converter, QString *error, LoadProgress *progress = nullptr);
 // Signal `signalIndex` of the file into the key with this code.
 std::optional<ImportPlan> planImportSignal(const QList<NamedSignal> &items, int signalIndex, const QString &keyCode,
-                                           const DeviceTables &tables, CodeConverter &converter, QString *error);
+                                           const DeviceTables &tables, CodeConverter &converter, QString *error,
+                                           LoadProgress *progress = nullptr);
 // One signal, named as the matching rules say, into the key with this code.
 std::optional<ImportPlan> planImportOne(const QList<NamedSignal> &items, const QString &signalName,
                                         const QString &keyCode, const DeviceTables &tables, CodeConverter &converter,

@@ -11,18 +11,18 @@ QString folded(const QString &text)
     return f;
 }
 
-bool sameName(const QString &foldedName, const QString &keyName)
+// A name's folded forms: itself, and its lircd.conf form.
+QStringList foldedForms(const QString &name)
 {
-    return foldedName == folded(keyName) || foldedName == folded(lircName(keyName));
+    return {folded(name), folded(lircName(name))};
 }
 
-// The keys whose name (given by `part`) the folded name equals.
-template<typename Part>
-QList<int> keysNamed(const QString &foldedName, const QStringList &paths, Part part)
+// The keys one of whose forms the folded name equals.
+QList<int> keysNamed(const QString &foldedName, const QList<QStringList> &forms)
 {
     QList<int> keys;
-    for (int i = 0; i < paths.size(); ++i)
-        if (sameName(foldedName, part(paths[i])))
+    for (int i = 0; i < forms.size(); ++i)
+        if (forms[i].contains(foldedName))
             keys << i;
     return keys;
 }
@@ -40,10 +40,23 @@ QString lircName(const QString &name)
 
 Match match(const QString &name, const QStringList &paths)
 {
+    return Matcher(paths).match(name);
+}
+
+Matcher::Matcher(const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        m_whole << foldedForms(path);
+        m_last << foldedForms(path.section(QLatin1Char('/'), -1));
+    }
+}
+
+Match Matcher::match(const QString &name) const
+{
     const QString f = folded(name);
-    QList<int> keys = keysNamed(f, paths, [](const QString &path) { return path; });
+    QList<int> keys = keysNamed(f, m_whole);
     if (keys.isEmpty())
-        keys = keysNamed(f, paths, [](const QString &path) { return path.section(QLatin1Char('/'), -1); });
+        keys = keysNamed(f, m_last);
     if (keys.size() == 1)
         return Match{Match::Kind::Matched, keys.first(), {}};
     if (keys.isEmpty())

@@ -28,4 +28,18 @@ struct Match
 
 Match match(const QString &name, const QStringList &paths);
 
+// The same for many names against the same paths: the paths' forms are
+// made once, not once per name.
+class Matcher
+{
+public:
+    explicit Matcher(const QStringList &paths);
+    Match match(const QString &name) const;
+
+private:
+    // Per path, folded: the whole Path and its lircd.conf form, then the part
+    // after its last '/' and that part's lircd.conf form.
+    QList<QStringList> m_whole, m_last;
+};
+
 } // namespace namematch

@@ -145,6 +145,10 @@ inline QString irHeaderUnsupported(int line, const QString &key, const QString &
 {
     return QStringLiteral("line %1: %2 '%3' is not supported (\"%4\" is)").arg(line).arg(key, value, supported);
 }
+inline QString irFiletypeMissing(int line, const QString &filetype)
+{
+    return QStringLiteral("line %1: no \"Filetype: %2\" header before the first signal").arg(line).arg(filetype);
+}
 // Files of codes: lircd.conf files
 inline QString beginRemoteInRemote()
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "signaltexts.h"
+#include "wholefile.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 
 #include <optional>
@@ -14,19 +14,26 @@ namespace smallfile {
 constexpr qint64 kMaxBytes = 4 * 1024 * 1024;
 
 // The whole file at `path`, or nullopt with `error` naming the file and why
-// (it cannot be opened, or it is too large to be `what`).
-inline std::optional<QByteArray> read(const QString &path, const QString &what, QString *error)
+// (it cannot be opened, or it is too large to be `what`); nullopt with an
+// empty `error` when `progress` was cancelled.
+inline std::optional<QByteArray> read(const QString &path, const QString &what, QString *error,
+                                      const LoadProgress *progress = nullptr)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = signaltexts::inFile(path, file.errorString());
-        return std::nullopt;
-    }
-    if (file.size() > kMaxBytes) {
+    WholeFile file = readWholeFile(path, kMaxBytes, progress);
+    switch (file.status) {
+    case WholeFile::Status::Read:
+        return std::move(file.bytes);
+    case WholeFile::Status::CannotOpen:
+        *error = signaltexts::inFile(path, file.systemError);
+        break;
+    case WholeFile::Status::TooLarge:
         *error = sharingtexts::tooLargeFor(path, what);
-        return std::nullopt;
+        break;
+    case WholeFile::Status::Cancelled:
+        error->clear();
+        break;
     }
-    return file.readAll();
+    return std::nullopt;
 }
 
 } // namespace smallfile

@@ -1,8 +1,11 @@
 #include "sharingflow.h"
 
+#include "backgroundload.h"
 #include "keytutortexts.h"
 #include "remotesession.h"
 #include "sharingdialogs.h"
+
+#include <QFileInfo>
 
 SharingFlow::SharingFlow(RemoteSession &session, SharingDialogs *dialogs, QWidget *parent,
                          std::function<void()> keysChanged)
@@ -45,6 +48,19 @@ void SharingFlow::confirmAndApply(const QString &title, const RemoteSession::Sha
         return;
     m_keysChanged();
     dialogs().outcome(title, outcome.text, outcome.details);
+}
+
+std::optional<RemoteSession::SharingPlan>
+SharingFlow::offThread(const QString &title, const QString &path,
+                       const std::function<RemoteSession::SharingPlan(LoadProgress *)> &step)
+{
+    RemoteSession::SharingPlan plan;
+    const backgroundload::Texts texts{title, keytutortext::readingCodes(QFileInfo(path).fileName()),
+                                      keytutortext::cancelReading()};
+    if (!backgroundload::run(m_parent, texts, [&](LoadProgress &progress) { plan = step(&progress); })
+        || plan.cancelled)
+        return std::nullopt;
+    return plan;
 }
 
 void SharingFlow::backUpRemote()
@@ -94,8 +110,11 @@ void SharingFlow::importCodes()
     if (!allowed(title))
         return;
     const QString path = dialogs().openFile(title, keytutortext::codeFilesFilter());
-    if (!path.isEmpty())
-        confirmAndApply(title, m_session.planImport(path));
+    if (path.isEmpty())
+        return;
+    const auto plan = offThread(title, path, [&](LoadProgress *p) { return m_session.planImport(path, p); });
+    if (plan)
+        confirmAndApply(title, *plan);
 }
 
 void SharingFlow::loadKeyFromFile(int recordIndex)
@@ -106,14 +125,19 @@ void SharingFlow::loadKeyFromFile(int recordIndex)
     const QString path = dialogs().openFile(title, keytutortext::codeFilesFilter());
     if (path.isEmpty())
         return;
-    const RemoteSession::SharingPlan file = m_session.openSignalFile(path);
-    if (!file.goOn) {
-        dialogs().outcome(title, file.text, file.lines);
+    const auto file = offThread(title, path, [&](LoadProgress *p) { return m_session.openSignalFile(path, p); });
+    if (!file)
+        return;
+    if (!file->goOn) {
+        dialogs().outcome(title, file->text, file->lines);
         return;
     }
-    const QStringList &names = file.lines;
+    const QStringList &names = file->lines;
     const int signal = names.size() == 1 ? 0 : dialogs().chooseSignal(title, names);
     if (signal < 0 || signal >= names.size())
         return;
-    confirmAndApply(title, m_session.planLoadKey(recordIndex, signal));
+    const auto plan = offThread(title, path,
+                                [&](LoadProgress *p) { return m_session.planLoadKey(recordIndex, signal, p); });
+    if (plan)
+        confirmAndApply(title, *plan);
 }

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class LoadProgress;
 class QWidget;
 class SharingDialogs;
 
@@ -36,6 +38,11 @@ private:
     // Shows why not and gives false when sharing cannot run now.
     bool allowed(const QString &title);
     void confirmAndApply(const QString &title, const RemoteSession::SharingPlan &plan);
+    // A step that reads the file at `path`, run off the window's thread;
+    // nothing when the user cancelled it.
+    std::optional<RemoteSession::SharingPlan>
+    offThread(const QString &title, const QString &path,
+              const std::function<RemoteSession::SharingPlan(LoadProgress *)> &step);
 
     RemoteSession &m_session;
     SharingDialogs *m_dialogs;

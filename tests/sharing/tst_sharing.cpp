@@ -509,6 +509,23 @@ private slots:
             << QByteArray("Filetype: IR signals file\nVersion: 1\nname: A\ntype: raw\nfrequency: 38000\n"
                           "data: 560 +0 560\n")
             << "line 3: A: duration '+0' is not a number of microseconds from 1 to 1000000";
+        // The checks of the .ir format itself, each refusal naming its line.
+        const QByteArray head = "Filetype: IR signals file\nVersion: 1\n#\nname: A\ntype: raw\nfrequency: 38000\n";
+        QTest::newRow("ir without Filetype")
+            << QByteArray("# made by hand\nVersion: 1\nname: A\ntype: raw\nfrequency: 38000\ndata: 560\n")
+            << "line 3: no \"Filetype: IR signals file\" header before the first signal";
+        QTest::newRow("ir Filetype after a signal")
+            << QByteArray("name: A\ntype: raw\nfrequency: 38000\ndata: 560\nFiletype: IR signals file\n")
+            << "line 1: no \"Filetype: IR signals file\" header";
+        QTest::newRow("ir duty cycle above 1") << head + "duty_cycle: 1.5\ndata: 560\n"
+                                               << "line 4: A: duty_cycle '1.5' is not a fraction from 0 to 1";
+        QTest::newRow("ir duty cycle below 0") << head + "duty_cycle: -0.1\ndata: 560\n"
+                                               << "line 4: A: duty_cycle '-0.1' is not a fraction from 0 to 1";
+        QTest::newRow("ir duty cycle not a number") << head + "duty_cycle: 33%\ndata: 560\n"
+                                                    << "line 4: A: duty_cycle '33%' is not a fraction";
+        QTest::newRow("ir NUL in a name") << QByteArray("Filetype: IR signals file\nVersion: 1\n#\nname: TV/MU") + '\0'
+                + "TE\ntype: raw\nfrequency: 38000\ndata: 560\n"
+                                          << "line 4: the name holds a NUL character";
         QTest::newRow("lirc name without durations")
             << QByteArray("begin remote\n begin raw_codes\n name A\n name B\n 560\n end raw_codes\nend remote\n")
             << "line 3: A: duration '' is not a number of microseconds from 1 to 1000000";

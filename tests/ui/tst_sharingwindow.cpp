@@ -11,10 +11,18 @@
 #include "protocol.h"
 #include "sharingdialogs.h"
 #include "sharingflow.h"
+#include "slowfile.h"
 #include "smallmount.h"
 
 #include <QDir>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <optional>
 
 using namespace factorylayout;
 
@@ -69,14 +77,58 @@ QString necPronto(quint32 address, quint32 command)
 }
 
 // Two NEC codes (address 4, commands 8 and 9) in Pronto form, named `first`
-// and `second`, as a file of codes at `path`.
+// and `second`: a file of codes, and that file at `path`.
+QByteArray codesText(const QString &first, const QString &second)
+{
+    return QStringLiteral("%1\t%2\n%3\t%4\n").arg(first, necPronto(4, 8), second, necPronto(4, 9)).toUtf8();
+}
 bool writeCodesFile(const QString &path, const QString &first, const QString &second)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly)
-        && file.write(QStringLiteral("%1\t%2\n%3\t%4\n").arg(first, necPronto(4, 8), second, necPronto(4, 9)).toUtf8())
-        > 0;
+    return file.open(QIODevice::WriteOnly) && file.write(codesText(first, second)) > 0;
 }
+
+// Converts through the codec and notes whether a conversion ran on the
+// window's thread.
+class ThreadNotingConverter : public CodeConverter
+{
+public:
+    std::atomic<bool> onWindowThread{false};
+    QByteArray ConvertCode(QByteArrayView pulseBody) override
+    {
+        if (QThread::currentThread() == qApp->thread())
+            onWindowThread = true;
+        return m_codec.ConvertCode(pulseBody);
+    }
+
+private:
+    CodecConverter m_codec;
+};
+
+// Notes whether a progress window showed, and once it shows, cancels it or
+// lets the slow file go on.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch(SlowFile *file, bool cancel)
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this, file, cancel] {
+            auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+            if (shown || !dialog || !dialog->isVisible())
+                return;
+            shown = true;
+            if (cancel)
+                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            if (file)
+                file->release();
+        });
+        m_timer.start(10);
+    }
+    bool shown = false;
+
+private:
+    QTimer m_timer;
+};
 
 // How many automatic backups the per-user folder holds.
 int automaticBackups()
@@ -268,6 +320,64 @@ private slots:
         QVERIFY(desk.keyShows("12", KeySet::Learned));
         QCOMPARE(desk.remote.writeLines(),
                  QStringList{hex4(recordAddress(indexOf(u"12"_qs))) + QStringLiteral(" C000000100000409")});
+    }
+
+    // A file that takes long to read is read off the window's thread, its
+    // signals converted there too: the progress window shows (only then),
+    // and Cancel leaves the remote, the keys and the tables as they were,
+    // with nothing more shown.
+    void slowFileShowsProgressAndCancels_data()
+    {
+        QTest::addColumn<bool>("import"); // else load one key
+        QTest::addColumn<bool>("slow");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<QStringList>("shown");
+        const QString imported = QStringLiteral("confirm: Importing codes.txt changes 1 keys of the remote. | "
+                                                "05 TV/MUTE <- TV/MUTE; not imported: Eject: matches no key");
+        const QStringList loaded{QStringLiteral("choose: TV/MUTE; Eject"),
+                                 QStringLiteral("confirm: Loading changes this key of the remote. | "
+                                                "12 TV/VOL- <- TV/MUTE")};
+        QTest::newRow("import, quick: no progress window") << true << false << false << QStringList{imported};
+        QTest::newRow("import, slow, waited for") << true << true << false << QStringList{imported};
+        QTest::newRow("import, slow, cancelled") << true << true << true << QStringList();
+        QTest::newRow("load, slow, waited for") << false << true << false << loaded;
+        QTest::newRow("load, slow, cancelled") << false << true << true << QStringList();
+    }
+    void slowFileShowsProgressAndCancels()
+    {
+        QFETCH(bool, import);
+        QFETCH(bool, slow);
+        QFETCH(bool, cancel);
+        QFETCH(QStringList, shown);
+        Desk desk;
+        ScriptedSharing sharing;
+        sharing.go = false;
+        desk.environment.sharing = &sharing;
+        ThreadNotingConverter converter;
+        desk.environment.converter = &converter;
+        Tmainkeytutor &window = desk.open();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        sharing.file = desk.folder.filePath(QStringLiteral("codes.txt"));
+        std::optional<SlowFile> file;
+        if (slow) {
+            file.emplace(sharing.file, codesText(QStringLiteral("TV/MUTE"), QStringLiteral("Eject")));
+            QVERIFY(file->made());
+        } else {
+            QVERIFY(writeCodesFile(sharing.file, QStringLiteral("TV/MUTE"), QStringLiteral("Eject")));
+        }
+        const QString before = desk.tables();
+        ProgressWatch watch(file ? &*file : nullptr, cancel);
+
+        if (import)
+            window.sharing().importCodes();
+        else
+            window.sharing().loadKeyFromFile(indexOf(u"12"_qs));
+        QCOMPARE(watch.shown, slow);
+        QCOMPARE(sharing.shown, shown);
+        QVERIFY(!converter.onWindowThread);
+        QCOMPARE(desk.remote.writeLines(), QStringList());
+        QCOMPARE(desk.tables(), before);
+        QCOMPARE(desk.tables(), desk.freshTables());
     }
 
     void notWhileLearning()

@@ -7,10 +7,13 @@
 #include "ownkeys.h"
 #include "protocol.h"
 #include "signalplot.h"
+#include "slowfile.h"
 #include "virtualremote.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -92,6 +95,8 @@ private slots:
     void lightGoesOutWhenTheHostGivesUp();
     void switchesDriveAndFollowTheRemote();
     void loadedFileBecomesARemote();
+    void slowFileShowsProgressAndCancels_data();
+    void slowFileShowsProgressAndCancels();
     void ownKeysSendWhatTheRemoteHolds();
     void ownKeyCaptionsReadWhole();
     void decodedText_data();
@@ -298,6 +303,45 @@ void TestFrontPanel::loadedFileBecomesARemote()
 
     QVERIFY(!panel.loadSignals(dir.filePath(QStringLiteral("none.ir")), &error));
     QCOMPARE(panel.remoteCount(), before + 1);
+}
+
+// A file that takes long to read is read off the panel's thread: the
+// progress window shows, and Cancel adds nothing and says nothing.
+void TestFrontPanel::slowFileShowsProgressAndCancels_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("waited for") << false;
+    QTest::newRow("cancelled") << true;
+}
+void TestFrontPanel::slowFileShowsProgressAndCancels()
+{
+    QFETCH(bool, cancel);
+    QTemporaryDir dir;
+    SlowFile file(dir.filePath(QStringLiteral("fan.ir")),
+                  "Filetype: IR signals file\nVersion: 1\nname: Speed\ntype: raw\nfrequency: 38000\ndata: 1300 400\n");
+    QVERIFY(file.made());
+    VirtualRemote core;
+    FrontPanel panel(core);
+    panel.show();
+    const int before = panel.remoteCount();
+    bool shown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &panel, [&] {
+        auto *dialog = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
+        if (shown || !dialog || !dialog->isVisible())
+            return;
+        shown = true;
+        if (cancel)
+            QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+        file.release();
+    });
+    watch.start(10);
+
+    QString error = QStringLiteral("unset");
+    QCOMPARE(panel.loadSignals(dir.filePath(QStringLiteral("fan.ir")), &error), !cancel);
+    QVERIFY(shown);
+    QCOMPARE(error, QString());
+    QCOMPARE(panel.remoteCount(), before + (cancel ? 0 : 1));
 }
 
 // The HLV-718's own keys: those without a code are greyed, a press sends

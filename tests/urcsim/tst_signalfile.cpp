@@ -126,18 +126,38 @@ void TestSignalFile::irFile()
                                         "type: parsed\n"
                                         "protocol: NEC\n"
                                         "address: 07 00 00\n"
-                                        "command: 02 00 00 00\n");
+                                        "command: 02 00 00 00\n"
+                                        "#\n"
+                                        "name: Bright\n"
+                                        "type: raw\n"
+                                        "frequency: 38000\n"
+                                        "duty_cycle: 1\n"
+                                        "data: 560\n"
+                                        "#\n"
+                                        "name: Dim\n"
+                                        "type: raw\n"
+                                        "frequency: 38000\n"
+                                        "duty_cycle: 33\n"
+                                        "data: 560\n"
+                                        "#\n"
+                                        "name: Nu\u0000l\n"
+                                        "type: raw\n"
+                                        "frequency: 38000\n"
+                                        "data: 560\n");
     QCOMPARE(render(signalfile::parseIrFile(text)),
              QStringLiteral("Power = raw:36000:889,889,1778,889\n"
                             "Long = raw:38000:100,200,300\n"
                             "Vendor = kaseikyo-xor:0x21403254:0x02\n"
                             "Mute = necext:0xFF01:0x02\n"
                             "Eject = sirc20:0x0810:0x16\n"
+                            "Bright = raw:38000:560\n"
                             "skipped line 17: Zero: duration '0' is not a number of microseconds from 1 to 1000000\n"
                             "skipped line 22: Words: data holds 'abc', not a duration\n"
                             "skipped line 27: NoRate: frequency '' is not a number of Hz\n"
                             "skipped line 31: Odd: unknown type 'sampled'\n"
-                            "skipped line 52: Short: address '07 00 00' is not 4 hex bytes"));
+                            "skipped line 52: Short: address '07 00 00' is not 4 hex bytes\n"
+                            "skipped line 64: Dim: duty_cycle '33' is not a fraction from 0 to 1\n"
+                            "skipped line 70: the name holds a NUL character"));
 }
 
 // Every key of the remotes on the panel is a signal `send` takes.

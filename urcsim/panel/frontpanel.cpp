@@ -1,5 +1,6 @@
 #include "frontpanel.h"
 
+#include "backgroundload.h"
 #include "ownkeys.h"
 #include "panelplacement.h"
 #include "signalplot.h"
@@ -372,7 +373,17 @@ QList<QPushButton *> FrontPanel::keyButtons() const
 
 bool FrontPanel::loadSignals(const QString &path, QString *error, QStringList *skipped)
 {
-    const auto loaded = signalfile::read(path, error);
+    std::optional<SignalFile> loaded;
+    QString why;
+    const backgroundload::Texts texts{urcsimtext::loadTitle(), urcsimtext::readingSignals(QFileInfo(path).fileName()),
+                                      urcsimtext::cancelReading()};
+    if (!backgroundload::run(this, texts,
+                             [&](LoadProgress &progress) { loaded = signalfile::read(path, &why, &progress); })) {
+        qCDebug(lcUrcsimPanel, "signals of %s: load cancelled", qUtf8Printable(path));
+        error->clear();
+        return false;
+    }
+    *error = why;
     if (!loaded) {
         qCWarning(lcUrcsimPanel, "signals of %s: not loaded: %s", qUtf8Printable(path), qUtf8Printable(*error));
         return false;
@@ -395,7 +406,8 @@ void FrontPanel::chooseFile()
     QString error;
     QStringList skipped;
     if (!loadSignals(path, &error, &skipped)) {
-        QMessageBox::warning(this, urcsimtext::loadTitle(), error);
+        if (!error.isEmpty())
+            QMessageBox::warning(this, urcsimtext::loadTitle(), error);
         return;
     }
     if (!skipped.isEmpty()) {

@@ -38,7 +38,9 @@ public:
 
     // Adds the remote made of a file's signals and shows it; nothing added,
     // with the reason, when the file holds none. `skipped` gets the signals
-    // of the file that were left out.
+    // of the file that were left out. The file is read off the panel's
+    // thread, with a progress window when that takes long: nothing added and
+    // `error` empty when the user cancelled it.
     bool loadSignals(const QString &path, QString *error, QStringList *skipped = nullptr);
     void addRemote(const SourceRemote &remote);
 

@@ -417,6 +417,15 @@ inline QString loadFilter()
 {
     return QStringLiteral("Signal files (*.ir *.txt);;All files (*)");
 }
+// The progress window of a long load of a file of signals
+inline QString readingSignals(const QString &fileName)
+{
+    return QStringLiteral("Reading the signals of %1…").arg(fileName);
+}
+inline QString cancelReading()
+{
+    return QStringLiteral("Cancel");
+}
 inline QString andMore(qsizetype count)
 {
     return QStringLiteral("… and %1 more").arg(count);
