@@ -15,7 +15,8 @@ function(kt_add_test name)
   target_compile_definitions(${name} PRIVATE
     KT_BIN_DIR="${KT_BIN_DIR}"
     KT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-    KT_IRDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/irdata")
+    KT_IRDATA_DIR="${CMAKE_SOURCE_DIR}/../shared/irdata"
+    $<$<BOOL:${KT_SANITIZE}>:KT_SANITIZED>)
   add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)

@@ -116,6 +116,12 @@ private slots:
     // low limit irtool says which it is.
     void noDescriptorLeft()
     {
+#ifdef KT_SANITIZED
+        // The sanitizers' runtime opens descriptors of its own (its check of
+        // an object's type probes memory through a pipe), so starving a
+        // process of them tests the runtime, not the program.
+        QSKIP("descriptor limits are not tested under the sanitizers");
+#endif
         bool toldOnce = false;
         for (int limit = 3; limit <= 16; ++limit) {
             const Run run = irtool({"remote", "keys"}, {"prlimit", "--nofile=" + QString::number(limit), "--"});

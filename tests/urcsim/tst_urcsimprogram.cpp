@@ -387,6 +387,12 @@ private slots:
 
     void manyClientsFewDescriptors()
     {
+#ifdef KT_SANITIZED
+        // The sanitizers' runtime opens descriptors of its own (its check of
+        // an object's type probes memory through a pipe), so starving a
+        // process of them tests the runtime, not the program.
+        QSKIP("descriptor limits are not tested under the sanitizers");
+#endif
         QFETCH(bool, noneLeft);
         QVERIFY(m_sim->start());
         const pid_t pid = pid_t(m_sim->process().processId());
