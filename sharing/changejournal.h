@@ -90,7 +90,8 @@ private:
 // cannot be read, the journal cannot be written, or an unsettled journal of
 // this remote is there already: nothing may be written then.
 std::unique_ptr<Change> begin(DeviceLink &link, const DeviceTables &tables, const QList<int> &indices,
-                              const QList<LearnedKey> &wanted, QString *error, const QString &folder = folder());
+                              const QList<LearnedKey> &wanted, QString *error,
+                              const QString &folder = changejournal::folder());
 
 // What opening the remote did with the journal of an unfinished change.
 struct Settled
@@ -113,7 +114,7 @@ struct Settled
 
 // Settles the journal in `folder` of the remote `tables` were read from.
 // When anything was written, the tables are read again from the remote.
-Settled settle(DeviceLink &link, DeviceTables &tables, const QString &folder = folder());
+Settled settle(DeviceLink &link, DeviceTables &tables, const QString &folder = changejournal::folder());
 
 // Gives key record `index` the state `want` (empty when null), as a change
 // or its settling does: a code through CodeStorage (data, bitmap and
