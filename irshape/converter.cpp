@@ -7,17 +7,6 @@
 
 namespace ircodec {
 
-std::string rawCodeId(std::span<const std::uint8_t> data)
-{
-    std::uint32_t h = 2166136261u; // FNV-1a
-    for (std::uint8_t byte : data) {
-        h ^= byte;
-        h *= 16777619u;
-    }
-    const std::uint32_t first = kFirstStoredId + (h >> 16) % (0x100 - kFirstStoredId);
-    return hexDigits(first, 2) + hexDigits(h & 0xFFFF, 4);
-}
-
 std::string convertDurations(DurationSpan d)
 {
     std::string out;
@@ -33,6 +22,7 @@ void convertDurations(DurationSpan d, std::string &out)
     if (const auto code = recogniseProtocol(d)) {
         const ConvertedText t = convertedText(*code);
         appendConvertedHead(out, t.id, t.a, t.b);
+        out += t.data;
         return;
     }
     PackedRaw packed;
@@ -78,7 +68,15 @@ std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::s
     }
     const auto format = hexValue(a);
     const auto data = bytesOfHex(dataHex);
-    if (!format || *format != kRawFormat || !data)
+    if (!format || !data)
+        return std::nullopt;
+    if (*format == kCodedFormat) {
+        const auto code = storedProtocolCode(*format, *data);
+        if (!code)
+            return std::nullopt;
+        return renderProtocol(*code, holdMs, toggle);
+    }
+    if (*format != kRawFormat)
         return std::nullopt;
     const auto d = unpackRaw(*data);
     if (!d)

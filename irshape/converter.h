@@ -22,10 +22,6 @@ void convertPulseBody(std::string_view body, std::string &out);
 std::string convertDurations(DurationSpan d);
 void convertDurations(DurationSpan d, std::string &out);
 
-// The id of raw code data: three bytes derived from the data, the first one
-// 22h or more.
-std::string rawCodeId(std::span<const std::uint8_t> data);
-
 // The signal a code renders as: a protocol id with its fields, or a stored
 // code with its data (hex, whole blocks). holdMs adds protocol repeats;
 // `toggle` is the press's toggle bit for protocols that have one.

@@ -33,10 +33,22 @@ std::map<std::string, std::string> fieldsOf(std::string_view text)
 
 namespace ircodec {
 
+namespace {
+
+// Protocols whose frames a strict check of the durations alone cannot tell
+// from the one its label names: Pioneer and NEC2 send NEC's frame, told
+// apart by the carrier and by how a held key repeats.
+bool sameFrames(std::string_view label, ProtocolId ours)
+{
+    return label == "NEC" && (ours == ProtocolId::Pioneer || ours == ProtocolId::Nec2);
+}
+
+} // namespace
+
 bool labelAgrees(const ircodec::Code &code, std::string_view label, std::string_view labelValue)
 {
     const ircodec::ProtocolInfo *info = ircodec::protocolInfo(code.protocol);
-    if (!info || label != info->label)
+    if (!info || (label != info->label && !sameFrames(label, code.protocol)))
         return false;
     const auto ours = fieldsOf(ircodec::fieldText(code));
     const auto theirs = fieldsOf(labelValue);

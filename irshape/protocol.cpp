@@ -1,12 +1,14 @@
 #include "protocol.h"
 
 #include "protocols/families.h"
+#include "protocols/readers.h"
 #include "replay.h"
 #include "timing.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <vector>
 
 namespace ircodec {
 
@@ -17,9 +19,9 @@ constexpr std::array kProtocols{
     ProtocolInfo{ProtocolId::NecExt, "necext", "NECext", 38000, 2, 1, 0xFFFF, 0xFF},
     ProtocolInfo{ProtocolId::NecF16, "nec-f16", "NEC-f16", 38000, 2, 2, 0xFFFF, 0xFFFF},
     ProtocolInfo{ProtocolId::Samsung32, "samsung32", "Samsung32", 38000, 1, 1, 0xFF, 0xFF},
-    ProtocolInfo{ProtocolId::Rc5, "rc5", "RC5", 36000, 1, 1, 0x1F, 0x7F, true},
-    ProtocolInfo{ProtocolId::Rc5x, "rc5x", "RC5X", 36000, 1, 2, 0x1F, 0x7F3F, true},
-    ProtocolInfo{ProtocolId::Rc6, "rc6", "RC6", 36000, 1, 1, 0xFF, 0xFF, true},
+    ProtocolInfo{ProtocolId::Rc5, "rc5", "RC5", 36000, 1, 1, 0x1F, 0x7F, 2},
+    ProtocolInfo{ProtocolId::Rc5x, "rc5x", "RC5X", 36000, 1, 2, 0x1F, 0x7F3F, 2},
+    ProtocolInfo{ProtocolId::Rc6, "rc6", "RC6", 36000, 1, 1, 0xFF, 0xFF, 2},
     ProtocolInfo{ProtocolId::Sirc12, "sirc12", "SIRC", 40000, 1, 1, 0x1F, 0x7F},
     ProtocolInfo{ProtocolId::Sirc15, "sirc15", "SIRC15", 40000, 1, 1, 0xFF, 0x7F},
     ProtocolInfo{ProtocolId::Sirc20, "sirc20", "SIRC20", 40000, 2, 1, 0xFF1F, 0x7F},
@@ -41,10 +43,23 @@ constexpr std::array kProtocols{
 
 std::optional<Code> firstDecode(DurationSpan d)
 {
-    for (const Family *family : kFamilies)
-        if (auto code = family->decode(d))
+    for (const Reader &reader : readers())
+        if (auto code = reader.decode(d))
             return code;
     return std::nullopt;
+}
+
+// Every protocol: the families' ones, then the rows'.
+const std::vector<ProtocolInfo> &allProtocols()
+{
+    static const std::vector<ProtocolInfo> all = [] {
+        std::vector<ProtocolInfo> v(kProtocols.begin(), kProtocols.end());
+        for (const shape::Row *row : shape::rows())
+            v.push_back(row->info);
+        std::sort(v.begin(), v.end(), [](const ProtocolInfo &x, const ProtocolInfo &y) { return x.id < y.id; });
+        return v;
+    }();
+    return all;
 }
 
 // A signal cut short may end in a frame shorter than its first one: the
@@ -84,7 +99,7 @@ const Family *familyOf(ProtocolId id)
 
 std::span<const ProtocolInfo> protocols()
 {
-    return kProtocols;
+    return allProtocols();
 }
 
 const ProtocolInfo *protocolInfo(ProtocolId id)
@@ -94,7 +109,7 @@ const ProtocolInfo *protocolInfo(ProtocolId id)
 
 const ProtocolInfo *protocolInfo(std::uint8_t number)
 {
-    for (const ProtocolInfo &p : kProtocols)
+    for (const ProtocolInfo &p : allProtocols())
         if (std::uint8_t(p.id) == number)
             return &p;
     return nullptr;
@@ -102,7 +117,7 @@ const ProtocolInfo *protocolInfo(std::uint8_t number)
 
 const ProtocolInfo *protocolByKey(std::string_view key)
 {
-    for (const ProtocolInfo &p : kProtocols)
+    for (const ProtocolInfo &p : allProtocols())
         if (key == p.key)
             return &p;
     return nullptr;
@@ -129,29 +144,68 @@ std::optional<Code> recogniseProtocol(DurationSpan d)
 {
     if (d.empty())
         return std::nullopt;
-    auto code = firstDecode(d);
-    if (!code) {
-        if (const auto whole = withoutCutFrame(d))
-            code = firstDecode(*whole);
+    const auto whole = withoutCutFrame(d);
+    // The first reader whose code gives back the capture: a receiver reads
+    // more than the code's own signal gives back, and a signal timed off a
+    // protocol's nominal figures may be another protocol's, or is kept as it
+    // came.
+    for (const Reader &reader : readers()) {
+        auto code = reader.decode(d);
+        if (!code && whole)
+            code = reader.decode(*whole);
+        if (code && codeReplays(d, *code))
+            return code;
     }
-    // A receiver reads more than the code's own signal gives back: a
-    // signal timed off the protocol's nominal figures is kept as it came.
-    if (code && !codeReplays(d, *code))
-        return std::nullopt;
-    return code;
+    return std::nullopt;
 }
 
-Signal renderProtocol(const Code &code, int holdMs, bool toggle)
+Signal renderProtocol(const Code &code, int holdMs, unsigned press)
 {
     const ProtocolInfo *info = protocolInfo(code.protocol);
-    const Family *family = familyOf(code.protocol);
-    if (!info || !family)
+    if (!info)
         return {};
-    return Signal{info->carrierHz, family->render(code, holdMs, toggle)};
+    if (const shape::Row *row = shape::rowOf(code.protocol))
+        return Signal{info->carrierHz, shape::render(*row, code, holdMs, press)};
+    const Family *family = familyOf(code.protocol);
+    if (!family)
+        return {};
+    return Signal{info->carrierHz, family->render(code, holdMs, press % 2 != 0)};
+}
+
+int releaseFrames(ProtocolId id)
+{
+    const shape::Row *row = shape::rowOf(id);
+    return row ? shape::frameCount(row->ending) : 0;
+}
+
+bool fieldsInRange(const Code &code)
+{
+    const ProtocolInfo *info = protocolInfo(code.protocol);
+    if (!info)
+        return false;
+    if (info->fields.empty())
+        return !(code.a & ~info->aMax) && !(code.b & ~info->bMax);
+    for (int i = 0; i < kMaxFields; ++i) {
+        const int bits = i < int(info->fields.size()) ? info->fields[std::size_t(i)].bits : 0;
+        if (bits < 32 && (fieldValue(code, i) >> bits) != 0)
+            return false;
+    }
+    return true;
 }
 
 std::string fieldText(const Code &code)
 {
+    if (const ProtocolInfo *info = protocolInfo(code.protocol); info && !info->fields.empty()) {
+        std::string text;
+        for (std::size_t i = 0; i < info->fields.size(); ++i) {
+            if (i)
+                text += ' ';
+            text += info->fields[i].name;
+            text += '=';
+            text += std::to_string(fieldValue(code, int(i)));
+        }
+        return text;
+    }
     const std::uint32_t a = code.a, b = code.b;
     switch (code.protocol) {
     case ProtocolId::NecExt:

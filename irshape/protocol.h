@@ -2,7 +2,9 @@
 
 #include "irsignal.h"
 
+#include <array>
 #include <cstdint>
+#include <span>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,17 +39,81 @@ enum class ProtocolId : std::uint8_t {
     Rc6Mode6Bits32 = 0x16,
     Proton = 0x17,
     Nec42 = 0x18,
+    // Numbers up to 21h render from the key record alone, like the ones
+    // above; further ones are kept in the custom code area as a coded form
+    // (protocol number and fields, see codedform.h).
+    Blaupunkt = 0x19,
+    F12x = 0x1A,
+    Pioneer2Part = 0x1B,
+    DirecTv = 0x1C,
+    Samsung36 = 0x1D,
+    Grundig16 = 0x1E,
+    Pioneer = 0x1F,
+    Dyson = 0x20,
+    GiCable = 0x21,
+    // Coded forms: 22h onward.
+    Nec2 = 0x22,
+    Nec48 = 0x23,
+    SamsungSmtG = 0x24,
+    SharpDvd = 0x25,
+    Bose = 0x26,
+    PanasonicOld = 0x27,
+    Tdc38 = 0x28,
+    Epson = 0x29,
+    PaceMss = 0x2A,
+    FujitsuAircon = 0x2B,
+    Zenith = 0x2C,
+    Zaptor = 0x2D,
+    Pctv = 0x2E,
+    CanalSatLd = 0x2F,
+    Nokia32 = 0x30,
+    Nokia = 0x31,
+    Xiaomi = 0x32,
+    Rc6M = 0x33,
+    Mce = 0x34,
+    Sejin = 0x35,
+    Nrc17 = 0x36,
+    Emerson = 0x37,
+    Akai = 0x38,
 };
 
-// A recognised code: the protocol and its two fields. How the protocol's
-// fields map onto A and B is told by fieldText.
+// The first protocol number the remote cannot render from a key record.
+constexpr std::uint8_t kFirstCodedProtocol = 0x22;
+
+// The most fields a protocol has.
+constexpr int kMaxFields = 10;
+
+// A recognised code: the protocol and its fields. The protocols the remote
+// has always known keep two, A and B, into which they pack their fields (told
+// by fieldText); the others have one value per field of their definition
+// (ProtocolInfo::fields): the first in `a`, the second in `b`, the rest in
+// `more`.
 struct Code
 {
     ProtocolId protocol;
     std::uint32_t a = 0;
     std::uint32_t b = 0;
+    std::array<std::uint32_t, kMaxFields - 2> more{};
 
     friend bool operator==(const Code &, const Code &) = default;
+};
+
+// Field i of a code (0: a, 1: b, then `more`).
+constexpr std::uint32_t fieldValue(const Code &code, int i)
+{
+    return i == 0 ? code.a : i == 1 ? code.b : code.more[std::size_t(i - 2)];
+}
+constexpr void setFieldValue(Code &code, int i, std::uint32_t v)
+{
+    (i == 0 ? code.a : i == 1 ? code.b : code.more[std::size_t(i - 2)]) = v;
+}
+
+// A field of a protocol's definition: its name as decoders of real captures
+// print it ("D", "F", "OBC") and its width in bits.
+struct FieldInfo
+{
+    const char *name;
+    int bits;
 };
 
 struct ProtocolInfo
@@ -60,9 +126,20 @@ struct ProtocolInfo
     int bBytes;
     std::uint32_t aMax; // largest value of each field
     std::uint32_t bMax;
-    // A bit of the frame flips on every new press (and stays while a key is
-    // held), so that a receiver tells two presses from one held key.
-    bool toggles = false;
+    // A toggle of the frame advances on every new press (and stays while a
+    // key is held), so that a receiver tells two presses from one held key:
+    // how many values it takes in turn (1: no toggle, 2: a flipped bit, 3 for
+    // a count 0, 1, 2).
+    int pressStates = 1;
+    // The fields of a protocol named field by field; empty for one whose
+    // two fields are A and B as the key record holds them.
+    std::span<const FieldInfo> fields = {};
+
+    bool toggles() const { return pressStates > 1; }
+    // Kept in the custom code area rather than in the key record.
+    bool coded() const { return std::uint8_t(id) >= kFirstCodedProtocol; }
+    // How many fields the notation of a code gives.
+    int fieldCount() const { return fields.empty() ? 2 : int(fields.size()); }
 };
 
 // Every protocol, in the order decoders are tried.
@@ -83,9 +160,16 @@ std::optional<Code> decodeProtocol(DurationSpan d);
 std::optional<Code> recogniseProtocol(DurationSpan d);
 
 // The signal of a key press held for `holdMs` (0: the shortest press the
-// protocol knows), nominal timing, with `toggle` as the press's toggle bit
-// where the protocol has one.
-Signal renderProtocol(const Code &code, int holdMs = 0, bool toggle = false);
+// protocol knows), nominal timing. `press` counts the presses of the key:
+// a protocol's toggle takes its value from it (press modulo pressStates).
+Signal renderProtocol(const Code &code, int holdMs = 0, unsigned press = 0);
+
+// How many frames a press of the protocol sends on release, after the
+// frames sent while the key is held (0 for most protocols).
+int releaseFrames(ProtocolId id);
+
+// Whether every field of a code lies within its protocol's range.
+bool fieldsInRange(const Code &code);
 
 // The fields as decoders of real captures name them: "D=4 F=8",
 // "M=2 N=32 D=128 S=0 F=25", "bytes=00 0B BB 4A" (NEC-f16).

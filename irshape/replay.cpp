@@ -16,6 +16,8 @@ namespace {
 constexpr int kFrameGapUs = 6000;
 // A press held long enough for every kind of repeat frame a protocol sends.
 constexpr int kHeldMs = 400;
+// The most values a protocol's toggle takes in turn.
+constexpr int kMostPressStates = 4;
 
 // The frames of `d`, one at a time: bursts cut at spaces of kFrameGapUs
 // or more.
@@ -70,43 +72,46 @@ bool codeReplays(DurationSpan captured, const Code &code)
     if (frames.empty())
         return false;
     const ProtocolInfo *info = protocolInfo(code.protocol);
-    const bool toggles = info && info->toggles;
+    const unsigned pressStates = info ? unsigned(std::clamp(info->pressStates, 1, kMostPressStates)) : 1;
 
     // What the code's remote sends, rendered as far as needed: a press of
-    // either toggle, then a held key of either toggle.
+    // each toggle value, then a held key of each.
     struct Sending
     {
         int holdMs;
-        bool toggle;
+        unsigned press;
     };
-    std::array<Sending, 4> sendings;
+    std::array<Sending, 2 * kMostPressStates> sendings;
     std::size_t sendingCount = 0;
     for (const int holdMs : {0, kHeldMs})
-        for (const bool toggle : {false, true})
-            if (!toggle || toggles)
-                sendings[sendingCount++] = {holdMs, toggle};
-    std::array<Durations, 4> sent;
+        for (unsigned press = 0; press < pressStates; ++press)
+            sendings[sendingCount++] = {holdMs, press};
+    std::array<Durations, 2 * kMostPressStates> sent;
     std::size_t rendered = 0;
     const auto render = [&] {
-        sent[rendered] = renderProtocol(code, sendings[rendered].holdMs, sendings[rendered].toggle).durations;
+        sent[rendered] = renderProtocol(code, sendings[rendered].holdMs, sendings[rendered].press).durations;
         return DurationSpan(sent[rendered++]);
     };
 
-    // The capture's first frames against a whole press, of either toggle.
+    // The capture's first frames against a whole press, of any toggle; a
+    // capture of a key held longer than the press has more repeats before
+    // the frames the press sends on release.
+    const std::size_t released = std::size_t(releaseFrames(code.protocol));
     std::size_t pressFrames = 0;
     while (pressFrames == 0 && rendered < sendingCount && sendings[rendered].holdMs == 0) {
         const DurationSpan press = render();
+        std::array<std::size_t, 8> ends{};
         std::size_t k = 0;
-        std::size_t pressEnd = 0;
-        for (BurstCursor own = framesOf(press); k < frames.size();) {
+        for (BurstCursor own = framesOf(press); k < frames.size() && k < ends.size();) {
             const auto frame = own.next();
             if (!frame)
                 break;
-            pressEnd = frame->end;
-            ++k;
+            ends[k++] = frame->end;
         }
-        if (k > 0 && sameDurations(part(captured, 0, frames[k - 1].end), part(press, 0, pressEnd)))
-            pressFrames = k;
+        for (std::size_t n = k; n > 0 && n + released >= k && pressFrames == 0; --n) {
+            if (sameDurations(part(captured, 0, frames[n - 1].end), part(press, 0, ends[n - 1])))
+                pressFrames = n;
+        }
     }
     if (pressFrames == 0)
         return false;

@@ -59,7 +59,7 @@ std::vector<SignalScheme> protocolSignalSchemes()
                  const ircodec::Code code{p.id, *a, *b};
                  const ircodec::Signal s = ircodec::renderProtocol(code, *hold);
                  SignalSpec parsedSignal{s.carrierHz, s.durations, {}, code};
-                 if (p.toggles)
+                 if (p.toggles())
                      parsedSignal.withToggle = [code, hold = *hold](bool toggle) {
                          return ircodec::renderProtocol(code, hold, toggle).durations;
                      };

@@ -170,9 +170,13 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
         r.failure = irtooltext::notStored(learning.outcome.message(), QString::fromLatin1(learning.converted.left(60)));
         return r;
     }
+    const auto code = splitConvertedText(learning.converted);
+    const auto learnedCode = code ? ircodec::codeOfParts(code->id.toStdString(), code->fieldA.toStdString(),
+                                                         code->fieldB.toStdString(), code->data.toStdString())
+                                  : std::nullopt;
     r.learned = true;
     r.stored = learning.outcome.needsStorage;
-    r.recognised = !r.stored;
+    r.recognised = learnedCode.has_value();
     r.storedBytes = r.stored ? learning.outcome.blocks * 8 : 0;
 
     const emission::Emission emitted = emission::renderKey(m_remote.memory(),
@@ -183,10 +187,6 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
     }
     r.emitted = emitted.signal;
 
-    const auto code = splitConvertedText(learning.converted);
-    const auto learnedCode = code
-        ? ircodec::protocolCode(code->id.toStdString(), code->fieldA.toStdString(), code->fieldB.toStdString())
-        : std::nullopt;
     // What a receiver of the labelled protocol makes of the learned key:
     // the same for a protocol code as its fields, and for a stored code
     // what its signal carries.
@@ -227,11 +227,11 @@ QString RoundTrip::matchMismatch(const RoundTripResult &r, const std::vector<int
     std::vector<std::vector<int>> presses{r.emitted->durations};
     std::vector<std::vector<int>> repeats{ircodec::renderProtocol(*code, kHeldMs).durations};
     const ircodec::ProtocolInfo *info = ircodec::protocolInfo(code->protocol);
-    if (info && info->toggles) {
-        presses.push_back(ircodec::renderProtocol(*code, 0, true).durations);
-        repeats.push_back(ircodec::renderProtocol(*code, kHeldMs, true).durations);
+    for (unsigned press = 1; info && press < unsigned(info->pressStates); ++press) {
+        presses.push_back(ircodec::renderProtocol(*code, 0, press).durations);
+        repeats.push_back(ircodec::renderProtocol(*code, kHeldMs, press).durations);
     }
-    return signalmatch::pressMismatch(source, presses, repeats);
+    return signalmatch::pressMismatch(source, presses, repeats, ircodec::releaseFrames(code->protocol));
 }
 
 std::optional<LearnOutcome> RoundTrip::learnAgain(const SignalRow &row, CodeStorage &storage)

@@ -83,7 +83,7 @@ QString durationMismatch(const Durations &captured, const Durations &emitted)
 }
 
 QString pressMismatch(const Durations &captured, const std::vector<Durations> &presses,
-                      const std::vector<Durations> &repeats)
+                      const std::vector<Durations> &repeats, int releaseFrames)
 {
     const std::vector<Frame> frames = framesOf(captured);
     if (frames.empty() || presses.empty())
@@ -95,15 +95,18 @@ QString pressMismatch(const Durations &captured, const std::vector<Durations> &p
     for (const Durations &press : presses) {
         const std::vector<Frame> own = framesOf(press);
         const std::size_t k = std::min(own.size(), frames.size());
-        if (k == 0)
-            continue;
-        const QString why = durationMismatch(part(captured, 0, frames[k - 1].end), part(press, 0, own[k - 1].end));
-        if (why.isEmpty()) {
-            pressFrames = k;
-            break;
+        // A key held longer than the press: more repeats before the frames
+        // sent on release.
+        for (std::size_t n = k; n > 0 && n + std::size_t(releaseFrames) >= k && pressFrames == 0; --n) {
+            const QString why =
+                durationMismatch(part(captured, 0, frames[n - 1].end), part(press, 0, own[n - 1].end));
+            if (why.isEmpty())
+                pressFrames = n;
+            else if (firstReason.isEmpty())
+                firstReason = irtooltext::firstPress(why);
         }
-        if (firstReason.isEmpty())
-            firstReason = irtooltext::firstPress(why);
+        if (pressFrames)
+            break;
     }
     if (pressFrames == 0)
         return firstReason;

@@ -32,6 +32,6 @@ QString durationMismatch(const Durations &captured, const Durations &emitted);
 // frame of a press or of `repeats` (what the remote sends while the key is
 // held); the last frame may be cut short by the end of the capture.
 QString pressMismatch(const Durations &captured, const std::vector<Durations> &presses,
-                      const std::vector<Durations> &repeats);
+                      const std::vector<Durations> &repeats, int releaseFrames = 0);
 
 } // namespace signalmatch

@@ -50,6 +50,9 @@ public:
     // A fixed space after the frame.
     void endFrameWithGap(int gapUs);
 
+    // Time from the first mark to the end of what is built.
+    long elapsed() const { return m_elapsed; }
+
     // The durations, the space after the last frame dropped; the builder
     // is left empty.
     Durations finish();

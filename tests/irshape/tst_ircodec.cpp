@@ -4,6 +4,7 @@
 #include "labelcheck.h"
 #include "protocol.h"
 #include "protocols/families.h"
+#include "protocols/shape.h"
 #include "pulsebody.h"
 #include "rawcode.h"
 
@@ -405,14 +406,16 @@ private slots:
         QVERIFY(!unpackRaw(std::vector<std::uint8_t>(8, 0)));
     }
 
-    // Every protocol is read and written by exactly one family.
+    // Every protocol is read and written by exactly one family or table row.
     void everyProtocolHasOneFamily()
     {
         for (const ProtocolInfo &p : ircodec::protocols()) {
-            const auto owners = std::count_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family *f) {
+            const auto families = std::count_if(std::begin(kFamilies), std::end(kFamilies), [&](const Family *f) {
                 return std::find(f->ids.begin(), f->ids.end(), p.id) != f->ids.end();
             });
-            QVERIFY2(owners == 1, p.key);
+            const auto rows = std::count_if(shape::rows().begin(), shape::rows().end(),
+                                            [&](const shape::Row *r) { return r->info.id == p.id; });
+            QVERIFY2(families + rows == 1, p.key);
         }
     }
 

@@ -198,7 +198,7 @@ private slots:
     {
         QFETCH(QByteArray, key);
         const ircodec::ProtocolInfo *info = ircodec::protocolByKey(key.constData());
-        QVERIFY(info && info->toggles);
+        QVERIFY(info && info->toggles());
         const ircodec::Code code{info->id, 0x05, 0x35};
         const auto off = ircodec::renderProtocol(code, 0, false).durations;
         const auto on = ircodec::renderProtocol(code, 0, true).durations;

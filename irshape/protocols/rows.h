@@ -1,0 +1,26 @@
+#pragma once
+
+// The rows of the protocol table, each defined next to the rows of its
+// shape; readers.cpp puts them in order of precedence.
+
+#include "shape.h"
+
+namespace ircodec::shape {
+
+// NEC-shaped: 16-unit leader, pulse-distance bits (rows_nec.cpp).
+extern const Row kPioneer;
+extern const Row kPioneer2Part;
+extern const Row kNec2;
+
+// Other pulse-distance and pulse-width protocols (rows_pulse.cpp).
+extern const Row kBose;
+extern const Row kDyson;
+
+// Bi-phase protocols (rows_biphase.cpp).
+extern const Row kBlaupunkt;
+extern const Row kRc6M;
+
+// Four symbols of two bits each (rows_symbols.cpp).
+extern const Row kDirecTv;
+
+} // namespace ircodec::shape

@@ -1,0 +1,75 @@
+// Protocols of NEC's shape: a 16-unit leader mark, an 8-unit space, then
+// pulse-distance bits of 564 µs (one unit mark, one or three units space),
+// least significant first, and a stop mark.
+#include "rows.h"
+
+#include "coding.h"
+
+namespace ircodec::shape {
+
+namespace {
+
+constexpr int kUnit = 564;
+constexpr BitCoding kCoding = pulseDistance(kUnit, kUnit, 3 * kUnit);
+constexpr Tolerance kTolerance = unitTolerance(kUnit);
+
+constexpr FieldInfo kDF[] = {{"D", 8}, {"F", 8}};
+constexpr FieldInfo kDSF[] = {{"D", 8}, {"S", 8}, {"F", 8}};
+
+// Pioneer: {40k,564}<1,-1|1,-3>(16,-8,D:8,S:8,F:8,~F:8,1,^108m)* with S = ~D;
+// device numbers 160 to 175 (IRP Pioneer; protocols.md).
+constexpr Item kPioneerFrame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8), inverted(0, 8),
+                                  bits(1, 8),       inverted(1, 8),   mark(kUnit), extent(108000)};
+
+bool pioneerDevice(const Slots &s)
+{
+    return s[0] >= 0xA0 && s[0] <= 0xAF;
+}
+
+// Pioneer's two-part codes: {40k,564}(16,-8,D0:8,~D0:8,F0:8,~F0:8,1,^90m,
+// (16,-8,D:8,~D:8,F:8,~F:8,1,^90m)+): a first frame, then a second one
+// repeated (IRP Pioneer-2Part).
+constexpr FieldInfo kTwoPartFields[] = {{"D0", 8}, {"F0", 8}, {"D", 8}, {"F", 8}};
+constexpr Item kTwoPartFirst[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8), inverted(0, 8),
+                                  bits(1, 8),       inverted(1, 8),   mark(kUnit), extent(90000)};
+constexpr Item kTwoPartSecond[] = {mark(16 * kUnit), space(8 * kUnit), bits(2, 8), inverted(2, 8),
+                                   bits(3, 8),       inverted(3, 8),   mark(kUnit), extent(90000)};
+
+bool twoDifferentParts(const Slots &s)
+{
+    return pioneerDevice(s) && (s[0] != s[2] || s[1] != s[3]);
+}
+
+// NEC2: {38.4k,564}(16,-8,D:8,S:8,F:8,~F:8,1,^108m)*: NEC whose held key
+// repeats the whole frame (IRP NEC2).
+constexpr Item kNec2Frame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8), bits(1, 8), bits(2, 8),
+                               inverted(2, 8),   mark(kUnit),      extent(108000)};
+
+} // namespace
+
+constinit const Row kPioneer{
+    .info = {ProtocolId::Pioneer, "pioneer", "Pioneer", 40000, 0, 0, 0, 0, 1, kDF},
+    .coding = kCoding,
+    .repeat = kPioneerFrame,
+    .accept = pioneerDevice,
+    .tolerance = kTolerance,
+};
+
+constinit const Row kPioneer2Part{
+    .info = {ProtocolId::Pioneer2Part, "pioneer-2part", "Pioneer-2Part", 40000, 0, 0, 0, 0, 1,
+             kTwoPartFields},
+    .coding = kCoding,
+    .intro = kTwoPartFirst,
+    .repeat = kTwoPartSecond,
+    .accept = twoDifferentParts,
+    .tolerance = kTolerance,
+};
+
+constinit const Row kNec2{
+    .info = {ProtocolId::Nec2, "nec2", "NEC2", 38000, 0, 0, 0, 0, 1, kDSF},
+    .coding = kCoding,
+    .repeat = kNec2Frame,
+    .tolerance = kTolerance,
+};
+
+} // namespace ircodec::shape
