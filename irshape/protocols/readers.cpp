@@ -27,11 +27,13 @@ std::span<const Reader> readers()
     //   (40 kHz against 38) and the maker's device numbers A0h to AFh,
     //   which only Pioneer's row takes; two-part Pioneer codes before
     //   single ones, whose row takes only one frame repeated.
-    // - NEC's family before NEC2: a press of NEC sends one frame then
-    //   dittos; NEC2 reads what repeats the whole frame instead.
+    // - NEC2 before NEC's family: NEC2 takes only captures that repeat the
+    //   whole frame, which NEC's family would read as a press whose later
+    //   frames its remote sends, though it sends dittos.
     static const std::vector<Reader> all{
         row(shape::kPioneer2Part),
         row(shape::kPioneer),
+        row(shape::kNec2),
         family(kNecFamily),
         family(kKaseikyoFamily),
         family(kRc6Family),
@@ -42,7 +44,6 @@ std::span<const Reader> readers()
         family(kRcaFamily),
         family(kProtonFamily),
         family(kNec42Family),
-        row(shape::kNec2),
         row(shape::kBose),
         row(shape::kDyson),
         row(shape::kBlaupunkt),

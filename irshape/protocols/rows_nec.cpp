@@ -69,6 +69,7 @@ constinit const Row kNec2{
     .info = {ProtocolId::Nec2, "nec2", "NEC2", 38000, 0, 0, 0, 0, 1, kDSF},
     .coding = kCoding,
     .repeat = kNec2Frame,
+    .leastFramesRead = 2,
     .tolerance = kTolerance,
 };
 

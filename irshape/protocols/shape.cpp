@@ -289,26 +289,31 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
         return std::nullopt;
     Reader reader(row, d);
     std::size_t at = 0;
+    int frames = 0;
     if (!row.intro.empty()) {
         const auto next = reader.frame(row.intro, at);
         if (!next)
             return std::nullopt;
         at = *next;
+        frames += frameCount(row.intro);
     }
     int repeats = 0;
     while (at < d.size()) {
         if (const auto next = reader.frame(row.repeat, at)) {
             at = *next;
             ++repeats;
+            frames += frameCount(row.repeat);
             continue;
         }
         if (!row.ending.empty()) {
-            if (const auto next = reader.frame(row.ending, at); next && *next == d.size())
+            if (const auto next = reader.frame(row.ending, at); next && *next == d.size()) {
+                frames += frameCount(row.ending);
                 break;
+            }
         }
         return std::nullopt;
     }
-    if (row.intro.empty() && repeats == 0)
+    if ((row.intro.empty() && repeats == 0) || frames < row.leastFramesRead)
         return std::nullopt;
 
     // Checks hold where their bits were read.

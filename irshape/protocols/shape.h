@@ -154,6 +154,9 @@ struct Row
     std::span<const Item> ending; // sent once on release; may be empty
     // Repeat frames a press sends at least.
     int leastRepeats = 1;
+    // Frames a capture must show to be read as the row's: 2 for a protocol
+    // told from another only by how its frames repeat.
+    int leastFramesRead = 1;
     // Slots the row computes from the fields (checks and the like), and the
     // function that computes them: reading checks them, writing fills them.
     std::uint32_t derivedSlots = 0;

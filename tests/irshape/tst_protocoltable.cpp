@@ -96,6 +96,9 @@ private slots:
             }
             for (unsigned press = 0; press < unsigned(row.info.pressStates); ++press) {
                 for (const int holdMs : {0, 300}) {
+                    // A row told from another by its repeats reads held keys only.
+                    if (holdMs == 0 && row.leastFramesRead > 1)
+                        continue;
                     const Durations sent = shape::render(row, code, holdMs, press);
                     QVERIFY2(!sent.empty(), qPrintable(QString::fromStdString(fieldText(code))));
                     for (const int excess : {0, 80, -40}) {
