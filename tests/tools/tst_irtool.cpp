@@ -313,7 +313,11 @@ private slots:
 
         CodecConverter converter;
         RoundTrip trip(converter, 1);
-        const RoundTripResult r = trip.run({.id = "long", .frequencyHz = 38000, .durationsUs = signal});
+        SignalRow row;
+        row.id = "long";
+        row.frequencyHz = 38000;
+        row.durationsUs = signal;
+        const RoundTripResult r = trip.run(row);
         QVERIFY2(r.learned && r.stored, qPrintable(r.failure));
         QVERIFY(r.emitted);
         QCOMPARE(int(r.emitted->durations.size()), back);
