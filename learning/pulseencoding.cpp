@@ -281,7 +281,7 @@ qsizetype oddSlotWords(QByteArrayView head)
             if (i < words && !isMark(i))
                 ++i;
         }
-        if (slotsSeen % 2 == 0)
+        if (markSlot)
             kept = i;
     }
     return kept;
