@@ -25,9 +25,13 @@ twice="$(cat "$out.twice")"
 rm -f "$out.twice"
 echo "$summary"
 echo "$twice"
+# A stored code gives back every duration of its captured part (what the
+# receiver kept of the signal); a count apart is a loss on the way back.
+short="$(sed -nE 's/^FAIL ([^:]+): no match: ([0-9]+) durations emitted, ([0-9]+) captured$/\1 (\2 of \3)/p' "$out")"
 
-python3 - "$summary" "$user" "$sys" "$start" "$end" "$twice" <<'PY'
+python3 - "$summary" "$user" "$sys" "$start" "$end" "$twice" "$short" <<'PY'
 import sys
+short = [line for line in sys.argv[7].split("\n") if line]
 words = sys.argv[1].split()
 t = sys.argv[6].split()
 tw = {t[i]: t[i + 1] for i in range(1, len(t) - 1, 2)}
@@ -46,6 +50,8 @@ checks = [
     ("stored bytes <= 25 % of 2 bytes per duration", ratio <= 0.25, f"{100 * ratio:.1f} %"),
     ("bytes per duration no worse than 0.365", float(v["bytes-per-duration"]) <= 0.365, v["bytes-per-duration"]),
     ("whole file under 2 s of one core", cpu < 2.0, f"{cpu:.2f} s CPU, {wall:.2f} s wall"),
+    ("every capture back with as many durations as its captured part", not short,
+     "all" if not short else f"{len(short)} short: " + ", ".join(short)),
 ]
 ok = True
 for name, passed, value in checks:

@@ -252,6 +252,41 @@ bool bodyHasFrames(QByteArrayView body, int frames)
     return false;
 }
 
+// Whole words of the longest start of `head` that ends after an odd
+// number of slots, slots counted as encode() counts them: a long mark
+// ("7FFF" and a mark word) takes one, and so does a gap (a run of "7FFF"
+// with the space word closing it). The end run then opens a space slot.
+// Counting words instead would cut the last mark and space of a long
+// signal holding an odd number of "7FFF" words.
+qsizetype oddSlotWords(QByteArrayView head)
+{
+    const qsizetype words = head.size() / kWordChars;
+    auto word = [head](qsizetype i) { return head.sliced(i * kWordChars, kWordChars); };
+    auto isMark = [&word](qsizetype i) {
+        const auto v = hextext::value(word(i));
+        return v && HasTopBit(*v);
+    };
+    qsizetype kept = 0;
+    int slotsSeen = 0;
+    for (qsizetype i = 0; i < words; ++slotsSeen) {
+        const bool markSlot = slotsSeen % 2 == 0;
+        if (word(i) != kOverflow) {
+            ++i;
+        } else if (markSlot) {
+            i += (i + 1 < words && isMark(i + 1)) ? 2 : 1;
+        } else {
+            while (i < words && word(i) == kOverflow)
+                ++i;
+            // A mark after the run opens the next frame in a slot of its own.
+            if (i < words && !isMark(i))
+                ++i;
+        }
+        if (markSlot)
+            kept = i;
+    }
+    return kept;
+}
+
 } // namespace
 
 bool HasTopBit(quint32 word)
@@ -284,10 +319,7 @@ QByteArray TrimCapture(QByteArrayView capture)
                 head = p - 5;
         }
     } else {
-        qsizetype q = (p - 1) / kWordChars;
-        if (q % 2 == 0)
-            --q;
-        head = kWordChars * q;
+        head = kWordChars * oddSlotWords(capture.first(p - 1));
         const auto digit = hexDigit(capture, head - kWordChars);
         if (digit && *digit < 8)
             head -= kWordChars;

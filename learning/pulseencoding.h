@@ -18,7 +18,8 @@ bool HasTopBit(quint32 word);
 quint32 ClearTopBit(quint32 value);
 
 // The capture cut to its signal, the end run and the two trailer words;
-// "0000" when the text holds no end run.
+// "0000" when the text holds no end run. A head beyond 750 words is cut to
+// whole words ending on a mark slot, so a long signal keeps its last mark.
 QByteArray TrimCapture(QByteArrayView capture);
 
 // The pulse text of a trimmed capture: frame count, rate value, tag, body.

@@ -56,14 +56,8 @@ CapturedPart capturedPart(const std::vector<int> &d)
         part.durationsUs.push_back(d[i]);
     }
     part.durationsUs.resize(end);
-    if (words <= kMaxSignalWords) {
-        // Trimming keeps an odd number of words of a long capture: the last
-        // mark goes when the count is even, and the space before it with it.
-        constexpr int kWholeHeadWords = 750;
-        if (words > kWholeHeadWords && words % 2 == 0 && part.durationsUs.size() >= 2)
-            part.durationsUs.resize(part.durationsUs.size() - 2);
+    if (words <= kMaxSignalWords)
         return part;
-    }
 
     part.fits = false;
     auto lastFitting = [](const std::vector<std::pair<int, std::size_t>> &ends) -> std::size_t {

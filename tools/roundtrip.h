@@ -28,8 +28,7 @@ struct LearnOutcome;
 
 // The part of a signal a trimmed capture holds: up to the receiver's end (a
 // trailing space, a silence of about 218 ms), cut as the receiver cuts a
-// signal too long for its buffer, and as trimming cuts a long capture to an
-// odd number of words.
+// signal too long for its buffer. A signal that fits is held whole.
 struct CapturedPart
 {
     std::vector<int> durationsUs;

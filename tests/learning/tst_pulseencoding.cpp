@@ -97,6 +97,20 @@ private slots:
         QTest::newRow("head cut drops a last space")
             << spaceFirst + R + kTrailer << spaceFirst.first(750 * 4) + R + kTrailer << QByteArray();
 
+        // A gap or a long mark takes two words or more but one slot: a long
+        // signal ending on its mark stays whole, whatever its word count.
+        const QByteArray gapped = alternating(401, "8300", "0300") + "7FFF1000" + alternating(349, "8300", "0300");
+        QTest::newRow("head of 752 words with a gap kept whole")
+            << gapped + R + kTrailer << gapped + R + kTrailer
+            << "22512" + alternating(401, "00C6", "013A") + "FEFE000CEDED" + alternating(349, "00C6", "013A") + "EDED";
+        const QByteArray longMark = "7FFF8300" + alternating(750, "0300", "8300");
+        QTest::newRow("head of 752 words with a long mark kept whole") << longMark + R + kTrailer
+                + kFiller << longMark + R + kTrailer << "125122B70" + alternating(750, "013A", "00C6") + "FEFE0014EDED";
+        const QByteArray runToMark = alternating(401, "8300", "0300") + "7FFF7FFF" + alternating(351, "8300", "0300");
+        QTest::newRow("head of 754 words with a gap closed by a mark kept whole")
+            << runToMark + R + kTrailer << runToMark + R + kTrailer
+            << "22512" + alternating(401, "00C6", "013A") + "FEFE0015EDED" + alternating(351, "00C6", "013A") + "EDED";
+
         // Decided here: what the remote should never send.
         QTest::newRow("mark shorter than the excess is 0000")
             << words("8010 0300 8300 R 4F4F 4F00") << words("8010 0300 8300 R 4F4F 4F00")

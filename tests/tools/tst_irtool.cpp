@@ -1,3 +1,5 @@
+#include "capturesynth.h"
+#include "codecconverter.h"
 #include "codeconverter.h"
 #include "commandline.h"
 #include "protocol.h"
@@ -45,6 +47,21 @@ QStringList numbers(const std::vector<int> &d)
 QString fixture()
 {
     return QStringLiteral(KT_FIXTURES "/captures_cc0.tsv");
+}
+
+// Frames of no protocol, each of the given number of durations (marks of
+// 500 us, spaces of 500 or 1500 us), 20 ms apart: one "7FFF" and a space
+// word for each gap.
+std::vector<int> framesApart(const QList<int> &lengths)
+{
+    std::vector<int> d;
+    for (int n : lengths) {
+        if (!d.empty())
+            d.push_back(20000);
+        for (int i = 0; i < n; ++i)
+            d.push_back(i % 2 == 0 ? 500 : ((0xB5C3A6E1u >> (i / 2 % 32)) & 1 ? 1500 : 500));
+    }
+    return d;
 }
 
 } // namespace
@@ -246,8 +263,8 @@ private slots:
         QCOMPARE(part.fits, fits);
     }
 
-    // Long signals: trimming keeps an odd number of words; a signal beyond
-    // the buffer is cut at its last frame gap that fits.
+    // Long signals: one that fits is held whole, whatever its word count;
+    // a signal beyond the buffer is cut at its last frame gap that fits.
     void capturedPartOfLongSignals()
     {
         std::vector<int> frame;
@@ -258,7 +275,7 @@ private slots:
         two.push_back(20000); // two words: one overflow, one space
         two.insert(two.end(), frame.begin(), frame.end());
         const CapturedPart even = ::capturedPart(two); // 804 words
-        QCOMPARE(even.durationsUs.size(), two.size() - 2);
+        QCOMPARE(even.durationsUs, two);
         QVERIFY(even.fits);
 
         std::vector<int> many = frame;
@@ -269,6 +286,44 @@ private slots:
         const CapturedPart cut = ::capturedPart(many); // 9 frames: 3625 words
         QVERIFY(!cut.fits);
         QCOMPARE(cut.durationsUs.size(), 6 * frame.size() + 5); // six frames and their gaps
+    }
+
+    // A long signal learned on a key comes back to its last duration, as
+    // toys' and air conditioners' remotes send them; one too long for the
+    // capture buffer as far as the receiver kept it.
+    void longSignalComesBack_data()
+    {
+        QTest::addColumn<QList<int>>("frames"); // durations of each frame
+        QTest::addColumn<int>("words");         // the receiver's words for the signal
+        QTest::addColumn<int>("back");          // durations the key sends
+        QTest::newRow("two frames in an even number of words") << QList<int>{391, 391} << 784 << 783;
+        QTest::newRow("exactly filling the buffer") << QList<int>{1267, 1269} << capturesynth::kMaxSignalWords << 2537;
+        // Cut at the last gap that fits: the third frame is lost.
+        QTest::newRow("one word past the buffer")
+            << QList<int>{1, 2533, 1} << capturesynth::kMaxSignalWords + 1 << 2535;
+    }
+
+    void longSignalComesBack()
+    {
+        QFETCH(QList<int>, frames);
+        QFETCH(int, words);
+        QFETCH(int, back);
+        const std::vector<int> signal = framesApart(frames);
+        QCOMPARE(int(signal.size() + frames.size()) - 1, words); // a word a duration, and a "7FFF" a gap
+
+        CodecConverter converter;
+        RoundTrip trip(converter, 1);
+        SignalRow row;
+        row.id = "long";
+        row.frequencyHz = 38000;
+        row.durationsUs = signal;
+        const RoundTripResult r = trip.run(row);
+        QVERIFY2(r.learned && r.stored, qPrintable(r.failure));
+        QVERIFY(r.emitted);
+        QCOMPARE(int(r.emitted->durations.size()), back);
+        const std::vector<int> kept(signal.begin(), signal.begin() + back);
+        QCOMPARE(durationMismatch(kept, r.emitted->durations), QString());
+        QVERIFY2(r.matched, qPrintable(r.failure));
     }
 
     void durationTolerance()
