@@ -55,10 +55,16 @@ def parameters(text):
 
 
 def value(expr, p):
+    """The expression's value; None when it names a parameter the reading lacks."""
+    if expr.strip() == "*":
+        return ANY
     try:
         return eval(expr, {"__builtins__": {}}, dict(p))
     except NameError:
-        return None  # names a parameter the reading lacks
+        return None
+
+
+ANY = object()  # a field of ours the reading does not carry
 
 
 mapping = defaultdict(list)
@@ -75,7 +81,7 @@ def reading(name, params):
             target, _, expr = assignment.partition("=")
             if target.strip() not in p:
                 v = value(expr, p)
-                if v is not None:
+                if v is not None and v is not ANY:
                     p[target.strip()] = v
         if m["condition"] and not value(m["condition"], p):
             continue
@@ -92,7 +98,7 @@ def same(what, candidates):
             continue
         if fields is None:
             return True
-        if len(fields) == len(values) and all(f is None or f == v for f, v in zip(fields, values)):
+        if len(fields) == len(values) and all(f is ANY or f == v for f, v in zip(fields, values)):
             return True
     return False
 
