@@ -4,6 +4,7 @@
 #include "capturesynth.h"
 #include "codeconverter.h"
 #include "commandline.h"
+#include "decodetable.h"
 #include "durablefile.h"
 #include "irtooltexts.h"
 #include "pulseencoding.h"
@@ -191,6 +192,34 @@ int roundtrip(const cli::Invocation &call)
     return 0;
 }
 
+int decode(const cli::Invocation &call)
+{
+    const auto seed = seedOption(call);
+    if (!seed)
+        return fail(call, irtooltext::seedNotNumber());
+    if (call.arguments().size() != 1)
+        return call.usageError(irtooltext::oneTableNeeded());
+    const SignalTable table = readSignalTable(call.arguments().first());
+    if (!table.error.isEmpty())
+        return fail(call, table.error);
+    // Stdout carries the lines alone; what was left out of the file goes to stderr.
+    for (const QString &skipped : table.skipped)
+        cli::printErr(call.program() + QStringLiteral(": ") + irtooltext::skippedSignal(skipped));
+
+    IrshapeConverter converter;
+    RoundTrip trip(converter, *seed);
+    const QList<QByteArray> ids = decodetable::rowIds(table);
+    QByteArray out = QByteArray(decodetable::kHeader) + '\n';
+    for (qsizetype i = 0; i < table.rows.size(); ++i) {
+        const QString what = decodetable::what(trip, table.rows[i]);
+        if (i == 0 && converter.lastLibrary().isEmpty())
+            return fail(call, irtooltext::noConversionLibrary());
+        out += ids[i] + '\t' + what.toUtf8() + '\n';
+    }
+    std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    return 0;
+}
+
 // The program: one row per command.
 cli::Command irtoolProgram()
 {
@@ -219,6 +248,11 @@ cli::Command irtoolProgram()
                  .summary = irtooltext::roundtripSummary(),
                  .options = {kEmittedOption, kSeedOption, kTwiceOption},
                  .run = roundtrip},
+                {.name = QStringLiteral("decode"),
+                 .synopsis = QStringLiteral("FILE [--seed N]"),
+                 .summary = irtooltext::decodeSummary(),
+                 .options = {kSeedOption},
+                 .run = decode},
                 remoteCommand(),
             },
         .usageStatus = kUsageStatus,

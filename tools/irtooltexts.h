@@ -34,6 +34,14 @@ inline QString roundtripSummary()
     return QStringLiteral("Learn every signal of a table into a fresh remote and emit it; a line per signal "
                           "that did not go through, by source file, then the totals.");
 }
+inline QString decodeSummary()
+{
+    return QStringLiteral("Learn every signal of a table (.tsv with id, frequency_hz and timings_us, or .ir) "
+                          "into a fresh remote as roundtrip does, and print what the key holds: a header "
+                          "\"id<TAB>what\", then ID<TAB>WHAT per signal, WHAT as `irtool remote keys` prints it "
+                          "(nec:0x04:0x08, raw:N, or - when nothing was learned). An .ir signal's ID is its "
+                          "name, or, where the name repeats, its number (from 1) among the signals read.");
+}
 inline QString seedOption()
 {
     return QStringLiteral("Seed of the receiver's jitter.");
@@ -107,6 +115,11 @@ inline QString tableDuration(const QString &duration)
 inline QString tableNoDurations()
 {
     return QStringLiteral("no durations");
+}
+// A signal of an .ir file that was left out: "line N: NAME: why".
+inline QString skippedSignal(const QString &skipped)
+{
+    return QStringLiteral("left out: %1").arg(skipped);
 }
 
 // A round trip's notes on a signal that did not go through

@@ -126,52 +126,77 @@ RoundTrip::RoundTrip(CodeConverter &converter, quint32 seed, bool twice)
     m_factoryTables = devicemap::readTables(m_remote, &m_tablesError);
 }
 
-RoundTripResult RoundTrip::run(const SignalRow &row)
+LearnedRow RoundTrip::learn(const SignalRow &row)
 {
-    RoundTripResult r;
+    LearnedRow learned;
+    RoundTripResult &r = learned.result;
     r.labelled = !row.label.isEmpty();
-    const CapturedPart source = capturedPart(row.durationsUs);
-    r.fits = source.fits;
+    learned.source = capturedPart(row.durationsUs);
+    r.fits = learned.source.fits;
 
     if (!m_factoryTables) {
         r.failure = irtooltext::memoryUnreadable(m_tablesError);
-        return r;
+        return learned;
     }
     m_remote.reset();
-    DeviceTables tables = *m_factoryTables;
+    m_tables = *m_factoryTables;
     if (!m_remote.SetCodeCarrierWave() || !m_remote.sendSignal(row.frequencyHz, row.durationsUs)) {
         r.failure = irtooltext::signalNotTaken();
-        return r;
+        return learned;
     }
     const auto capture = m_remote.collectNow(capturesynth::kCaptureChars);
     if (!capture) {
         r.failure = irtooltext::noCapture();
-        return r;
+        return learned;
     }
 
-    CodeStorage storage(m_remote, tables);
-    const CaptureLearning learning = learnFromCapture(*capture, QString::fromLatin1(kKeyCode), m_converter, storage);
-    const QString fitNote = source.fits ? QString() : irtooltext::tooLongNote();
+    CodeStorage storage(m_remote, m_tables);
+    learned.learning = learnFromCapture(*capture, QString::fromLatin1(kKeyCode), m_converter, storage);
+    const CaptureLearning &learning = learned.learning;
+    const QString fitNote = learned.source.fits ? QString() : irtooltext::tooLongNote();
     if (learning.pulseText.isEmpty()) {
         r.failure = irtooltext::noPulseText() + fitNote;
-        return r;
+        return learned;
     }
     if (learning.converted.isEmpty()) {
         r.failure = irtooltext::notConverted() + fitNote;
-        return r;
+        return learned;
     }
     if (!learning.outcome.succeeded()) {
         r.failure = irtooltext::notStored(learning.outcome.message(), QString::fromLatin1(learning.converted.left(60)));
-        return r;
+        return learned;
     }
     const auto code = splitConvertedText(learning.converted);
-    const auto learnedCode = code ? ircodec::codeOfParts(code->id.toStdString(), code->fieldA.toStdString(),
-                                                         code->fieldB.toStdString(), code->data.toStdString())
-                                  : std::nullopt;
+    learned.code = code ? ircodec::codeOfParts(code->id.toStdString(), code->fieldA.toStdString(),
+                                               code->fieldB.toStdString(), code->data.toStdString())
+                        : std::nullopt;
     r.learned = true;
     r.stored = learning.outcome.needsStorage;
-    r.recognised = learnedCode.has_value();
+    r.recognised = learned.code.has_value();
     r.storedBytes = r.stored ? learning.outcome.blocks * 8 : 0;
+    return learned;
+}
+
+std::optional<LearnedKey> RoundTrip::learnedKey()
+{
+    QString error;
+    const auto keys = learnedkeys::read(m_remote, m_tables, &error);
+    if (!keys)
+        return std::nullopt;
+    for (const LearnedKey &key : *keys)
+        if (key.keyCode.compare(kKeyCode, Qt::CaseInsensitive) == 0)
+            return key;
+    return std::nullopt;
+}
+
+RoundTripResult RoundTrip::run(const SignalRow &row)
+{
+    const LearnedRow learned = learn(row);
+    RoundTripResult r = learned.result;
+    if (!r.learned)
+        return r;
+    const CapturedPart &source = learned.source;
+    const CaptureLearning &learning = learned.learning;
 
     const emission::Emission emitted = emission::renderKey(m_remote.memory(),
                                                            quint8(QByteArray(kKeyCode).toUInt(nullptr, 16)));
@@ -193,7 +218,7 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
                                                    QString::fromUtf8(row.label), QString::fromUtf8(row.labelValue));
     }
 
-    const QString mismatch = matchMismatch(r, source.durationsUs, learnedCode);
+    const QString mismatch = matchMismatch(r, source.durationsUs, learned.code);
     r.matched = mismatch.isEmpty();
     if (!r.matched)
         r.failure = irtooltext::noMatch(mismatch);
@@ -201,6 +226,7 @@ RoundTripResult RoundTrip::run(const SignalRow &row)
     if (r.stored && m_second) {
         // The same source learned again on another key from a capture with
         // other jitter: the second key must name the code the first stored.
+        CodeStorage storage(m_remote, m_tables);
         const auto again = learnAgain(row, storage);
         r.capturedTwice = true;
         r.sameTwice = again && again->succeeded() && !again->newlyStored

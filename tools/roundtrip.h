@@ -1,7 +1,9 @@
 #pragma once
 
+#include "capturelearning.h"
 #include "devicemap.h"
 #include "irsignal.h"
+#include "learnedkeys.h"
 #include "protocol.h"
 #include "signalmatch.h"
 #include "signaltable.h"
@@ -14,7 +16,6 @@
 
 class CodeConverter;
 class CodeStorage;
-struct LearnOutcome;
 
 // The learn-then-emit round trip of one signal, on the product's own chain:
 // the virtual remote captures the signal, the capture is trimmed, encoded
@@ -77,6 +78,15 @@ struct RoundTripTotals
     QString summary() const;
 };
 
+// A row learned into a key: the first half of a round trip.
+struct LearnedRow
+{
+    RoundTripResult result; // what is known before the key is emitted
+    CapturedPart source;
+    CaptureLearning learning;
+    std::optional<ircodec::Code> code; // the protocol code learned, if any
+};
+
 class RoundTrip
 {
 public:
@@ -92,6 +102,14 @@ public:
 
     RoundTripResult run(const SignalRow &row);
 
+    // The row learned into key kKeyCode of a factory-fresh remote, as run()
+    // learns it before it emits the key: rows learned in the same order
+    // meet the same receiver jitter either way.
+    LearnedRow learn(const SignalRow &row);
+    // Key kKeyCode after the last learn(), read back from the remote as
+    // `irtool remote keys` reads its keys; nothing when it holds no code.
+    std::optional<LearnedKey> learnedKey();
+
 private:
     QString matchMismatch(const RoundTripResult &r, const std::vector<int> &source,
                           const std::optional<ircodec::Code> &code) const;
@@ -103,4 +121,5 @@ private:
     // What a fresh start reads of a factory-fresh remote: the same for every row.
     std::optional<DeviceTables> m_factoryTables;
     QString m_tablesError;
+    DeviceTables m_tables; // the remote's as the last row left it
 };

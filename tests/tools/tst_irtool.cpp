@@ -2,10 +2,13 @@
 #include "codecconverter.h"
 #include "codeconverter.h"
 #include "commandline.h"
+#include "decodetable.h"
+#include "learnedkeys.h"
 #include "protocol.h"
 #include "pulsebody.h"
 #include "roundtrip.h"
 #include "signaltable.h"
+#include "signaltext.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -64,6 +67,30 @@ std::vector<int> framesApart(const QList<int> &lengths)
     return d;
 }
 
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &text)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(text) != text.size())
+        return {};
+    return path;
+}
+
+QByteArray tableRow(const QByteArray &id, const std::vector<int> &durations)
+{
+    return id + "\t38000\t" + numbers(durations).join(' ').toLatin1() + '\n';
+}
+
+// Many long durations of many lengths, with no gap to cut them at: more
+// than the capture buffer holds, so the remote learns what its buffer kept.
+std::vector<int> longerThanTheBuffer()
+{
+    std::vector<int> d;
+    for (int i = 0; i < 1500; ++i)
+        d.push_back(200 + i * 7919 % 30000);
+    return d;
+}
+
 } // namespace
 
 class TestIrTool : public QObject
@@ -105,7 +132,8 @@ private slots:
                                 "  capture [--seed N] FREQ_HZ D1 D2 ...\n"
                                 "  pulses < capture.txt\n"
                                 "  convert < pulses.txt\n"
-                                "  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n";
+                                "  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n"
+                                "  decode FILE [--seed N]\n";
         QTest::newRow("help") << QStringList{"--help"} << 0 << QByteArray("Usage: irtool COMMAND [ARGUMENTS]\n")
                               << QByteArray();
         QTest::newRow("version") << QStringList{"--version"} << 0 << "irtool " + cli::version().toLatin1() + '\n'
@@ -136,6 +164,14 @@ private slots:
                                                  << QByteArray("irtool roundtrip: one table of signals is needed\n");
         QTest::newRow("emitted without file") << QStringList{"roundtrip", "x.tsv", "--emitted"} << 2 << QByteArray()
                                               << QByteArray("irtool roundtrip: Missing value after '--emitted'.\n");
+        QTest::newRow("decode without table") << QStringList{"decode"} << 2 << QByteArray()
+                                              << QByteArray("irtool decode: one table of signals is needed\n"
+                                                            "usage: irtool decode FILE [--seed N]\n");
+        QTest::newRow("decode of a missing file")
+            << QStringList{"decode", "/nonexistent.tsv"} << 2 << QByteArray()
+            << QByteArray("irtool decode: /nonexistent.tsv: No such file or directory\n");
+        QTest::newRow("decode, bad seed") << QStringList{"decode", "--seed", "x", "a.tsv"} << 2 << QByteArray()
+                                          << QByteArray("irtool decode: --seed needs a whole number\n");
     }
 
     void commandLine()
@@ -158,7 +194,7 @@ private slots:
         for (const char *line :
              {"\n  capture [--seed N] FREQ_HZ D1 D2 ...\n", "\n      --seed N  ", "\n  pulses < capture.txt  ",
               "\n  convert < pulses.txt  ", "\n  roundtrip FILE.tsv [--emitted OUT.tsv] [--seed N] [--twice]\n",
-              "\n      --emitted OUT.tsv\n", "\n  --version "})
+              "\n  decode FILE [--seed N]\n", "\n      --emitted OUT.tsv\n", "\n  --version "})
             QVERIFY2(r.out.contains(line), line);
     }
 
@@ -172,6 +208,10 @@ private slots:
         QTest::newRow("convert nothing") << QStringList{"convert"} << QByteArray() << 1;
         QTest::newRow("capture bad duration") << QStringList{"capture", "38000", "9000", "-5"} << QByteArray() << 2;
         QTest::newRow("roundtrip missing file") << QStringList{"roundtrip", "/nonexistent.tsv"} << QByteArray() << 2;
+        QTest::newRow("decode missing file") << QStringList{"decode", "/nonexistent.tsv"} << QByteArray() << 2;
+        QTest::newRow("decode of a table without its columns")
+            << QStringList{"decode", QStringLiteral(KT_SOURCE_DIR "/tests/irshape/reference_names.tsv")} << QByteArray()
+            << 2;
         QTest::newRow("unknown command") << QStringList{"frobnicate"} << QByteArray() << 2;
     }
 
@@ -239,6 +279,123 @@ private slots:
         QVERIFY2(
             lines[2].startsWith("roundtrip: total 2 learned 2 recognised 1 stored 1 matched 2 labelled 1 agree 0 "),
             lines[1].constData());
+    }
+
+    // One line per row under the header, in the table's order: what the
+    // learned key holds, as `irtool remote keys` prints a key.
+    void decodeTable()
+    {
+        QTemporaryDir dir;
+        using ircodec::ProtocolId;
+        const QString path = writeFile(
+            dir, "rows.tsv",
+            "id\tfrequency_hz\ttimings_us\n"
+                + tableRow("nec", ircodec::renderProtocol({ProtocolId::Nec, 0x04, 0x08}, 150).durations)
+                + tableRow("necext", ircodec::renderProtocol({ProtocolId::NecExt, 0x6F98, 0x08}).durations)
+                + tableRow("too long", longerThanTheBuffer())
+                + tableRow("rc5", ircodec::renderProtocol({ProtocolId::Rc5, 0x14, 0x3F}, 300).durations)
+                + tableRow("ragged", {3000, 1000, 500, 1500, 500, 700, 500}));
+        const Run r = irtool({"decode", path});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out,
+                 QByteArray("id\twhat\n"
+                            "nec\tnec:0x04:0x08\n"
+                            "necext\tnecext:0x6f98:0x08\n"
+                            "too long\traw:1427\n"
+                            "rc5\trc5:0x14:0x3f\n"
+                            "ragged\traw:7\n"));
+        QCOMPARE(r.err, QByteArray());
+    }
+
+    // An .ir file's signals are named by their names; where a name
+    // repeats, by their numbers among the signals read. A block that
+    // cannot be read is named on stderr, and the numbers skip it.
+    void decodeIrFile()
+    {
+        QTemporaryDir dir;
+        const QString path = writeFile(dir, "keys.ir",
+                                       "Filetype: IR signals file\nVersion: 1\n#\n"
+                                       "name: Power\ntype: raw\nfrequency: 38000\nduty_cycle: 0.33\n"
+                                       "data: 3000 1000 500 1500 500 700 500\n#\n"
+                                       "name: Broken\ntype: raw\nfrequency: 38000\ndata: 500 x\n#\n"
+                                       "name: Vol_up\ntype: parsed\nprotocol: NEC\n"
+                                       "address: 04 00 00 00\ncommand: 08 00 00 00\n#\n"
+                                       "name: Power\ntype: parsed\nprotocol: RC5\n"
+                                       "address: 14 00 00 00\ncommand: 3F 00 00 00\n");
+        const Run r = irtool({"decode", path});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.out,
+                 QByteArray("id\twhat\n"
+                            "1\traw:7\n"
+                            "Vol_up\tnec:0x04:0x08\n"
+                            "3\trc5:0x14:0x3f\n"));
+        QVERIFY2(r.err.startsWith("irtool decode: left out: line 10: Broken: "), r.err.constData());
+        QCOMPARE(r.err.count('\n'), 1);
+    }
+
+    // Row for row what `irtool roundtrip` learns with the same seed: a
+    // stored code's key gives back the durations the round trip emitted, a
+    // protocol code's the code its emitted signal carries.
+    void decodePairsWithRoundtrip()
+    {
+        QTemporaryDir dir;
+        const QString emitted = dir.filePath("emitted.tsv");
+        const Run trip = irtool({"roundtrip", fixture(), "--seed", "7", "--emitted", emitted});
+        QCOMPARE(trip.exitCode, 0);
+        const Run decoded = irtool({"decode", fixture(), "--seed", "7"});
+        QCOMPARE(decoded.exitCode, 0);
+
+        QFile f(emitted);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> sent = f.readAll().trimmed().split('\n');
+        QList<QByteArray> lines = decoded.out.trimmed().split('\n');
+        QCOMPARE(lines.takeFirst(), QByteArray("id\twhat"));
+        QCOMPARE(lines.size(), sent.size());
+        int raw = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QList<QByteArray> ours = lines[i].split('\t');
+            const QList<QByteArray> theirs = sent[i].split('\t');
+            QCOMPARE(ours.size(), 2);
+            QCOMPARE(ours[0], theirs[0]);
+            const qsizetype durations = theirs[2].count(' ') + 1;
+            if (ours[1].startsWith("raw:")) {
+                ++raw;
+                QCOMPARE(ours[1], "raw:" + QByteArray::number(durations));
+                continue;
+            }
+            QString error;
+            const auto spec = parseSignal({QString::fromLatin1(ours[1])}, &error);
+            QVERIFY2(spec && spec->code, qPrintable(error));
+            std::vector<int> d;
+            for (const QByteArray &us : theirs[2].split(' '))
+                d.push_back(us.toInt());
+            QCOMPARE(ircodec::decodeProtocol(d), spec->code);
+        }
+        QCOMPARE(raw, 5);
+    }
+
+    // decode learns as run() does before it emits: with the same seed, the
+    // key read back renders what the round trip emitted, row after row (a
+    // stored code's durations carry that row's receiver jitter), and
+    // decode names that key.
+    void learnIsTheRoundTripsLearning()
+    {
+        const SignalTable table = readSignalTable(fixture());
+        QVERIFY(table.error.isEmpty());
+        CodecConverter converter;
+        RoundTrip trip(converter, 7), learner(converter, 7), decoder(converter, 7);
+        for (const SignalRow &row : table.rows) {
+            const RoundTripResult r = trip.run(row);
+            QVERIFY2(r.emitted, qPrintable(r.failure));
+            const LearnedRow learned = learner.learn(row);
+            QCOMPARE(learned.result.stored, r.stored);
+            const auto key = learner.learnedKey();
+            QVERIFY(key);
+            const auto signal = learnedkeys::signalOf(*key);
+            QVERIFY(signal);
+            QCOMPARE(signal->durations, r.emitted->durations);
+            QCOMPARE(decodetable::what(decoder, row), learnedkeys::whatText(*key));
+        }
     }
 
     void capturedPart_data()
