@@ -40,7 +40,7 @@ namespace {
 // apart by the carrier and by how a held key repeats.
 bool sameFrames(std::string_view label, ProtocolId ours)
 {
-    return label == "NEC" && (ours == ProtocolId::Pioneer || ours == ProtocolId::Nec2);
+    return (label == "NEC" || label == "NECext") && (ours == ProtocolId::Pioneer || ours == ProtocolId::Nec2);
 }
 
 } // namespace

@@ -28,8 +28,8 @@ std::span<const Reader> readers()
     //   which only Pioneer's row takes; two-part Pioneer codes before
     //   single ones, whose row takes only one frame repeated.
     // - NEC2 before NEC's family: NEC2 takes only captures that repeat the
-    //   whole frame, which NEC's family would read as a press whose later
-    //   frames its remote sends, though it sends dittos.
+    //   whole frame and send no ditto, which NEC's family would read as a
+    //   press whose later frames its remote sends, though it sends dittos.
     static const std::vector<Reader> all{
         row(shape::kPioneer2Part),
         row(shape::kPioneer),

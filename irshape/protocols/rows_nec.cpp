@@ -21,9 +21,9 @@ constexpr FieldInfo kDSF[] = {{"D", 8}, {"S", 8}, {"F", 8}};
 constexpr Item kPioneerFrame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8), inverted(0, 8),
                                   bits(1, 8),       inverted(1, 8),   mark(kUnit), extent(108000)};
 
-bool pioneerDevice(const Slots &s)
+bool pioneerDevice(const Slots &s, const Slots &known)
 {
-    return s[0] >= 0xA0 && s[0] <= 0xAF;
+    return (known[0] & 0xFF) != 0xFF || (s[0] >= 0xA0 && s[0] <= 0xAF);
 }
 
 // Pioneer's two-part codes: {40k,564}(16,-8,D0:8,~D0:8,F0:8,~F0:8,1,^90m,
@@ -35,9 +35,10 @@ constexpr Item kTwoPartFirst[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8)
 constexpr Item kTwoPartSecond[] = {mark(16 * kUnit), space(8 * kUnit), bits(2, 8), inverted(2, 8),
                                    bits(3, 8),       inverted(3, 8),   mark(kUnit), extent(90000)};
 
-bool twoDifferentParts(const Slots &s)
+bool twoDifferentParts(const Slots &s, const Slots &known)
 {
-    return pioneerDevice(s) && (s[0] != s[2] || s[1] != s[3]);
+    const bool allRead = (known[2] & known[3] & 0xFF) == 0xFF;
+    return pioneerDevice(s, known) && (!allRead || s[0] != s[2] || s[1] != s[3]);
 }
 
 // NEC2: {38.4k,564}(16,-8,D:8,S:8,F:8,~F:8,1,^108m)*: NEC whose held key

@@ -89,6 +89,39 @@ private:
         return true;
     }
 
+    // The level the items go on with after chunk `chunk` of item
+    // `itemIndex`, where every choice of bits begins the same way: 1 mark,
+    // 0 space, -1 where it depends on the bits.
+    int levelAfter(std::size_t itemIndex, int chunk) const
+    {
+        const Item &item = m_items[itemIndex];
+        if ((item.kind == ItemKind::Bits || item.kind == ItemKind::Constant) && chunk + 1 < orderOf(item).count)
+            return firstLevel(codingOf(item));
+        if (itemIndex + 1 >= m_items.size())
+            return 0;
+        const Item &next = m_items[itemIndex + 1];
+        switch (next.kind) {
+        case ItemKind::Duration:
+            return next.us > 0 ? 1 : 0;
+        case ItemKind::Extent:
+        case ItemKind::Gap:
+            return 0;
+        case ItemKind::Bits:
+        case ItemKind::Constant:
+            break;
+        }
+        return firstLevel(codingOf(next));
+    }
+
+    static int firstLevel(const BitCoding &coding)
+    {
+        const int level = coding.symbol[0][0] > 0 ? 1 : 0;
+        for (int k = 1; k < coding.symbols; ++k)
+            if ((coding.symbol[std::size_t(k)][0] > 0 ? 1 : 0) != level)
+                return -1;
+        return level;
+    }
+
     bool feed(Cursor &c, int us) const
     {
         const int level = us > 0 ? 1 : 0;
@@ -178,8 +211,11 @@ private:
             break;
         }
         const ChunkOrder order = orderOf(item);
-        if (chunk == order.count)
+        if (chunk == order.count) {
+            if (m_row.accept && item.kind == ItemKind::Bits && !m_row.accept(m_value, m_known))
+                return false;
             return step(itemIndex + 1, 0, c);
+        }
         const BitCoding &coding = codingOf(item);
         const int low = order.lowBit(item, chunk);
         const std::uint64_t mask = (std::uint64_t(1) << order.width) - 1;
@@ -197,6 +233,13 @@ private:
             Cursor next = c;
             if (!feedSymbol(next, coding.symbol[symbol]))
                 continue;
+            // Where what follows changes the level whatever it is, the open
+            // run is whole: a symbol it does not fit is given up at once.
+            if (const int after = levelAfter(itemIndex, chunk); after >= 0 && after != next.level) {
+                Cursor closed = next;
+                if (!close(closed))
+                    continue;
+            }
             const std::uint64_t added = at & ~known;
             value = (value & ~added) | (bitsRead & added);
             known |= added;
@@ -264,9 +307,88 @@ void writeItems(SignalBuilder &s, const Row &row, std::span<const Item> items, c
     }
 }
 
+// The nominal lengths the first mark of a list of items may take: its
+// leading marks, with the first mark of the bits after them where they
+// begin with one; nothing where the list begins with a space or bits that
+// may begin with a space.
+struct MarkRange
+{
+    long least;
+    long most;
+};
+std::optional<MarkRange> firstMarkRange(const Row &row, std::span<const Item> items)
+{
+    long lead = 0;
+    for (const Item &item : items) {
+        if (item.kind == ItemKind::Duration && item.us > 0) {
+            lead += item.us;
+            continue;
+        }
+        if (item.kind != ItemKind::Bits && item.kind != ItemKind::Constant)
+            break;
+        const BitCoding &coding = item.coding ? row.wideCoding : row.coding;
+        long least = -1, most = -1;
+        for (int k = 0; k < coding.symbols; ++k) {
+            long run = lead;
+            for (int us : coding.symbol[std::size_t(k)]) {
+                if (us <= 0)
+                    break;
+                run += us;
+            }
+            if (run == 0)
+                return std::nullopt;
+            least = least < 0 ? run : std::min(least, run);
+            most = std::max(most, run);
+        }
+        return MarkRange{least, most};
+    }
+    if (lead == 0)
+        return std::nullopt;
+    return MarkRange{lead, lead};
+}
+
+// Whether a signal's first mark may be the first mark of the row's first
+// frame: a test before reading that costs a few comparisons.
+bool firstMarkMayFit(const Row &row, int firstMarkUs)
+{
+    const auto range = firstMarkRange(row, row.intro.empty() ? row.repeat : row.intro);
+    if (!range)
+        return true;
+    const auto limit = [&](long nominal) {
+        return std::max<long>(row.tolerance.us, nominal * row.tolerance.percent / 100);
+    };
+    return firstMarkUs >= range->least - limit(range->least) + kMinMarkExcessUs
+        && firstMarkUs <= range->most + limit(range->most) + kMaxMarkExcessUs;
+}
+
+// Whether the signal's first mark and space come again after a gap, as a
+// capture that repeats its frame shows: a cheap test before reading a row
+// that must see its frame repeated.
+bool leadInAgain(DurationSpan d)
+{
+    constexpr int kGapUs = 5000;
+    constexpr int kPercent = 15;
+    for (std::size_t i = 1; i + 2 < d.size(); i += 2)
+        if (d[i] >= kGapUs && within(d[i + 1], d[0], kPercent) && within(d[i + 2], d[1], kPercent))
+            return true;
+    return false;
+}
+
 int fieldCountOf(const Row &row)
 {
     return int(row.info.fields.size());
+}
+
+// Every field of the row was read in full.
+bool allFieldsRead(const Row &row, const Reader &reader)
+{
+    for (int f = 0; f < fieldCountOf(row); ++f) {
+        const int width = row.info.fields[std::size_t(f)].bits;
+        const std::uint64_t all = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+        if ((reader.known()[std::size_t(f)] & all) != all)
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -285,7 +407,8 @@ int frameCount(std::span<const Item> items)
 
 std::optional<Code> decode(const Row &row, DurationSpan d)
 {
-    if (d.empty() || d.size() % 2 == 0)
+    if (d.empty() || d.size() % 2 == 0 || !firstMarkMayFit(row, d[0])
+        || (row.leastFramesRead > 1 && !leadInAgain(d)))
         return std::nullopt;
     Reader reader(row, d);
     std::size_t at = 0;
@@ -327,14 +450,9 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
         if ((computed[std::size_t(s)] ^ reader.values()[std::size_t(s)]) & known)
             return std::nullopt;
     }
-    // Every field was read in full.
-    for (int f = 0; f < fieldCountOf(row); ++f) {
-        const int width = row.info.fields[std::size_t(f)].bits;
-        const std::uint64_t all = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
-        if ((reader.known()[std::size_t(f)] & all) != all)
-            return std::nullopt;
-    }
-    if (row.accept && !row.accept(reader.values()))
+    if (!allFieldsRead(row, reader))
+        return std::nullopt;
+    if (row.accept && !row.accept(reader.values(), reader.known()))
         return std::nullopt;
     Code code{row.info.id};
     for (int f = 0; f < fieldCountOf(row); ++f)

@@ -162,8 +162,9 @@ struct Row
     std::uint32_t derivedSlots = 0;
     void (*derive)(Slots &s) = nullptr;
     // Values of the fields the protocol takes (device numbers of a maker,
-    // say); every value when null.
-    bool (*accept)(const Slots &s) = nullptr;
+    // say); every value when null. Asked as soon as an item is read, with
+    // the bits read so far (`known`), it refuses only values it can tell.
+    bool (*accept)(const Slots &values, const Slots &known) = nullptr;
     // The slot of the press toggle, or -1: its value is the press number
     // modulo info.pressStates.
     int toggleSlot = -1;

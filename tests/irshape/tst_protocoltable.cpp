@@ -89,9 +89,12 @@ private slots:
             if (row.accept) {
                 // A row that takes some values only: the first one it takes.
                 shape::Slots values{};
-                for (int f = 0; f < row.info.fieldCount(); ++f)
+                shape::Slots known{};
+                for (int f = 0; f < row.info.fieldCount(); ++f) {
                     values[std::size_t(f)] = fieldValue(code, f);
-                if (!row.accept(values))
+                    known[std::size_t(f)] = ~std::uint64_t(0);
+                }
+                if (!row.accept(values, known))
                     continue;
             }
             for (unsigned press = 0; press < unsigned(row.info.pressStates); ++press) {
