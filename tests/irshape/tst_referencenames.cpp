@@ -80,7 +80,8 @@ std::optional<QSet<QString>> namesOf(const QString &expr)
         depth += t == "(" ? 1 : t == ")" ? -1 : 0;
         if (depth < 0)
             return std::nullopt;
-        if (name.match(t).hasMatch())
+        // Python's words that join conditions are no parameters.
+        if (name.match(t).hasMatch() && t != u"and" && t != u"or" && t != u"not")
             names.insert(t);
         at += m.capturedLength();
     }
