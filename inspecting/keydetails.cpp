@@ -38,14 +38,19 @@ QString codeText(const KeyContents &contents, const std::optional<ircodec::Signa
     const KeyRecord &record = contents.record;
     if (!record.holdsCode())
         return keytutortext::noCode();
+    const auto parsed = ircodec::parseKeyRecord(record.hex.toStdString());
     if (record.codeIsStored()) {
         if (!contents.storedCode)
             return keytutortext::storedCodeMissing();
         if (!signal)
             return keytutortext::storedCodeUnsendable();
+        // A protocol's coded form is that protocol, though it lies in the
+        // custom code area as raw data does; field A tells them apart.
+        const std::string data = contents.data.toStdString();
+        if (const auto code = parsed ? ircodec::codeOfParts(parsed->id, parsed->a, parsed->b, data) : std::nullopt)
+            return codenotation::protocolText(*code);
         return codenotation::rawText(*signal, contents.storedCode->blocks);
     }
-    const auto parsed = ircodec::parseKeyRecord(record.hex.toStdString());
     const auto code = parsed ? ircodec::protocolCode(parsed->id, parsed->a, parsed->b) : std::nullopt;
     if (!code)
         return keytutortext::codeUnsendable();

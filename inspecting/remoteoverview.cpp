@@ -82,9 +82,19 @@ QList<UnusedCode> unusedCodes(const RemoteContents &remote)
     for (const StoredCode &code : remote.directory) {
         if (referenced.contains(code.id))
             continue;
-        const auto signal = ircodec::renderCode(
-            code.id.toStdString(), hextext::upper(ircodec::kRawFormat, 2).toStdString(),
-            hextext::upper(quint32(code.blocks), 2).toStdString(), remote.data.value(code.id).toStdString());
+        // No record says the data's format: a well-formed coded form is
+        // taken for one, anything else for raw data.
+        const std::string data = remote.data.value(code.id).toStdString();
+        const std::string blocks = hextext::upper(quint32(code.blocks), 2).toStdString();
+        const auto coded = ircodec::codeOfParts(code.id.toStdString(),
+                                                hextext::upper(ircodec::kCodedFormat, 2).toStdString(), blocks, data);
+        if (coded) {
+            out.append(
+                {QString::fromLatin1(code.id), code.firstBlock, code.blocks, codenotation::protocolText(*coded)});
+            continue;
+        }
+        const auto signal = ircodec::renderCode(code.id.toStdString(),
+                                                hextext::upper(ircodec::kRawFormat, 2).toStdString(), blocks, data);
         out.append({QString::fromLatin1(code.id), code.firstBlock, code.blocks,
                     signal ? codenotation::rawText(*signal, code.blocks) : keytutortext::storedCodeUnsendable()});
     }

@@ -54,7 +54,7 @@ void convertPulseBody(std::string_view body, std::string &out)
 }
 
 std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::string_view b, std::string_view dataHex,
-                                 int holdMs, bool toggle)
+                                 int holdMs, unsigned press)
 {
     const auto widths = fieldWidths(id);
     const auto idValue = hexValue(id);
@@ -64,7 +64,7 @@ std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::s
         const auto code = protocolCode(id, a, b);
         if (!code)
             return std::nullopt;
-        return renderProtocol(*code, holdMs, toggle);
+        return renderProtocol(*code, holdMs, press);
     }
     const auto format = hexValue(a);
     const auto data = bytesOfHex(dataHex);
@@ -74,7 +74,7 @@ std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::s
         const auto code = storedProtocolCode(*format, *data);
         if (!code)
             return std::nullopt;
-        return renderProtocol(*code, holdMs, toggle);
+        return renderProtocol(*code, holdMs, press);
     }
     if (*format != kRawFormat)
         return std::nullopt;

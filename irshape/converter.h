@@ -24,8 +24,8 @@ void convertDurations(DurationSpan d, std::string &out);
 
 // The signal a code renders as: a protocol id with its fields, or a stored
 // code with its data (hex, whole blocks). holdMs adds protocol repeats;
-// `toggle` is the press's toggle bit for protocols that have one.
+// `press` numbers the press, whose toggle a protocol that has one follows.
 std::optional<Signal> renderCode(std::string_view id, std::string_view a, std::string_view b, std::string_view dataHex,
-                                 int holdMs = 0, bool toggle = false);
+                                 int holdMs = 0, unsigned press = 0);
 
 } // namespace ircodec

@@ -1,5 +1,7 @@
 #include "codenotation.h"
 
+#include "codedform.h"
+
 #include <QStringList>
 
 namespace codenotation {
@@ -11,6 +13,8 @@ QString hexValue(quint32 v)
     const int digits = v <= 0xFF ? 2 : v <= 0xFFFF ? 4 : 8;
     return QStringLiteral("0x") + QString::number(v, 16).rightJustified(digits, QLatin1Char('0')).toUpper();
 }
+
+} // namespace
 
 // The codec names fields as decoders of real captures do ("D=4 S=5 F=8");
 // users read them as address, subaddress and command.
@@ -27,7 +31,31 @@ QString fieldName(QStringView letter)
     return letter.toString();
 }
 
-} // namespace
+QStringList fieldDigits(const ircodec::Code &code)
+{
+    const ircodec::ProtocolInfo *info = ircodec::protocolInfo(code.protocol);
+    if (!info)
+        return {};
+    auto digits = [](quint32 v, int bytes) {
+        return QStringLiteral("%1").arg(v, 2 * bytes, 16, QLatin1Char('0')).toUpper();
+    };
+    if (info->fields.empty())
+        return {digits(code.a, info->aBytes), digits(code.b, info->bBytes)};
+    QStringList out;
+    for (int i = 0; i < info->fieldCount(); ++i)
+        out << digits(ircodec::fieldValue(code, i), ircodec::fieldBytes(info->fields[std::size_t(i)].bits));
+    return out;
+}
+
+QStringList fieldWords(const ircodec::ProtocolInfo &info)
+{
+    if (info.fields.empty())
+        return {QStringLiteral("ADDRESS"), QStringLiteral("COMMAND")};
+    QStringList out;
+    for (const ircodec::FieldInfo &f : info.fields)
+        out << fieldName(QString::fromLatin1(f.name)).toUpper();
+    return out;
+}
 
 QString protocolText(const ircodec::Code &code)
 {
@@ -38,13 +66,15 @@ QString protocolText(const ircodec::Code &code)
     if (fields.startsWith(QLatin1String("bytes="))) {
         parts << QStringLiteral("bytes ") + fields.mid(6);
     } else {
-        // Kaseikyo's manufacturer code comes as two bytes M and N.
+        // Kaseikyo's manufacturer code comes as two bytes M and N; a
+        // protocol named field by field gives each field on its own.
+        const bool ownFields = info && !info->fields.empty();
         std::optional<quint32> m;
         for (const QString &field : fields.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const qsizetype eq = field.indexOf(QLatin1Char('='));
             const QStringView letter = QStringView(field).first(eq);
             const quint32 value = field.mid(eq + 1).toUInt();
-            if (letter == u"M")
+            if (letter == u"M" && !ownFields)
                 m = value;
             else if (letter == u"N" && m)
                 parts << QStringLiteral("manufacturer ") + hexValue(value << 8 | *m);

@@ -44,19 +44,20 @@ std::optional<DirectoryEntry> findDirectoryEntry(const QByteArray &directory, co
     return std::nullopt;
 }
 
-std::optional<ircodec::Signal> codeSignal(const QByteArray &record, const QByteArray &blocks, int holdMs, bool toggle)
+std::optional<ircodec::Signal> codeSignal(const QByteArray &record, const QByteArray &blocks, int holdMs,
+                                          unsigned press)
 {
     const auto code = recordCode(record);
     if (!code)
         return std::nullopt;
     auto signal = ircodec::renderCode(code->id, code->a, code->b, blocks.toHex().toUpper().toStdString(), holdMs,
-                                      toggle);
+                                      press);
     if (!signal || signal->durations.empty())
         return std::nullopt;
     return signal;
 }
 
-KeySignal render(const StoredKey &key, int holdMs, bool toggle)
+KeySignal render(const StoredKey &key, int holdMs, unsigned press)
 {
     const QByteArray &record = key.record;
     if (record.size() != kRecordBytes)
@@ -75,7 +76,7 @@ KeySignal render(const StoredKey &key, int holdMs, bool toggle)
             return failure(signaltexts::codeHasNoBlocks(QString::fromStdString(code->id)));
         blocks = key.blocks;
     }
-    const auto signal = codeSignal(record, blocks, holdMs, toggle);
+    const auto signal = codeSignal(record, blocks, holdMs, press);
     if (!signal)
         return failure(signaltexts::codeNotRenderable(QString::fromStdString(code->id), key.index));
     return KeySignal{signal, {}};

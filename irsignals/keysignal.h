@@ -52,15 +52,15 @@ std::optional<QByteArray> storedCodeId(const QByteArray &record);
 // low, in-use bit 7 and first block high, block count).
 std::optional<DirectoryEntry> findDirectoryEntry(const QByteArray &directory, const QByteArray &id);
 
-// The signal of `key`, held for holdMs (0: a short press), with `toggle` as
-// the press's toggle bit where the key's protocol has one.
-KeySignal render(const StoredKey &key, int holdMs = 0, bool toggle = false);
+// The signal of `key`, held for holdMs (0: a short press), as press number
+// `press`: a protocol's toggle takes press modulo its press states.
+KeySignal render(const StoredKey &key, int holdMs = 0, unsigned press = 0);
 
 // The signal of the code a record names (its bytes from the start, at least
 // up to field B), with the stored code's blocks (empty for a known code).
 // Nothing when the record names no code or the code renders no signal.
 std::optional<ircodec::Signal> codeSignal(const QByteArray &record, const QByteArray &blocks, int holdMs = 0,
-                                          bool toggle = false);
+                                          unsigned press = 0);
 
 // "FREQ_HZ D1 D2 ...": carrier in Hz, durations in µs, mark first; what
 // `urc-sim ctl emit` prints.

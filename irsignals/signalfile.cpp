@@ -85,6 +85,8 @@ const std::vector<ParsedProtocol> &parsedProtocols()
          }},
         {"RCA", 0xF, 0xFF, sameFields(ProtocolId::Rca)},
         {"Kaseikyo", 0x03FFFFFF, 0x3FF, kaseikyoCode},
+        // Address D, command F; the frame's second byte is ~D.
+        {"Pioneer", 0xFF, 0xFF, sameFields(ProtocolId::Pioneer)},
     };
     return table;
 }
@@ -229,6 +231,8 @@ std::optional<ParsedFields> parsedFields(const ircodec::Code &code)
         return ParsedFields{QStringLiteral("SIRC20"), (a & 0x1F) | (a >> 8) << 5, b};
     case ProtocolId::Rca:
         return ParsedFields{QStringLiteral("RCA"), a, b};
+    case ProtocolId::Pioneer:
+        return ParsedFields{QStringLiteral("Pioneer"), a, b};
     case ProtocolId::KaseikyoXor:
     case ProtocolId::Panasonic: {
         // Bytes 0 to 4 of the frame; the vendor parity nibble must be right.

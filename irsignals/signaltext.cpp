@@ -1,5 +1,6 @@
 #include "signaltext.h"
 
+#include "codenotation.h"
 #include "protocol.h"
 #include "signaltexts.h"
 
@@ -22,20 +23,45 @@ std::optional<SignalSpec> parseRaw(const QString &rest, const QStringList &optio
     return SignalSpec{signal->carrierHz, std::move(signal->durations), {}, std::nullopt};
 }
 
-QString hexField(quint32 value, int bytes)
-{
-    return QStringLiteral("0x") + QStringLiteral("%1").arg(value, 2 * bytes, 16, QLatin1Char('0')).toUpper();
-}
-
-std::optional<quint32> fieldValue(const QString &text, quint32 max, const char *name, QString *error)
+std::optional<quint32> fieldValue(const QString &text, quint32 max, const QString &name, QString *error)
 {
     bool ok = false;
     const qulonglong v = text.toULongLong(&ok, 0);
     if (!ok || v > max) {
-        *error = signaltexts::fieldOutOfRange(QLatin1String(name), text, max);
+        *error = signaltexts::fieldOutOfRange(name, text, max);
         return std::nullopt;
     }
     return quint32(v);
+}
+
+// The fields of `key:F1:...:Fn`, each checked against its width: A and B
+// (address and command) for the protocols the remote has always known, the
+// fields of its definition for the others.
+std::optional<ircodec::Code> protocolFields(const ircodec::ProtocolInfo &p, const QString &rest, QString *error)
+{
+    const QStringList words = rest.split(QLatin1Char(':'));
+    if (words.size() != p.fieldCount()) {
+        *error = signaltexts::expectedProtocolFields(QLatin1String(p.key), codenotation::fieldWords(p));
+        return std::nullopt;
+    }
+    ircodec::Code code{p.id};
+    for (int i = 0; i < p.fieldCount(); ++i) {
+        quint32 max = 0;
+        QString name;
+        if (p.fields.empty()) {
+            max = i == 0 ? p.aMax : p.bMax;
+            name = i == 0 ? QStringLiteral("address") : QStringLiteral("command");
+        } else {
+            const ircodec::FieldInfo &f = p.fields[std::size_t(i)];
+            max = f.bits >= 32 ? 0xFFFFFFFFu : (quint32(1) << f.bits) - 1;
+            name = codenotation::fieldName(QString::fromLatin1(f.name));
+        }
+        const auto v = fieldValue(words[i], max, name, error);
+        if (!v)
+            return std::nullopt;
+        ircodec::setFieldValue(code, i, *v);
+    }
+    return code;
 }
 
 std::vector<SignalScheme> protocolSignalSchemes()
@@ -44,24 +70,17 @@ std::vector<SignalScheme> protocolSignalSchemes()
     for (const ircodec::ProtocolInfo &p : ircodec::protocols()) {
         const QString key = QLatin1String(p.key);
         schemes.push_back(
-            {key, signaltexts::protocolUsage(key),
+            {key, signaltexts::protocolUsage(key, codenotation::fieldWords(p)),
              [&p](const QString &rest, const QStringList &options, QString *error) -> std::optional<SignalSpec> {
-                 const QStringList fields = rest.split(QLatin1Char(':'));
-                 if (fields.size() != 2) {
-                     *error = signaltexts::expectedProtocolFields(QLatin1String(p.key));
-                     return std::nullopt;
-                 }
-                 const auto a = fieldValue(fields[0], p.aMax, "address", error);
-                 const auto b = a ? fieldValue(fields[1], p.bMax, "command", error) : std::nullopt;
-                 const auto hold = b ? holdOption(options, error) : std::nullopt;
+                 const auto code = protocolFields(p, rest, error);
+                 const auto hold = code ? holdOption(options, error) : std::nullopt;
                  if (!hold)
                      return std::nullopt;
-                 const ircodec::Code code{p.id, *a, *b};
-                 const ircodec::Signal s = ircodec::renderProtocol(code, *hold);
-                 SignalSpec parsedSignal{s.carrierHz, s.durations, {}, code};
+                 const ircodec::Signal s = ircodec::renderProtocol(*code, *hold);
+                 SignalSpec parsedSignal{s.carrierHz, s.durations, {}, *code};
                  if (p.toggles())
-                     parsedSignal.withToggle = [code, hold = *hold](bool toggle) {
-                         return ircodec::renderProtocol(code, hold, toggle).durations;
+                     parsedSignal.withPress = [code = *code, hold = *hold](unsigned press) {
+                         return ircodec::renderProtocol(code, hold, press).durations;
                      };
                  return parsedSignal;
              }});
@@ -141,8 +160,10 @@ QString sendText(const ircodec::Signal &signal)
 QString sendText(const ircodec::Code &code)
 {
     const ircodec::ProtocolInfo *info = ircodec::protocolInfo(code.protocol);
-    return QStringLiteral("%1:%2:%3")
-        .arg(QLatin1String(info->key), hexField(code.a, info->aBytes), hexField(code.b, info->bBytes));
+    QString text = QLatin1String(info->key);
+    for (const QString &digits : codenotation::fieldDigits(code))
+        text += QStringLiteral(":0x") + digits;
+    return text;
 }
 
 QString sendText(const NamedSignal &signal)

@@ -13,7 +13,10 @@
 
 // An infrared signal written as text, the way `urc-sim ctl send`, the source
 // remotes of the front panel and files of codes give it:
-// "raw:FREQ_HZ:D1,D2,..." or a protocol code "nec:0x04:0x08 [--hold MS]".
+// "raw:FREQ_HZ:D1,D2,..." or a protocol code "nec:0x04:0x08 [--hold MS]":
+// the protocol's key, then one number per field (A and B, address and
+// command, for the protocols the remote has always known; each field of its
+// definition in turn for the others: "rc6-m:0x80:0x0F:0x04:0x0C:0x06").
 
 // The carrier and the durations a raw signal may have.
 constexpr int kMaxCarrierHz = 500000;
@@ -27,9 +30,10 @@ constexpr int kMaxHoldMs = 10000;
 struct SignalSpec
 {
     int carrierHz = 0;
-    std::vector<int> durationsUs; // mark first, alternating, the toggle bit clear
-    // For a protocol with a toggle bit: the press's durations with the bit given.
-    std::function<std::vector<int>(bool toggle)> withToggle;
+    std::vector<int> durationsUs; // mark first, alternating, as the first press sends it
+    // For a protocol with a toggle: the durations of press number `press`
+    // (its toggle takes press modulo the protocol's press states).
+    std::function<std::vector<int>(unsigned press)> withPress;
     // The protocol code the text names; nothing for a raw signal.
     std::optional<ircodec::Code> code;
 };
@@ -61,8 +65,8 @@ std::optional<ircodec::Signal> rawSignal(const QString &carrierHz, const QString
 std::optional<ircodec::Signal> rawSignal(int carrierHz, const ircodec::Durations &durationsUs, QString *error);
 
 // A typed signal written as `send` takes it: "raw:38000:9000,4500,560", or
-// "nec:0x04:0x08" for a protocol code (its fields as wide as a key record
-// holds them). A named signal is written as its code when it has one.
+// "nec:0x04:0x08" for a protocol code (its fields as codenotation::fieldDigits
+// writes them). A named signal is written as its code when it has one.
 QString sendText(const ircodec::Signal &signal);
 QString sendText(const ircodec::Code &code);
 QString sendText(const NamedSignal &signal);

@@ -46,13 +46,14 @@ inline QString fieldOutOfRange(const QString &field, const QString &value, quint
 {
     return QStringLiteral("%1 '%2' is not a number from 0 to 0x%3").arg(field, value, QString::number(max, 16));
 }
-inline QString expectedProtocolFields(const QString &protocol)
+// `fields` name the protocol's fields: ADDRESS, COMMAND for most.
+inline QString expectedProtocolFields(const QString &protocol, const QStringList &fields)
 {
-    return QStringLiteral("expected %1:ADDRESS:COMMAND").arg(protocol);
+    return QStringLiteral("expected %1:%2").arg(protocol, fields.join(QLatin1Char(':')));
 }
-inline QString protocolUsage(const QString &protocol)
+inline QString protocolUsage(const QString &protocol, const QStringList &fields)
 {
-    return protocol + QStringLiteral(":ADDRESS:COMMAND [--hold MS]");
+    return protocol + QLatin1Char(':') + fields.join(QLatin1Char(':')) + QStringLiteral(" [--hold MS]");
 }
 
 // Where in a file a fault lies

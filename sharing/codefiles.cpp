@@ -53,8 +53,13 @@ QByteArray writeIr(const QList<NamedSignal> &items)
     QString out =
         QStringLiteral("Filetype: %1\nVersion: %2\n").arg(QLatin1String(kIrFiletype), QLatin1String(kIrVersion));
     for (const NamedSignal &s : items) {
-        out += QStringLiteral("# \nname: %1\n").arg(s.name);
+        out += QStringLiteral("# \n");
         const auto parsed = s.code ? signalfile::parsedFields(*s.code) : std::nullopt;
+        // A code the format has no name for goes as its durations; the
+        // comment keeps what it is, as `urc-sim ctl send` takes it.
+        if (s.code && !parsed)
+            out += QStringLiteral("# %1\n").arg(sendText(*s.code));
+        out += QStringLiteral("name: %1\n").arg(s.name);
         if (parsed) {
             out += QStringLiteral("type: parsed\nprotocol: %1\naddress: %2\ncommand: %3\n")
                        .arg(parsed->protocol, fieldBytes(parsed->address), fieldBytes(parsed->command));

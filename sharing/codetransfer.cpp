@@ -21,8 +21,8 @@ namespace {
 
 QString codeDescription(const ConvertedCode &code)
 {
-    const auto protocol = ircodec::protocolCode(code.id.toStdString(), code.fieldA.toStdString(),
-                                                code.fieldB.toStdString());
+    const auto protocol = ircodec::codeOfParts(code.id.toStdString(), code.fieldA.toStdString(),
+                                               code.fieldB.toStdString(), code.data.toStdString());
     if (protocol)
         return QString::fromStdString(ircodec::codeText(*protocol));
     return sharingtexts::rawBytes(code.data.size() / 2);

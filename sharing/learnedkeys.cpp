@@ -1,5 +1,6 @@
 #include "learnedkeys.h"
 
+#include "codenotation.h"
 #include "codestorage.h"
 #include "codetext.h"
 #include "converter.h"
@@ -87,9 +88,11 @@ std::optional<QList<LearnedKey>> read(DeviceLink &link, const DeviceTables &tabl
 std::optional<ircodec::Code> protocolCode(const LearnedKey &key)
 {
     const auto parts = recordParts(key.record);
-    if (!parts || parts->stored)
+    if (!parts)
         return std::nullopt;
-    return ircodec::protocolCode(parts->id.toStdString(), parts->fieldA.toStdString(), parts->fieldB.toStdString());
+    // A stored code is a protocol's coded form or raw data, as field A says.
+    return ircodec::codeOfParts(parts->id.toStdString(), parts->fieldA.toStdString(), parts->fieldB.toStdString(),
+                                parts->stored ? key.data.toStdString() : std::string());
 }
 
 std::optional<ircodec::Signal> signalOf(const LearnedKey &key, QString *error)
@@ -108,11 +111,10 @@ std::optional<ircodec::Signal> signalOf(const LearnedKey &key, QString *error)
 QString whatText(const LearnedKey &key)
 {
     if (const auto code = protocolCode(key)) {
-        const ircodec::ProtocolInfo *info = ircodec::protocolInfo(code->protocol);
-        return QStringLiteral("%1:0x%2:0x%3")
-            .arg(QLatin1String(info->key))
-            .arg(code->a, 2 * info->aBytes, 16, QLatin1Char('0'))
-            .arg(code->b, 2 * info->bBytes, 16, QLatin1Char('0'));
+        QString text = QLatin1String(ircodec::protocolInfo(code->protocol)->key);
+        for (const QString &digits : codenotation::fieldDigits(*code))
+            text += QStringLiteral(":0x") + digits.toLower();
+        return text;
     }
     const auto signal = signalOf(key);
     return signal ? QStringLiteral("raw:%1").arg(signal->durations.size()) : QStringLiteral("-");

@@ -58,14 +58,16 @@ struct RecordParts
 };
 std::optional<RecordParts> recordParts(QByteArrayView record);
 
-// The protocol code a key holds; nothing for a stored code.
+// The protocol code a key holds, in the key record or as a coded form in
+// the custom code area; nothing for raw data.
 std::optional<ircodec::Code> protocolCode(const LearnedKey &key);
 
 // The signal the remote sends for the key; nothing, with the reason, when
 // the code cannot be rendered.
 std::optional<ircodec::Signal> signalOf(const LearnedKey &key, QString *error = nullptr);
 
-// "nec:0x04:0x08" (as `urc-sim ctl send` takes it) or "raw:N" (N durations).
+// "nec:0x04:0x08", "rc6-m:0x80:0x0f:0x04:0x0c:0x06" (as `urc-sim ctl send`
+// takes it) or "raw:N" (N durations).
 QString whatText(const LearnedKey &key);
 
 // For people: "NEC D=4 F=8", or "raw, N durations at F Hz".

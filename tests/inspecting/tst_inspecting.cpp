@@ -11,6 +11,7 @@
 #include "plotview.h"
 #include "protocol.h"
 #include "remoteoverview.h"
+#include "signaltext.h"
 #include "virtualremote.h"
 
 #include <QRegularExpression>
@@ -41,6 +42,21 @@ bool learnProtocol(VirtualRemote &remote, int index, const char *key, quint32 a,
 {
     const ircodec::ProtocolInfo *p = ircodec::protocolByKey(key);
     return learn(remote, index, ircodec::renderProtocol({p->id, a, b}).durations);
+}
+
+// Stores a code as learning stores its converted text, given as `send`
+// takes it ("nec2:0x04:0xFB:0x08"): a protocol of 22h or more as its coded
+// form in the custom code area.
+bool store(VirtualRemote &remote, int index, const QString &send)
+{
+    QString error;
+    const auto spec = parseSignal({send}, &error);
+    auto tables = devicemap::readTables(remote);
+    if (!spec || !spec->code || !tables)
+        return false;
+    const auto code = splitConvertedText(
+        QByteArray::fromStdString(ircodec::formatConvertedText(ircodec::convertedText(*spec->code))));
+    return code && CodeStorage(remote, *tables).learnAt(index, *code).succeeded();
 }
 
 KeyDetails details(VirtualRemote &remote, int index)
@@ -85,6 +101,13 @@ private slots:
             << QStringList{"Key: TV/VOL+", "Key code: 06", "State: Learned", "Code: RAWID",
                            "What it is: raw — 19 durations in 2 frames, carrier 38 kHz, 3 blocks (24 bytes) of the "
                            "remote's memory"};
+        QTest::newRow("learned Dyson") << 7 << QStringLiteral("dyson:0x0B:0x21")
+                                       << QStringList{"Key: TV/P+", "Key code: 07", "State: Learned", "Code: 200000",
+                                                      "What it is: Dyson — address 0x0B, command 0x21"};
+        QTest::newRow("learned NEC2, a coded form")
+            << 5 << QStringLiteral("nec2:0x04:0xFB:0x08")
+            << QStringList{"Key: TV/MUTE", "Key code: 05", "State: Learned", "Code: RAWID",
+                           "What it is: NEC2 — address 0x04, subaddress 0xFB, command 0x08"};
         QTest::newRow("empty key") << 8 << QString()
                                    << QStringList{"Key: TV/F1",          "Key code: 10",
                                                   "State: Empty",        "Code: none",
@@ -105,11 +128,12 @@ private slots:
             QVERIFY(learnProtocol(remote, index, "rc5", 0x05, 0x23));
         else if (learnAs == "raw")
             QVERIFY(learn(remote, index, kRawSignal));
+        else if (learnAs.contains(':'))
+            QVERIFY(store(remote, index, learnAs));
 
         const KeyDetails d = details(remote, index);
         QStringList expected = lines;
-        if (learnAs == "raw")
-            expected.replaceInStrings("RAWID", d.codeId);
+        expected.replaceInStrings("RAWID", d.codeId);
         QCOMPARE(d.lines(), expected);
         if (d.signal)
             QCOMPARE(keysignal::signalText(*d.signal), emitted(remote, quint8(d.keyCode.toUInt(nullptr, 16))));
@@ -198,6 +222,33 @@ private slots:
         QVERIFY(unused[0].what.startsWith("raw — 19 durations"));
     }
 
+    // A protocol's coded form in the custom code area is that protocol in
+    // the overview, with the bytes it takes; once no key uses it, it still
+    // reads as the protocol.
+    void overviewShowsCodedForms()
+    {
+        VirtualRemote remote;
+        QVERIFY(store(remote, 6, QStringLiteral("rc6-m:0x80:0x0F:0x04:0x0C:0x06")));
+        QString error;
+        auto contents = keyreading::readRemote(remote, &error);
+        QVERIFY2(contents, qPrintable(error));
+        const OverviewRow row = remoteoverview::rows(*contents, nameOf).value(6);
+        const QString what = "RC6-M-32 — OEM1 0x80, OEM2 0x0F, address 0x04, command 0x0C, M 0x06";
+        QCOMPARE(row.what, what);
+        QCOMPARE(row.bytes, 8);
+
+        auto tables = devicemap::readTables(remote);
+        QVERIFY(tables);
+        QCOMPARE(Clearing(remote, *tables).clearKey(u"06"), Clearing::Result::Cleared);
+        contents = keyreading::readRemote(remote, &error);
+        QVERIFY2(contents, qPrintable(error));
+        const QList<UnusedCode> unused = remoteoverview::unusedCodes(*contents);
+        QCOMPARE(unused.size(), 1);
+        QCOMPARE(unused[0].id, row.codeId);
+        QCOMPARE(unused[0].blocks, 1);
+        QCOMPARE(unused[0].what, what);
+    }
+
     void identity()
     {
         DeviceTables tables;
@@ -214,28 +265,42 @@ private slots:
     void protocolText_data()
     {
         QTest::addColumn<QString>("key");
-        QTest::addColumn<quint32>("a");
-        QTest::addColumn<quint32>("b");
+        QTest::addColumn<QList<quint32>>("fields");
         QTest::addColumn<QString>("text");
-        QTest::newRow("nec") << "nec" << 0x04u << 0x08u << "NEC — address 0x04, command 0x08";
-        QTest::newRow("necext") << "necext" << 0x0504u << 0x08u
+        QTest::newRow("nec") << "nec" << QList<quint32>{0x04, 0x08} << "NEC — address 0x04, command 0x08";
+        QTest::newRow("necext") << "necext" << QList<quint32>{0x0504, 0x08}
                                 << "NECext — address 0x04, subaddress 0x05, command 0x08";
-        QTest::newRow("sirc20") << "sirc20" << 0x0301u << 0x15u
+        QTest::newRow("sirc20") << "sirc20" << QList<quint32>{0x0301, 0x15}
                                 << "SIRC20 — address 0x01, subaddress 0x03, command 0x15";
-        QTest::newRow("panasonic") << "panasonic" << 0x0201u << 0x30u
+        QTest::newRow("panasonic") << "panasonic" << QList<quint32>{0x0201, 0x30}
                                    << "Panasonic — manufacturer 0x2002, address 0x01, subaddress 0x02, command 0x30";
-        QTest::newRow("nec-f16") << "nec-f16" << 0x0B00u << 0x4ABBu << "NEC-f16 — bytes 00 0B BB 4A";
+        QTest::newRow("nec-f16") << "nec-f16" << QList<quint32>{0x0B00, 0x4ABB} << "NEC-f16 — bytes 00 0B BB 4A";
+        QTest::newRow("pioneer") << "pioneer" << QList<quint32>{0xAA, 0x1C} << "Pioneer — address 0xAA, command 0x1C";
+        QTest::newRow("blaupunkt, command first")
+            << "blaupunkt" << QList<quint32>{0x3F, 0x05} << "Blaupunkt — command 0x3F, address 0x05";
+        QTest::newRow("bose, one field") << "bose" << QList<quint32>{0x1C} << "Bose — command 0x1C";
+        QTest::newRow("nec2") << "nec2" << QList<quint32>{0x04, 0xFB, 0x08}
+                              << "NEC2 — address 0x04, subaddress 0xFB, command 0x08";
+        QTest::newRow("rc6-m, its M is no manufacturer byte")
+            << "rc6-m" << QList<quint32>{0x80, 0x0F, 0x04, 0x0C, 0x06}
+            << "RC6-M-32 — OEM1 0x80, OEM2 0x0F, address 0x04, command 0x0C, M 0x06";
+        QTest::newRow("pioneer-2part, other letters as they are")
+            << "pioneer-2part" << QList<quint32>{0xA5, 0x08, 0xAF, 0x38}
+            << "Pioneer-2Part — D0 0xA5, F0 0x08, address 0xAF, command 0x38";
     }
 
     void protocolText()
     {
         QFETCH(QString, key);
-        QFETCH(quint32, a);
-        QFETCH(quint32, b);
+        QFETCH(QList<quint32>, fields);
         QFETCH(QString, text);
         const ircodec::ProtocolInfo *p = ircodec::protocolByKey(key.toStdString());
         QVERIFY(p);
-        QCOMPARE(codenotation::protocolText({p->id, a, b}), text);
+        QCOMPARE(fields.size(), p->fieldCount());
+        ircodec::Code code{p->id};
+        for (int i = 0; i < fields.size(); ++i)
+            ircodec::setFieldValue(code, i, fields[i]);
+        QCOMPARE(codenotation::protocolText(code), text);
     }
 
     void frames_data()

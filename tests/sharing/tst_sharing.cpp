@@ -50,6 +50,16 @@ ircodec::Durations necSignal(quint32 address, quint32 command)
     return ircodec::renderProtocol({ircodec::ProtocolId::Nec, address, command}).durations;
 }
 
+// The code `urc-sim ctl send` reads from "key:0xF1:...".
+ircodec::Code codeOf(const QString &send)
+{
+    QString error;
+    const auto spec = parseSignal({send}, &error);
+    if (!spec || !spec->code)
+        qFatal("no code: %s: %s", qPrintable(send), qPrintable(error));
+    return *spec->code;
+}
+
 // The factory remote and its tables, and the steps these tests take on
 // them. learnFour(): 05 (TV/MUTE) and 20 (CBL/4) protocol codes, 06
 // (TV/VOL+) and 14 (CBL/1) raw codes.
@@ -61,6 +71,23 @@ struct Desk : RemoteTables
         const LearnOutcome outcome = storage.learn(QString::fromLatin1(keyCode),
                                                    QByteArray::fromStdString(ircodec::convertDurations(d)));
         QVERIFY2(outcome.succeeded(), qPrintable(outcome.message()));
+    }
+    // Stores a code as learning stores its converted text: in the key
+    // record, or as a coded form in the custom code area.
+    void store(const char *keyCode, const ircodec::Code &code)
+    {
+        const std::string text = ircodec::formatConvertedText(ircodec::convertedText(code));
+        const LearnOutcome outcome =
+            CodeStorage(link, tables).learn(QString::fromLatin1(keyCode), QByteArray::fromStdString(text));
+        QVERIFY2(outcome.succeeded(), qPrintable(outcome.message()));
+    }
+    // The Learned key with this code, as a backup reads it.
+    LearnedKey learnedKey(const char *keyCode)
+    {
+        for (const LearnedKey &key : backup().keys)
+            if (key.keyCode == keyCode)
+                return key;
+        return {};
     }
     void learnFour()
     {
@@ -406,6 +433,104 @@ private slots:
         }
     }
 
+    // What `irtool remote keys` and `irtool decode` print of a key, and its
+    // description: the protocols the remote has always known as before, the
+    // others field by field, whether the key record holds them or the custom
+    // code area (coded form) does; the text sends the same code.
+    void learnedKeysNameTheirCodes_data()
+    {
+        QTest::addColumn<QString>("send");
+        QTest::addColumn<bool>("coded");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("NEC") << "nec:0x04:0x08" << false << "nec:0x04:0x08"
+                             << "NEC D=4 F=8";
+        QTest::newRow("NECext, wide A") << "necext:0x6F98:0x08" << false << "necext:0x6f98:0x08"
+                                        << "NECext D=152 S=111 F=8";
+        QTest::newRow("Pioneer, in the record") << "pioneer:0xAA:0x1C" << false << "pioneer:0xaa:0x1c"
+                                                << "Pioneer D=170 F=28";
+        QTest::newRow("Dyson, 7 and 6 bits") << "dyson:0x0B:0x21" << false << "dyson:0x0b:0x21"
+                                             << "Dyson D=11 F=33";
+        QTest::newRow("DirecTV, a 4-bit field") << "directv:0x5:0x2A" << false << "directv:0x05:0x2a"
+                                                << "DirecTV D=5 F=42";
+        QTest::newRow("NEC2, coded, three fields") << "nec2:0x04:0xFB:0x08" << true << "nec2:0x04:0xfb:0x08"
+                                                   << "NEC2 D=4 S=251 F=8";
+        QTest::newRow("Bose, coded, one field") << "bose:0x1C" << true << "bose:0x1c"
+                                                << "Bose F=28";
+        QTest::newRow("RC6-M, coded, five fields")
+            << "rc6-m:0x80:0x0F:0x04:0x0C:0x06" << true << "rc6-m:0x80:0x0f:0x04:0x0c:0x06"
+            << "RC6-M-32 OEM1=128 OEM2=15 D=4 F=12 M=6";
+    }
+    void learnedKeysNameTheirCodes()
+    {
+        QFETCH(QString, send);
+        QFETCH(bool, coded);
+        QFETCH(QString, what);
+        QFETCH(QString, description);
+        Desk desk;
+        const ircodec::Code code = codeOf(send);
+        desk.store("05", code);
+        const LearnedKey key = desk.learnedKey("05");
+        QCOMPARE(key.data.isEmpty(), !coded);
+        QCOMPARE(learnedkeys::protocolCode(key), std::optional(code));
+        QCOMPARE(learnedkeys::whatText(key), what);
+        QCOMPARE(learnedkeys::describe(key), description);
+        QCOMPARE(codeOf(what), code);
+    }
+
+    // A raw code in the custom code area stays raw, whatever its data.
+    void rawKeyIsNoProtocolCode()
+    {
+        Desk desk;
+        desk.learn("06", rawSignal(1));
+        const LearnedKey key = desk.learnedKey("06");
+        QVERIFY(!key.data.isEmpty());
+        QCOMPARE(learnedkeys::protocolCode(key), std::nullopt);
+        QVERIFY2(learnedkeys::whatText(key).startsWith(QLatin1String("raw:")), qPrintable(learnedkeys::whatText(key)));
+    }
+
+    // Codes the .ir format names go as parsed blocks, Pioneer among them;
+    // the other recognised ones as their durations under a comment naming
+    // them. Read back, every key gets its code again.
+    void irExportOfCodesOfManyFields()
+    {
+        Desk desk;
+        desk.store("05", codeOf("pioneer:0xAA:0x1C"));
+        desk.store("06", codeOf("dyson:0x0B:0x21"));
+        desk.store("07", codeOf("bose:0x1C"));
+        desk.learn("14", rawSignal(2));
+        const QList<LearnedKey> before = desk.backup().keys;
+        QString error;
+        const auto items = codetransfer::exportSignals(before, &error);
+        QVERIFY2(items, qPrintable(error));
+        const QString text = QString::fromUtf8(codefiles::write(codefiles::Format::Ir, *items));
+        QVERIFY2(text.contains(QLatin1String("# \nname: TV/MUTE\ntype: parsed\nprotocol: Pioneer\n"
+                                             "address: AA 00 00 00\ncommand: 1C 00 00 00\n")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("# \n# dyson:0x0B:0x21\nname: TV/VOL+\ntype: raw\n")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("# \n# bose:0x1C\nname: TV/P+\ntype: raw\n")), qPrintable(text));
+        QVERIFY2(text.contains(QLatin1String("# \nname: CBL/1\ntype: raw\n")), qPrintable(text));
+        // lircd.conf and Pronto hold durations only, as before.
+        QVERIFY(!QString::fromUtf8(codefiles::write(codefiles::Format::Lirc, *items)).contains("dyson"));
+        QVERIFY(!QString::fromUtf8(codefiles::write(codefiles::Format::Pronto, *items)).contains("dyson"));
+
+        desk.reset();
+        const auto read = codefiles::read(text.toUtf8(), &error);
+        QVERIFY2(read, qPrintable(error));
+        QCOMPARE(read->items.size(), 4);
+        QCOMPARE(read->items[0].code, std::optional(codeOf("pioneer:0xAA:0x1C")));
+        CodecConverter converter;
+        const auto plan = codetransfer::planImportAll(read->items, desk.tables, converter, &error);
+        QVERIFY2(plan, qPrintable(error));
+        QCOMPARE(desk.failures(codetransfer::apply(plan->changes, desk.link, desk.tables)), QStringList());
+        const QList<LearnedKey> after = desk.backup().keys;
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i) {
+            QCOMPARE(after[i].keyCode, before[i].keyCode);
+            QCOMPARE(learnedkeys::whatText(after[i]), learnedkeys::whatText(before[i]));
+        }
+    }
+
     void irExportNamesProtocols()
     {
         Desk desk;
@@ -437,7 +562,7 @@ private slots:
         for (const char *s : {"nec:0x04:0x08", "necext:0x01FA:0x15", "nec-f16:0x1234:0x5678", "nec42:0x1ABC:0x12",
                               "samsung32:0x07:0xF6", "rc5:0x11:0x0C", "rc5:0x14:0x70", "rc6:0x20:0x7D",
                               "sirc12:0x10:0x25", "sirc15:0x90:0x63", "sirc20:0x3A07:0x31", "rca:0x5:0xAB",
-                              "panasonic:0x0080:0x19", "kaseikyo-xor:0x21403254:0x02"})
+                              "panasonic:0x0080:0x19", "kaseikyo-xor:0x21403254:0x02", "pioneer:0xAA:0x1C"})
             QTest::newRow(s) << QString::fromLatin1(s);
     }
     void parsedFieldsGoBothWays()

@@ -6,10 +6,13 @@
 #include "emission.h"
 #include "emitted.h"
 #include "factorylayout.h"
+#include "keysignal.h"
 #include "protocol.h"
 #include "pulseencoding.h"
+#include "signaltext.h"
 #include "virtualremote.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace factorylayout;
@@ -183,6 +186,51 @@ private slots:
         const auto capture = remote.collectNow(10240);
         QVERIFY(capture);
         QCOMPARE(*capture, renderCapture(36000, ircodec::renderProtocol(rc5, 0, true).durations, 1));
+    }
+
+    // Each new press advances the remote's press count and the key's toggle
+    // follows it as its protocol defines: RC5 and RC6-M flip, Dyson counts
+    // 0, 1, 2 and starts again; stored in the key record or as a coded form.
+    void toggleFollowsPressCount_data()
+    {
+        QTest::addColumn<QString>("send");
+        QTest::addColumn<int>("states");
+        QTest::newRow("RC5 flips") << "rc5:0x05:0x35" << 2;
+        QTest::newRow("Dyson counts") << "dyson:0x0B:0x21" << 3;
+        QTest::newRow("RC6-M, coded, flips") << "rc6-m:0x80:0x0F:0x04:0x0C:0x06" << 2;
+    }
+    void toggleFollowsPressCount()
+    {
+        QFETCH(QString, send);
+        QFETCH(int, states);
+        QString error;
+        const auto spec = parseSignal({send}, &error);
+        QVERIFY2(spec && spec->code, qPrintable(error));
+        const ircodec::Code code = *spec->code;
+        QCOMPARE(ircodec::protocolInfo(code.protocol)->pressStates, states);
+        auto rendered = [&](unsigned press) { return keysignal::signalText(ircodec::renderProtocol(code, 0, press)); };
+        QStringList each;
+        for (int press = 0; press < states; ++press)
+            each << rendered(unsigned(press));
+        QCOMPARE(QSet<QString>(each.begin(), each.end()).size(), states); // every press state differs
+
+        VirtualRemote remote;
+        QVERIFY(learn(remote, 5, ircodec::formatConvertedText(ircodec::convertedText(code))).succeeded());
+        for (int press = 0; press <= states; ++press)
+            QCOMPARE(runControlCommand(remote, {"emit", "05"}).text, each[press % states]);
+
+        // A source remote's key sent in front of the remote counts as well.
+        VirtualRemote receiver;
+        for (int press = 0; press <= states; ++press) {
+            QVERIFY(receiver.SetCodeCarrierWave());
+            QVERIFY(runControlCommand(receiver, {"send", send}).ok);
+            const auto capture = receiver.collectNow(10240);
+            QVERIFY(capture);
+            QCOMPARE(*capture,
+                     renderCapture(ircodec::protocolInfo(code.protocol)->carrierHz,
+                                   ircodec::renderProtocol(code, 0, unsigned(press % states)).durations,
+                                   quint32(1 + press)));
+        }
     }
 
     // Learning ignores the toggle: both forms of a press give one code.

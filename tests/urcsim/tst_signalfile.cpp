@@ -60,6 +60,8 @@ private slots:
     void readsFiles();
     void sendWords_data();
     void sendWords();
+    void protocolNotation_data();
+    void protocolNotation();
     void markSpans_data();
     void markSpans();
     void summary();
@@ -216,6 +218,9 @@ void TestSignalFile::parsedFields_data()
     QTest::newRow("Kaseikyo, id and data high bits")
         << "Kaseikyo" << 0x02325441u << 0x2D9u << "kaseikyo-xor:0x91403254:0xAD";
     QTest::newRow("Kaseikyo, vendor parity") << "Kaseikyo" << 0x00010300u << 0x001u << "kaseikyo-xor:0x10020103:0x00";
+    QTest::newRow("Pioneer") << "Pioneer" << 0xAAu << 0x1Cu << "pioneer:0xAA:0x1C";
+    QTest::newRow("Pioneer address too wide")
+        << "Pioneer" << 0x1AAu << 0x1Cu << "error: Pioneer address 0x1aa or command 0x1c out of range";
     QTest::newRow("Kaseikyo data too wide")
         << "Kaseikyo" << 0x00200280u << 0x400u << "error: Kaseikyo address 0x200280 or command 0x400 out of range";
     QTest::newRow("address too wide") << "NEC" << 0x100u << 0x02u
@@ -225,7 +230,7 @@ void TestSignalFile::parsedFields_data()
     QTest::newRow("names are exact")
         << "nec" << 0x01u << 0x02u
         << "error: protocol 'nec' cannot be sent (protocols: NEC, NECext, NEC42, Samsung32, "
-           "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA, Kaseikyo)";
+           "RC5, RC5X, RC6, SIRC, SIRC15, SIRC20, RCA, Kaseikyo, Pioneer)";
 }
 
 void TestSignalFile::parsedFields()
@@ -328,6 +333,67 @@ void TestSignalFile::sendWords()
     QFETCH(int, holdMs);
     QFETCH(QString, expected);
     QCOMPARE(panelsender::sendWords(keyOf(signal), holdMs).join(QLatin1Char(' ')), expected);
+}
+
+// `send` takes one number per field: address and command for the
+// protocols the remote has always known, each field of the definition for
+// the others, every one within its width. What it reads is written back in
+// the same notation and renders the protocol's signal.
+void TestSignalFile::protocolNotation_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected"); // sendText of the code, or "error: " and why
+
+    QTest::newRow("two fields as before") << "necext:0x6f98:8"
+                                          << "necext:0x6F98:0x08";
+    QTest::newRow("two fields, too few") << "nec:0x04"
+                                         << "error: expected nec:ADDRESS:COMMAND";
+    QTest::newRow("two fields, A too wide") << "sirc12:0x20:0x15"
+                                            << "error: address '0x20' is not a number from 0 to 0x1f";
+    QTest::newRow("Pioneer in the record") << "pioneer:0xaa:0x1c"
+                                           << "pioneer:0xAA:0x1C";
+    QTest::newRow("Dyson's 7-bit address") << "dyson:0x80:0x21"
+                                           << "error: address '0x80' is not a number from 0 to 0x7f";
+    QTest::newRow("Dyson's 6-bit command") << "dyson:0x0B:0x40"
+                                           << "error: command '0x40' is not a number from 0 to 0x3f";
+    QTest::newRow("Blaupunkt, command first") << "blaupunkt:0x3F:7"
+                                              << "blaupunkt:0x3F:0x07";
+    QTest::newRow("Blaupunkt's address") << "blaupunkt:0x3F:8"
+                                         << "error: address '8' is not a number from 0 to 0x7";
+    QTest::newRow("one field") << "bose:0x1C"
+                               << "bose:0x1C";
+    QTest::newRow("one field, two given") << "bose:0x1C:0x00"
+                                          << "error: expected bose:COMMAND";
+    QTest::newRow("three fields") << "nec2:4:0xFB:0x08"
+                                  << "nec2:0x04:0xFB:0x08";
+    QTest::newRow("three fields, two given") << "nec2:0x04:0x08"
+                                             << "error: expected nec2:ADDRESS:SUBADDRESS:COMMAND";
+    QTest::newRow("three fields, four given") << "nec2:0x04:0xFB:0x08:0x00"
+                                              << "error: expected nec2:ADDRESS:SUBADDRESS:COMMAND";
+    QTest::newRow("three fields, not a number") << "nec2:0x04:x:0x08"
+                                                << "error: subaddress 'x' is not a number from 0 to 0xff";
+    QTest::newRow("five fields") << "rc6-m:0x80:0x0f:0x04:0x0c:6"
+                                 << "rc6-m:0x80:0x0F:0x04:0x0C:0x06";
+    QTest::newRow("five fields, a field by its letters") << "rc6-m:0x80:0x0F:0x04:0x0C:0x8"
+                                                         << "error: M '0x8' is not a number from 0 to 0x7";
+    QTest::newRow("four fields named D0, F0, D, F") << "pioneer-2part:0xA5:0x08:0xAF:0x100"
+                                                    << "error: command '0x100' is not a number from 0 to 0xff";
+}
+
+void TestSignalFile::protocolNotation()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+    QString error;
+    const auto spec = parseSignal({text, QStringLiteral("--hold"), QStringLiteral("150")}, &error);
+    QCOMPARE(spec ? sendText(*spec->code) : QLatin1String("error: ") + error, expected);
+    if (!spec)
+        return;
+    QCOMPARE(spec->durationsUs, ircodec::renderProtocol(*spec->code, 150).durations);
+    QCOMPARE(spec->carrierHz, ircodec::protocolInfo(spec->code->protocol)->carrierHz);
+    const auto again = parseSignal({expected}, &error);
+    QVERIFY2(again, qPrintable(error));
+    QCOMPARE(again->code, spec->code);
 }
 
 void TestSignalFile::markSpans_data()

@@ -75,7 +75,8 @@ const std::vector<ControlCommand> &controlCommands()
                                  return ControlReply::failure(QString::fromUtf8(VirtualRemote::whyRefused()));
                              return ControlReply::success(urcsimtext::memoryReset());
                          }),
-        {QStringLiteral("send"), QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND [--hold MS]"),
+        {QStringLiteral("send"),
+         QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND | PROTO:F1:...:Fn [--hold MS]"),
          urcsimtext::sendSummary(), sendSignal},
         {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"), urcsimtext::emitSummary(), emitKeyCommand},
         withoutArguments(QStringLiteral("dump"), urcsimtext::dumpSummary(),
@@ -88,10 +89,10 @@ const std::vector<ControlCommand> &controlCommands()
 
 ControlReply sendPress(VirtualRemote &core, SignalSpec &signal)
 {
-    // A new press of a key: the toggle flips whatever the key's protocol.
-    const bool toggle = core.nextPressToggle();
-    if (signal.withToggle)
-        signal.durationsUs = signal.withToggle(toggle);
+    // A new press of a key: the press count advances whatever the key's protocol.
+    const unsigned press = core.nextPress();
+    if (signal.withPress)
+        signal.durationsUs = signal.withPress(press);
     if (!core.plugged())
         return ControlReply::failure(urcsimtext::remoteUnplugged());
     if (!core.sendSignal(signal.carrierHz, signal.durationsUs))

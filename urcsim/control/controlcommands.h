@@ -29,6 +29,6 @@ const std::vector<ControlCommand> &controlCommands();
 ControlReply runControlCommand(VirtualRemote &core, const QStringList &words);
 
 // What `send` does with a parsed signal: one new press of a key. A signal
-// with a toggle bit takes the remote's next toggle; `signal` ends holding
+// with a toggle takes the remote's next press number; `signal` ends holding
 // the durations that went out.
 ControlReply sendPress(VirtualRemote &core, SignalSpec &signal);

@@ -17,7 +17,7 @@ ControlReply emitKeyCommand(VirtualRemote &core, const QStringList &args)
     const auto hold = holdOption(args.mid(1), &error);
     if (!hold)
         return ControlReply::failure(error);
-    const emission::Emission e = emission::renderKey(core.memory(), quint8(keyCode), *hold, core.nextPressToggle());
+    const emission::Emission e = emission::renderKey(core.memory(), quint8(keyCode), *hold, core.nextPress());
     if (!e.signal)
         return ControlReply::failure(e.error);
     return ControlReply::success(keysignal::signalText(*e.signal));

@@ -24,7 +24,7 @@ QByteArray bytesAt(const QByteArray &memory, quint32 address, int count)
 
 } // namespace
 
-Emission renderRecord(const QByteArray &memory, int index, int holdMs, bool toggle)
+Emission renderRecord(const QByteArray &memory, int index, int holdMs, unsigned press)
 {
     if (index < 0 || index >= kKeyCount)
         return failure(urcsimtext::noKeyRecord(index));
@@ -39,16 +39,16 @@ Emission renderRecord(const QByteArray &memory, int index, int holdMs, bool togg
             key.blocks = bytesAt(memory, kCustomAreaAddress + quint32(key.entry->firstBlock * kBlockSize),
                                  key.entry->blockCount * kBlockSize);
     }
-    return keysignal::render(key, holdMs, toggle);
+    return keysignal::render(key, holdMs, press);
 }
 
-Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs, bool toggle)
+Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs, unsigned press)
 {
     const QByteArray list = bytesAt(memory, kKeyCodeListAddress, 1 + kKeyCount);
     const int count = list.isEmpty() ? 0 : std::min(int(quint8(list[0])), kKeyCount);
     for (int i = 0; i < count; ++i) {
         if (quint8(list[1 + i]) == keyCode)
-            return renderRecord(memory, i, holdMs, toggle);
+            return renderRecord(memory, i, holdMs, press);
     }
     return failure(urcsimtext::noSuchKey(QString::fromLatin1(hextext::upper(keyCode, 2))));
 }

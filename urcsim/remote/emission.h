@@ -13,11 +13,11 @@ namespace emission {
 using Emission = keysignal::KeySignal;
 
 // The signal of the key with `keyCode` in a memory image laid out as in
-// factorylayout.h, held for holdMs (0: a short press), with `toggle` as the
-// press's toggle bit where the key's protocol has one.
-Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs = 0, bool toggle = false);
+// factorylayout.h, held for holdMs (0: a short press), as press number
+// `press` (the toggle, where the key's protocol has one, follows it).
+Emission renderKey(const QByteArray &memory, quint8 keyCode, int holdMs = 0, unsigned press = 0);
 
 // The signal of key record `index`.
-Emission renderRecord(const QByteArray &memory, int index, int holdMs = 0, bool toggle = false);
+Emission renderRecord(const QByteArray &memory, int index, int holdMs = 0, unsigned press = 0);
 
 } // namespace emission

@@ -67,7 +67,9 @@ inline QString sendSummary()
 {
     return QStringLiteral("An infrared signal in front of the remote, taken only while it waits for one: "
                           "durations in microseconds, mark first, or a key of another remote held for MS "
-                          "milliseconds, for example nec:0x04:0x08.");
+                          "milliseconds, for example nec:0x04:0x08. A protocol of one field or of three or "
+                          "more takes one number per field in the order of its definition, for example "
+                          "nec2:0x04:0xFB:0x08; send with an unknown PROTO lists every protocol's fields.");
 }
 inline QString emitSummary()
 {

@@ -343,11 +343,9 @@ bool VirtualRemote::waitingForSignal() const
     return pluggedLocked() && m_waiting;
 }
 
-bool VirtualRemote::nextPressToggle()
+unsigned VirtualRemote::nextPress()
 {
-    bool toggle = m_toggle.load();
-    while (!m_toggle.compare_exchange_weak(toggle, !toggle)) {}
-    return toggle;
+    return m_press.fetch_add(1);
 }
 
 QByteArray VirtualRemote::memory() const

@@ -81,10 +81,12 @@ public:
     // remote itself would still take a signal.
     bool hostCollecting(std::chrono::milliseconds recent) const;
 
-    // The toggle bit of a new key press, of the remote's own keys and of the
-    // source remotes in front of it alike: it flips on every press, so that
-    // a receiver tells two presses of a key from one held press.
-    bool nextPressToggle();
+    // The number of a new key press, of the remote's own keys and of the
+    // source remotes in front of it alike: it counts every press, and a
+    // protocol's toggle takes its value from it (flipped for RC5 and RC6,
+    // counted 0, 1, 2 for Dyson), so that a receiver tells two presses of a
+    // key from one held press.
+    unsigned nextPress();
 
     // The plugged-in remote's memory.
     QByteArray memory() const;
@@ -154,7 +156,7 @@ private:
     QElapsedTimer m_hostAsked; // since the last SetCodeCarrierWave or capture request
     quint32 m_seed;
     quint32 m_captures = 0;
-    std::atomic<bool> m_toggle{false}; // the toggle bit of the next press
+    std::atomic<unsigned> m_press{0}; // the number of the next press
     QString m_imagePath;
     bool m_readOnly = false;
     ImageWriter m_writer;
