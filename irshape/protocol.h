@@ -75,6 +75,10 @@ enum class ProtocolId : std::uint8_t {
     Nrc17 = 0x36,
     Emerson = 0x37,
     Akai = 0x38,
+    // NEC-shaped and other pulse rows: 40h to 4Fh.
+    NecX = 0x40,
+    NecXF16 = 0x41,
+    Mitsubishi = 0x42,
 };
 
 // The first protocol number the remote cannot render from a key record.

@@ -1,5 +1,6 @@
 #include "replay.h"
 
+#include "protocols/shape.h"
 #include "scratch.h"
 #include "timing.h"
 
@@ -19,11 +20,19 @@ constexpr int kHeldMs = 400;
 // The most values a protocol's toggle takes in turn.
 constexpr int kMostPressStates = 4;
 
-// The frames of `d`, one at a time: bursts cut at spaces of kFrameGapUs
+// The frames of `d`, one at a time: bursts cut at spaces of `gapUs`
 // or more.
-BurstCursor framesOf(DurationSpan d)
+BurstCursor framesOf(DurationSpan d, int gapUs)
 {
-    return BurstCursor(d, kFrameGapUs - 1);
+    return BurstCursor(d, gapUs - 1);
+}
+
+// Spaces that part the frames of a code's protocol: kFrameGapUs, or a
+// row's own where its frames may follow each other more closely.
+int frameGapOf(ProtocolId id)
+{
+    const shape::Row *row = shape::rowOf(id);
+    return row && row->frameGapUs > 0 ? row->frameGapUs : kFrameGapUs;
 }
 
 int tolerance(int capturedUs)
@@ -64,9 +73,10 @@ DurationSpan part(DurationSpan d, std::size_t begin, std::size_t end)
 
 bool codeReplays(DurationSpan captured, const Code &code)
 {
+    const int gapUs = frameGapOf(code.protocol);
     Scratch<Burst, 32> frameSpace(captured.size() / 2 + 1);
     std::size_t frameCount = 0;
-    for (BurstCursor cursor = framesOf(captured); const auto frame = cursor.next();)
+    for (BurstCursor cursor = framesOf(captured, gapUs); const auto frame = cursor.next();)
         frameSpace[frameCount++] = *frame;
     const auto frames = frameSpace.span().first(frameCount);
     if (frames.empty())
@@ -102,7 +112,7 @@ bool codeReplays(DurationSpan captured, const Code &code)
         const DurationSpan press = render();
         std::array<std::size_t, 8> ends{};
         std::size_t k = 0;
-        for (BurstCursor own = framesOf(press); k < frames.size() && k < ends.size();) {
+        for (BurstCursor own = framesOf(press, gapUs); k < frames.size() && k < ends.size();) {
             const auto frame = own.next();
             if (!frame)
                 break;
@@ -120,7 +130,7 @@ bool codeReplays(DurationSpan captured, const Code &code)
     // may be cut short.
     const auto isSentFrame = [&](DurationSpan frame, bool last) {
         const auto among = [&](DurationSpan s) {
-            for (BurstCursor own = framesOf(s); const auto f = own.next();) {
+            for (BurstCursor own = framesOf(s, gapUs); const auto f = own.next();) {
                 const DurationSpan k = part(s, f->begin, f->end);
                 if (sameDurations(frame, k)
                     || (last && frame.size() < k.size() && sameDurations(frame, k.first(frame.size()))))

@@ -30,12 +30,24 @@ std::span<const Reader> readers()
     // - NEC2 before NEC's family: NEC2 takes only captures that repeat the
     //   whole frame and send no ditto, which NEC's family would read as a
     //   press whose later frames its remote sends, though it sends dittos.
+    // - NECx after NEC's family, whose Samsung32 reads its frames where the
+    //   address repeats (S = D) and keeps them in a key record; NECx-f16
+    //   after NECx, as it takes any fourth byte, the command's complement
+    //   too.
+    // - SharpDVD after Kaseikyo's family, which reads its frames as the
+    //   maker code 5AAAh and keeps them in a key record.
+    // - Akai and Mitsubishi last: without a leader, their frames begin
+    //   with a bit.
     static const std::vector<Reader> all{
         row(shape::kPioneer2Part),
         row(shape::kPioneer),
         row(shape::kNec2),
         family(kNecFamily),
+        row(shape::kNecx),
+        row(shape::kNecxF16),
+        row(shape::kNec48),
         family(kKaseikyoFamily),
+        row(shape::kSharpDvd),
         family(kRc6Family),
         family(kRc5Family),
         family(kSircFamily),
@@ -46,9 +58,17 @@ std::span<const Reader> readers()
         family(kNec42Family),
         row(shape::kBose),
         row(shape::kDyson),
+        row(shape::kSamsung36),
+        row(shape::kGiCable),
+        row(shape::kSamsungSmtG),
+        row(shape::kPanasonicOld),
+        row(shape::kEmerson),
+        row(shape::kPaceMss),
         row(shape::kBlaupunkt),
         row(shape::kRc6M),
         row(shape::kDirecTv),
+        row(shape::kAkai),
+        row(shape::kMitsubishi),
     };
     return all;
 }

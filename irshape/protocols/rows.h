@@ -11,10 +11,22 @@ namespace ircodec::shape {
 extern const Row kPioneer;
 extern const Row kPioneer2Part;
 extern const Row kNec2;
+extern const Row kNec48;
+extern const Row kNecx;
+extern const Row kNecxF16;
 
 // Other pulse-distance and pulse-width protocols (rows_pulse.cpp).
 extern const Row kBose;
 extern const Row kDyson;
+extern const Row kSamsung36;
+extern const Row kGiCable;
+extern const Row kSamsungSmtG;
+extern const Row kSharpDvd;
+extern const Row kPanasonicOld;
+extern const Row kEmerson;
+extern const Row kPaceMss;
+extern const Row kAkai;
+extern const Row kMitsubishi;
 
 // Bi-phase protocols (rows_biphase.cpp).
 extern const Row kBlaupunkt;

@@ -5,6 +5,8 @@
 
 #include "coding.h"
 
+#include <bit>
+
 namespace ircodec::shape {
 
 namespace {
@@ -46,6 +48,37 @@ bool twoDifferentParts(const Slots &s, const Slots &known)
 constexpr Item kNec2Frame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8), bits(1, 8), bits(2, 8),
                                inverted(2, 8),   mark(kUnit),      extent(108000)};
 
+// 48-NEC and 48-NEC1: {38.4k,564}<1,-1|1,-3>(16,-8,D:8,S:8,F:8,~F:8,E:8,~E:8,
+// 1,^108m,(16,-4,1,^108m)*): NEC's frame with a second command byte E and
+// its complement; 48-NEC1 sends dittos while held, 48-NEC the frame alone
+// (IRP 48-NEC, 48-NEC1).
+constexpr FieldInfo kDSFE[] = {{"D", 8}, {"S", 8}, {"F", 8}, {"E", 8}};
+constexpr Item kNec48Frame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8),  bits(1, 8),
+                                bits(2, 8),       inverted(2, 8),   bits(3, 8),  inverted(3, 8),
+                                mark(kUnit),      extent(108000)};
+constexpr Item kDitto[] = {mark(16 * kUnit), space(4 * kUnit), mark(kUnit), extent(108000)};
+
+// 48 bits fill up to 104 ms of the 108: codes whose frame leaves less than
+// the 6 ms that part frames in a capture are not taken. F and E with their
+// complements carry 16 ones; the frame is 121 units and 2 more per one.
+constexpr int kNec48MostOnes = ((108000 - 6000) / kUnit - 121) / 2;
+
+bool nec48Gap(const Slots &s)
+{
+    return std::popcount(s[0]) + std::popcount(s[1]) + 16 <= kNec48MostOnes;
+}
+
+// NECx (NECx2): {38.4k,564}<1,-1|1,-3>(8,-8,D:8,S:8,F:8,~F:8,1,^108m)*:
+// NEC's frame after an 8-unit leader mark, the whole frame repeated
+// (IRP NECx2).
+constexpr Item kNecxFrame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8), bits(1, 8), bits(2, 8),
+                               inverted(2, 8),  mark(kUnit),      extent(108000)};
+
+// NECx-f16: {38.4k,564}<1,-1|1,-3>(8,-8,D:8,S:8,F:8,E:8,1,^108m)*: NECx
+// whose fourth byte is no complement (IRP NECx-f16).
+constexpr Item kNecxF16Frame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8), bits(1, 8), bits(2, 8),
+                                  bits(3, 8),      mark(kUnit),      extent(108000)};
+
 } // namespace
 
 constinit const Row kPioneer{
@@ -71,6 +104,31 @@ constinit const Row kNec2{
     .coding = kCoding,
     .repeat = kNec2Frame,
     .leastFramesRead = 2,
+    .tolerance = kTolerance,
+};
+
+
+constinit const Row kNec48{
+    .info = {ProtocolId::Nec48, "nec48", "48-NEC", 38000, 0, 0, 0, 0, 1, kDSFE},
+    .coding = kCoding,
+    .intro = kNec48Frame,
+    .repeat = kDitto,
+    .leastRepeats = 0,
+    .accept = nec48Gap,
+    .tolerance = kTolerance,
+};
+
+constinit const Row kNecx{
+    .info = {ProtocolId::NecX, "necx", "NECx", 38000, 0, 0, 0, 0, 1, kDSF},
+    .coding = kCoding,
+    .repeat = kNecxFrame,
+    .tolerance = kTolerance,
+};
+
+constinit const Row kNecxF16{
+    .info = {ProtocolId::NecXF16, "necx-f16", "NECx-f16", 38000, 0, 0, 0, 0, 1, kDSFE},
+    .coding = kCoding,
+    .repeat = kNecxF16Frame,
     .tolerance = kTolerance,
 };
 

@@ -175,6 +175,10 @@ struct Row
     // gap (a Gap item, or the space an Extent leaves), or by the end of the
     // signal.
     int leastGapPercent = 50;
+    // Spaces at least this long part the row's frames where a capture is
+    // checked against the code's own signal; 0 for the usual 6 ms. For rows
+    // whose frames may follow each other more closely.
+    int frameGapUs = 0;
 };
 
 // The code the signal carries in the row's protocol: every frame of the

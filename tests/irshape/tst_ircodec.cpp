@@ -251,7 +251,7 @@ private slots:
 
         // 16-bit frames with 330 µs marks, bit periods of 1.2 and 2.4 ms,
         // three frames 24.7 ms apart: JVC's layout, but neither its marks nor
-        // its periods.
+        // its periods; Mitsubishi's timing.
         Durations ctouch;
         const std::uint32_t bits = 0xC9A7;
         for (int frame = 0; frame < 3; ++frame) {
@@ -261,7 +261,7 @@ private slots:
             if (frame < 2)
                 ctouch.push_back(24700);
         }
-        QTest::newRow("timed like JVC's layout, not its timing") << ctouch << QByteArray();
+        QTest::newRow("timed like JVC's layout, not its timing") << ctouch << QByteArray("Mitsubishi D=167 F=201");
 
         const Durations nec = renderProtocol({ProtocolId::Nec, 0x04, 0x08}).durations;
         QTest::newRow("NEC, marks 240 us long") << distorted(nec, 240, 0) << QByteArray("NEC D=4 F=8");
@@ -445,7 +445,7 @@ private slots:
         QTest::newRow("Kaseikyo") << QByteArray("C000000D000030085AAA0121") << true
                                   << QByteArray("0D0000 30085AAA 0121");
         QTest::newRow("unknown protocol")
-            << QByteArray("C00000210000040800000000000000000000000000") << false << QByteArray();
+            << QByteArray("C00000000000040800000000000000000000000000") << false << QByteArray();
         QTest::newRow("protocol id with low bytes") << QByteArray("C000000112340408") << false << QByteArray();
         QTest::newRow("cut short") << QByteArray("C000000D000030085AAA01") << false << QByteArray();
     }

@@ -226,6 +226,24 @@ private slots:
                                                          << QByteArray("pioneer");
         QTest::newRow("Pioneer two parts") << QByteArray("pioneer-2part:0xA5:0x08:0xAF:0x38") << 300
                                            << QByteArray("pioneer-2part");
+        // NEC-shaped and other pulse rows: Samsung32 keeps NECx frames whose
+        // address repeats, NECx the others, NECx-f16 those without the
+        // command's complement; Kaseikyo's family keeps SharpDVD's frames;
+        // Samsung36 and Samsung-SMT-G, alike but for the space after the
+        // address and the period, each keep their own.
+        QTest::newRow("NECx frame of a repeated address")
+            << QByteArray("necx:0x07:0x07:0x02") << 300 << QByteArray("samsung32");
+        QTest::newRow("NECx") << QByteArray("necx:0x07:0x08:0x02") << 300 << QByteArray("necx");
+        QTest::newRow("NECx-f16 with a complement") << QByteArray("necx-f16:0x07:0x08:0x02:0xFD") << 300
+                                                    << QByteArray("necx");
+        QTest::newRow("NECx-f16") << QByteArray("necx-f16:0x07:0x08:0x02:0x03") << 300 << QByteArray("necx-f16");
+        QTest::newRow("SharpDVD") << QByteArray("sharpdvd:0x1:0x02:0x34:0x1") << 0 << QByteArray("kaseikyo");
+        QTest::newRow("Samsung36") << QByteArray("samsung36:0x20:0x00:0x0B:0x7") << 300 << QByteArray("samsung36");
+        QTest::newRow("Samsung-SMT-G") << QByteArray("samsung-smt-g:0x0400:0xE:0xD02F") << 300
+                                       << QByteArray("samsung-smt-g");
+        QTest::newRow("48-NEC held") << QByteArray("nec48:0x01:0xFE:0x11:0x11") << 300 << QByteArray("nec48");
+        // Akai's frames of ones leave under 4 ms to the next.
+        QTest::newRow("Akai held, frames of ones") << QByteArray("akai:0x7:0x7F") << 300 << QByteArray("akai");
     }
     void precedence()
     {
