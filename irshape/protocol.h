@@ -75,6 +75,10 @@ enum class ProtocolId : std::uint8_t {
     Nrc17 = 0x36,
     Emerson = 0x37,
     Akai = 0x38,
+    // Bi-phase rows and their relatives: 50h onward.
+    Rc6M28 = 0x50,
+    Nrc16 = 0x51,
+    Recs80 = 0x52,
 };
 
 // The first protocol number the remote cannot render from a key record.

@@ -30,12 +30,16 @@ std::span<const Reader> readers()
     // - NEC2 before NEC's family: NEC2 takes only captures that repeat the
     //   whole frame, which NEC's family would read as a press whose later
     //   frames its remote sends, though it sends dittos.
+    // - MCE before RC6's family: its frame is RC6 mode 6 with 32 bits of
+    //   vendor 80h, which the family would keep as a code that never
+    //   toggles, though the remote flips a bit of the data on each press.
     static const std::vector<Reader> all{
         row(shape::kPioneer2Part),
         row(shape::kPioneer),
         row(shape::kNec2),
         family(kNecFamily),
         family(kKaseikyoFamily),
+        row(shape::kMce),
         family(kRc6Family),
         family(kRc5Family),
         family(kSircFamily),
@@ -48,6 +52,14 @@ std::span<const Reader> readers()
         row(shape::kDyson),
         row(shape::kBlaupunkt),
         row(shape::kRc6M),
+        // Bi-phase rows and RECS80: none reads what an earlier reader reads.
+        row(shape::kRc6M28),
+        row(shape::kTdc38),
+        row(shape::kZaptor),
+        row(shape::kCanalSatLd),
+        row(shape::kNrc17),
+        row(shape::kNrc16),
+        row(shape::kRecs80),
         row(shape::kDirecTv),
     };
     return all;
