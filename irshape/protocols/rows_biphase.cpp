@@ -76,9 +76,9 @@ constexpr FieldInfo kZaptorFields[] = {{"D", 8}, {"S", 7}, {"F", 7}, {"E", 4}};
 constexpr int kZaptorCheckHeld = 4;
 constexpr int kZaptorCheckReleased = 5;
 // The release frame follows as soon as the key is let go, cutting the
-// held frame's wait short: a gap longer than any space of a frame (3 ms)
-// but well short of the nominal one parts the frames.
-constexpr int kZaptorLeastGapPercent = 25;
+// held frame's wait short: any gap well over the longest space inside a
+// frame (2.3 ms) parts the frames.
+constexpr int kZaptorLeastGapPercent = 10;
 
 std::uint64_t zaptorCheck(const Slots &s, std::uint64_t toggle)
 {
