@@ -79,6 +79,10 @@ enum class ProtocolId : std::uint8_t {
     NecX = 0x40,
     NecXF16 = 0x41,
     Mitsubishi = 0x42,
+    // Bi-phase rows and their relatives: 50h onward.
+    Rc6M28 = 0x50,
+    Nrc16 = 0x51,
+    Recs80 = 0x52,
 };
 
 // The first protocol number the remote cannot render from a key record.

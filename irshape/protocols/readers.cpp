@@ -38,6 +38,9 @@ std::span<const Reader> readers()
     //   maker code 5AAAh and keeps them in a key record.
     // - Akai and Mitsubishi last: without a leader, their frames begin
     //   with a bit.
+    // - MCE before RC6's family: its frame is RC6 mode 6 with 32 bits of
+    //   vendor 80h, which the family would keep as a code that never
+    //   toggles, though the remote flips a bit of the data on each press.
     static const std::vector<Reader> all{
         row(shape::kPioneer2Part),
         row(shape::kPioneer),
@@ -48,6 +51,7 @@ std::span<const Reader> readers()
         row(shape::kNec48),
         family(kKaseikyoFamily),
         row(shape::kSharpDvd),
+        row(shape::kMce),
         family(kRc6Family),
         family(kRc5Family),
         family(kSircFamily),
@@ -66,6 +70,14 @@ std::span<const Reader> readers()
         row(shape::kPaceMss),
         row(shape::kBlaupunkt),
         row(shape::kRc6M),
+        // Bi-phase rows and RECS80: none reads what an earlier reader reads.
+        row(shape::kRc6M28),
+        row(shape::kTdc38),
+        row(shape::kZaptor),
+        row(shape::kCanalSatLd),
+        row(shape::kNrc17),
+        row(shape::kNrc16),
+        row(shape::kRecs80),
         row(shape::kDirecTv),
         row(shape::kAkai),
         row(shape::kMitsubishi),

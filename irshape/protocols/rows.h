@@ -31,6 +31,14 @@ extern const Row kMitsubishi;
 // Bi-phase protocols (rows_biphase.cpp).
 extern const Row kBlaupunkt;
 extern const Row kRc6M;
+extern const Row kRc6M28;
+extern const Row kMce;
+extern const Row kTdc38;
+extern const Row kZaptor;
+extern const Row kCanalSatLd;
+extern const Row kNrc17;
+extern const Row kNrc16;
+extern const Row kRecs80;
 
 // Four symbols of two bits each (rows_symbols.cpp).
 extern const Row kDirecTv;

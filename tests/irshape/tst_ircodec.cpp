@@ -147,8 +147,9 @@ private slots:
         QTest::newRow("RCA") << QByteArray("rca") << 0x0Fu << 0x57u << QByteArray("140000::0F:57:::");
         QTest::newRow("RC6 mode 6, 20 bits")
             << QByteArray("rc6-6-20") << 0x0A3u << 0x5Cu << QByteArray("150000::00A3:5C:::");
+        // A vendor other than 80h, whose frames are MCE's.
         QTest::newRow("RC6 mode 6, 32 bits")
-            << QByteArray("rc6-6-32") << 0x800Fu << 0x841Cu << QByteArray("160000::800F:841C:::");
+            << QByteArray("rc6-6-32") << 0x810Fu << 0x841Cu << QByteArray("160000::810F:841C:::");
         QTest::newRow("Proton") << QByteArray("proton") << 0x15u << 0x0Au << QByteArray("170000::15:0A:::");
         QTest::newRow("NEC42") << QByteArray("nec42") << 0x007Fu << 0x81u << QByteArray("180000::007F:81:::");
     }

@@ -1,6 +1,7 @@
 #include "codedform.h"
 #include "codetext.h"
 #include "converter.h"
+#include "labelcheck.h"
 #include "protocol.h"
 #include "protocols/readers.h"
 #include "protocols/shape.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -244,6 +246,22 @@ private slots:
         QTest::newRow("48-NEC held") << QByteArray("nec48:0x01:0xFE:0x11:0x11") << 300 << QByteArray("nec48");
         // Akai's frames of ones leave under 4 ms to the next.
         QTest::newRow("Akai held, frames of ones") << QByteArray("akai:0x7:0x7F") << 300 << QByteArray("akai");
+        // RC6's frames (bi-phase rows): MCE is mode 6 with 32 bits of vendor
+        // 80h and a trailer bit of 0; RC6's family reads the other mode 6
+        // frames of 32 bits, RC6-M-32 the other modes.
+        QTest::newRow("MCE frame, once kept as RC6 mode 6")
+            << QByteArray("rc6-6-32:0x800F:0x041C") << 0 << QByteArray("mce");
+        QTest::newRow("MCE held") << QByteArray("mce:0x04:0x0F:0x1C") << 300 << QByteArray("mce");
+        QTest::newRow("RC6 mode 6 of vendor 81h")
+            << QByteArray("rc6-6-32:0x810F:0x841C") << 0 << QByteArray("rc6-6-32");
+        QTest::newRow("RC6-M-32 in mode 6")
+            << QByteArray("rc6-m:0x81:0x0F:0x04:0x1C:0x6") << 0 << QByteArray("rc6-6-32");
+        QTest::newRow("RC6-M-32 in mode 6 of vendor 80h")
+            << QByteArray("rc6-m:0x80:0x0F:0x04:0x1C:0x6") << 0 << QByteArray("mce");
+        QTest::newRow("RC6-M-32 in mode 5")
+            << QByteArray("rc6-m:0x80:0x0F:0x04:0x1C:0x5") << 300 << QByteArray("rc6-m");
+        QTest::newRow("RC6 mode 6, 28 bits")
+            << QByteArray("rc6-m-28:0x00:0x813:0x5B:0x6") << 0 << QByteArray("rc6-m-28");
     }
     void precedence()
     {
@@ -257,7 +275,101 @@ private slots:
         QCOMPARE(QByteArray(protocolInfo(read->protocol)->key), recognisedAs);
     }
 
+    // A learned MCE key flips the toggle inside its frame on each press, as
+    // the remote does: the press it learned from, then the other value.
+    void mceTogglesPerPress()
+    {
+        // A press with the toggle set, as RC6's family wrote it (bit 15 of B).
+        const Durations captured = renderProtocol({ProtocolId::Rc6Mode6Bits32, 0x800F, 0x841C}).durations;
+        const auto code = recogniseProtocol(captured);
+        QVERIFY(code);
+        QCOMPARE(QString::fromStdString(codeText(*code)), QStringLiteral("MCE D=4 S=15 F=28"));
+        QCOMPARE(renderProtocol(*code, 0, 1).durations, captured);
+        const Durations other = renderProtocol(*code, 0, 0).durations;
+        QVERIFY(other != captured);
+        QCOMPARE(renderProtocol(*code, 0, 2).durations, other);
+        QCOMPARE(recogniseProtocol(other), code);
+    }
+
+    // Development captures of the bi-phase rows, read from the shared data
+    // at test time (their licences keep them out of the repository): what
+    // learning each stores, "raw" where the capture must stay as it came.
+    void devCaptures_data()
+    {
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QByteArray>("what");
+        QTest::newRow("MCE") << QByteArray("rcbf6ddf220") << QByteArray("mce:0x04:0x0F:0x03");
+        QTest::newRow("MCE, toggle set") << QByteArray("r57757b56f8") << QByteArray("mce:0x04:0x0F:0x02");
+        QTest::newRow("RC6-M-32 of vendor 80h") << QByteArray("rad72bde27a") << QByteArray("mce:0x04:0x0F:0x06");
+        QTest::newRow("RC6-M-28, one frame")
+            << QByteArray("r74649ba496") << QByteArray("rc6-m-28:0x00:0x813:0x5B:0x06");
+        QTest::newRow("RC6-M-28, three frames")
+            << QByteArray("rb55c3000a0") << QByteArray("rc6-m-28:0x00:0x81A:0x0C:0x06");
+        QTest::newRow("TDC-38, three frames") << QByteArray("r708fd81058") << QByteArray("tdc-38:0x0A:0x1A:0x29");
+        QTest::newRow("Zaptor-36, release frame 25 ms after")
+            << QByteArray("r5ad5be7f5f") << QByteArray("zaptor:0x10:0x00:0x1D:0x07");
+        QTest::newRow("Zaptor-36, release frame 10 ms after")
+            << QByteArray("r6961a620fe") << QByteArray("zaptor:0x10:0x00:0x2C:0x07");
+        QTest::newRow("CanalSatLD, first frame")
+            << QByteArray("ra0fcf55108") << QByteArray("canalsatld:0x25:0x00:0x13");
+        QTest::newRow("NRC17, start and code frames") << QByteArray("rb0b6454197") << QByteArray("nrc17:0x4A:0x00");
+        QTest::newRow("NRC16, start and code frames") << QByteArray("rcd199d51a2") << QByteArray("nrc16:0x01:0x00");
+        QTest::newRow("RECS80, three frames") << QByteArray("rb1c86043e0") << QByteArray("recs80:0x00:0x02");
+        QTest::newRow("Blaupunkt") << QByteArray("rf95b63a504") << QByteArray("blaupunkt:0x0A:0x02");
+        QTest::newRow("RECS80, a spike splitting a space") << QByteArray("rc944498b06") << QByteArray("raw");
+        QTest::newRow("RECS80's frame at a 180 us unit") << QByteArray("r07cb0234e3") << QByteArray("raw");
+        QTest::newRow("Blaupunkt, bit periods 10 % long") << QByteArray("r2d79ef01ba") << QByteArray("raw");
+    }
+    void devCaptures()
+    {
+        QFETCH(QByteArray, id);
+        QFETCH(QByteArray, what);
+        const auto d = devCapture(id);
+        if (!d)
+            QSKIP("needs the development captures in ../shared/irdata (or KT_IRDATA_DIR)");
+        QVERIFY2(!d->empty(), "no such capture");
+        const auto code = recogniseProtocol(*d);
+        if (what == "raw") {
+            QVERIFY2(!code, code ? codeText(*code).c_str() : "");
+            return;
+        }
+        const auto expected = codeOfNotation(what);
+        QVERIFY(expected);
+        QVERIFY2(code, "not recognised");
+        QCOMPARE(QString::fromStdString(codeText(*code)), QString::fromStdString(codeText(*expected)));
+    }
+
 private:
+    // The durations of a development capture, less a final space; empty
+    // when the file lacks it, nothing without the file.
+    static std::optional<Durations> devCapture(const QByteArray &id)
+    {
+        static const QHash<QByteArray, Durations> all = [] {
+            QHash<QByteArray, Durations> rows;
+            const QString dir = qEnvironmentVariable("KT_IRDATA_DIR", QStringLiteral(KT_IRDATA_DIR));
+            QFile f(dir + QStringLiteral("/raw_signals_dev.tsv"));
+            if (!f.open(QIODevice::ReadOnly))
+                return rows;
+            const QList<QByteArray> head = f.readLine().trimmed().split('\t');
+            const qsizetype idAt = head.indexOf("id"), timingsAt = head.indexOf("timings_us");
+            while (!f.atEnd()) {
+                const QList<QByteArray> c = f.readLine().trimmed().split('\t');
+                if (c.size() <= std::max(idAt, timingsAt))
+                    continue;
+                Durations d;
+                for (const QByteArray &t : c[timingsAt].split(' '))
+                    d.push_back(t.toInt());
+                if (d.size() % 2 == 0)
+                    d.pop_back();
+                rows.insert(c[idAt], d);
+            }
+            return rows;
+        }();
+        if (all.isEmpty())
+            return std::nullopt;
+        return all.value(id);
+    }
+
     static std::string hexDigitsOf(std::size_t blocks)
     {
         return QByteArray::number(qulonglong(blocks), 16).rightJustified(2, '0').toUpper().toStdString();
