@@ -300,6 +300,10 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
     int repeats = 0;
     while (at < d.size()) {
         if (const auto next = reader.frame(row.repeat, at)) {
+            if (*next == d.size() && row.endingMayBeLastRepeat && !row.ending.empty()) {
+                if (const auto end = reader.frame(row.ending, at); !end || *end != d.size())
+                    return std::nullopt;
+            }
             at = *next;
             ++repeats;
             frames += frameCount(row.repeat);
@@ -316,29 +320,32 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
     if ((row.intro.empty() && repeats == 0) || frames < row.leastFramesRead)
         return std::nullopt;
 
+    Slots values = reader.values();
+    Slots known = reader.known();
+    if (row.unpack)
+        row.unpack(values, known);
     // Checks hold where their bits were read.
-    Slots computed = reader.values();
+    Slots computed = values;
     if (row.derive)
         row.derive(computed);
     for (int s = 0; s < kMaxSlots; ++s) {
         if (!(row.derivedSlots >> s & 1))
             continue;
-        const std::uint64_t known = reader.known()[std::size_t(s)];
-        if ((computed[std::size_t(s)] ^ reader.values()[std::size_t(s)]) & known)
+        if ((computed[std::size_t(s)] ^ values[std::size_t(s)]) & known[std::size_t(s)])
             return std::nullopt;
     }
     // Every field was read in full.
     for (int f = 0; f < fieldCountOf(row); ++f) {
         const int width = row.info.fields[std::size_t(f)].bits;
         const std::uint64_t all = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
-        if ((reader.known()[std::size_t(f)] & all) != all)
+        if ((known[std::size_t(f)] & all) != all)
             return std::nullopt;
     }
-    if (row.accept && !row.accept(reader.values()))
+    if (row.accept && !row.accept(values))
         return std::nullopt;
     Code code{row.info.id};
     for (int f = 0; f < fieldCountOf(row); ++f)
-        setFieldValue(code, f, std::uint32_t(reader.values()[std::size_t(f)]));
+        setFieldValue(code, f, std::uint32_t(values[std::size_t(f)]));
     return code;
 }
 

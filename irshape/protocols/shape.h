@@ -164,6 +164,15 @@ struct Row
     // Values of the fields the protocol takes (device numbers of a maker,
     // say); every value when null.
     bool (*accept)(const Slots &s) = nullptr;
+    // A row whose frame sends several fields as one word (two-bit symbols
+    // that straddle fields): writing packs the word in `derive`, reading
+    // takes the fields and the toggle back out of it here, values and the
+    // bits known of them alike, before the checks.
+    void (*unpack)(Slots &values, Slots &known) = nullptr;
+    // A press ends with the ending frame, but a capture may stop before it:
+    // the capture's last frame, read as a repeat, is read as the ending too
+    // (the release code is then the held one's).
+    bool endingMayBeLastRepeat = false;
     // The slot of the press toggle, or -1: its value is the press number
     // modulo info.pressStates.
     int toggleSlot = -1;

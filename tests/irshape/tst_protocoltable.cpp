@@ -62,6 +62,59 @@ std::optional<Code> codeOfNotation(const QByteArray &text)
     return code;
 }
 
+// Fixture rows of the engine's options, apart from any protocol.
+namespace fixture {
+
+using namespace shape;
+
+// Frames of F while held, one of E on release; the capture may stop
+// before the release frame.
+constexpr FieldInfo kHeldReleaseFields[] = {{"F", 4}, {"E", 4}};
+constexpr Item kHeld[] = {mark(2000), space(1000), bits(0, 4), mark(500), gap(20000)};
+constexpr Item kRelease[] = {mark(2000), space(1000), bits(1, 4), mark(500), gap(20000)};
+constexpr Row heldRelease(bool endingMayBeLastRepeat)
+{
+    return Row{.info = {ProtocolId::F12x, "held-release", "", 38000, 0, 0, 0, 0, 1, kHeldReleaseFields},
+               .coding = pulseDistance(500, 500, 1500),
+               .repeat = kHeld,
+               .ending = kRelease,
+               .endingMayBeLastRepeat = endingMayBeLastRepeat,
+               .tolerance = unitTolerance(500)};
+}
+
+// Fields A:3 and B:5 and a toggle T:2 sent as one word of two-bit
+// symbols, T first: the symbol of T's low bit carries A's high bit too.
+constexpr FieldInfo kWordFields[] = {{"A", 3}, {"B", 5}};
+constexpr int kWordToggle = 2, kWord = 3;
+constexpr Item kWordFrame[] = {mark(3000), space(1000), bits(kWord, 10), mark(500), gap(20000)};
+void packWord(Slots &s)
+{
+    s[kWord] = s[kWordToggle] << 8 | s[0] << 5 | s[1];
+}
+void unpackWord(Slots &v, Slots &known)
+{
+    v[0] = v[kWord] >> 5 & 7;
+    v[1] = v[kWord] & 31;
+    v[kWordToggle] = v[kWord] >> 8;
+    known[0] = known[kWord] >> 5 & 7;
+    known[1] = known[kWord] & 31;
+    known[kWordToggle] = known[kWord] >> 8;
+}
+constexpr Row word(bool unpack)
+{
+    return Row{.info = {ProtocolId::Grundig16, "word", "", 38000, 0, 0, 0, 0, 2, kWordFields},
+               .coding = {4, {Symbol{500, -500}, Symbol{500, -1000}, Symbol{500, -1500}, Symbol{500, -2000}}},
+               .msbFirst = true,
+               .repeat = kWordFrame,
+               .derivedSlots = 1u << kWord,
+               .derive = packWord,
+               .unpack = unpack ? unpackWord : nullptr,
+               .toggleSlot = kWordToggle,
+               .tolerance = unitTolerance(500)};
+}
+
+} // namespace fixture
+
 } // namespace
 
 class TestProtocolTable : public QObject
@@ -234,6 +287,71 @@ private slots:
         const auto read = recogniseProtocol(renderProtocol(*code, holdMs).durations);
         QVERIFY(read);
         QCOMPARE(QByteArray(protocolInfo(read->protocol)->key), recognisedAs);
+    }
+
+    // A row whose press ends with a release frame reads a capture cut
+    // before it where the row allows: the last held frame stands for the
+    // release one. Frames that are not the row's still fail.
+    void endingMayBeLastRepeat_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<int>("heldFrames");
+        QTest::addColumn<bool>("withRelease");
+        QTest::addColumn<int>("readE"); // -1: not read
+        QTest::newRow("held and release") << true << 3 << true << 0x9;
+        QTest::newRow("held only") << true << 3 << false << 0x5;
+        QTest::newRow("one frame") << true << 1 << false << 0x5;
+        QTest::newRow("without the option, held and release") << false << 3 << true << 0x9;
+        QTest::newRow("without the option, held only") << false << 3 << false << -1;
+    }
+    void endingMayBeLastRepeat()
+    {
+        QFETCH(bool, option);
+        QFETCH(int, heldFrames);
+        QFETCH(bool, withRelease);
+        QFETCH(int, readE);
+        const shape::Row row = fixture::heldRelease(option);
+        // A press of F=5, E=9 laid out frame by frame.
+        const Durations held = shape::render(fixture::heldRelease(false), Code{ProtocolId::F12x, 5, 5}, 0, 0);
+        const Durations release = shape::render(fixture::heldRelease(false), Code{ProtocolId::F12x, 9, 9}, 0, 0);
+        const std::size_t frame = held.size() / 2; // one of the two equal frames, with its gap
+        Durations d;
+        for (int i = 0; i < heldFrames; ++i)
+            d.insert(d.end(), held.begin(), held.begin() + std::ptrdiff_t(frame + 1));
+        if (withRelease)
+            d.insert(d.end(), release.begin(), release.begin() + std::ptrdiff_t(frame));
+        else
+            d.pop_back();
+        const auto read = shape::decode(row, d);
+        QCOMPARE(read.has_value(), readE >= 0);
+        if (read) {
+            QCOMPARE(read->a, 5u);
+            QCOMPARE(read->b, std::uint32_t(readE));
+        }
+    }
+
+    // A row that sends its fields as one word takes them back out of it:
+    // every toggle and value reads back, and without the unpacking the
+    // fields count as never read.
+    void wordOfFields_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::newRow("zeros") << 0 << 0;
+        QTest::newRow("ones") << 7 << 31;
+        QTest::newRow("mixed") << 5 << 10;
+    }
+    void wordOfFields()
+    {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        const Code code{ProtocolId::Grundig16, std::uint32_t(a), std::uint32_t(b)};
+        for (unsigned press = 0; press < 2; ++press) {
+            const Durations sent = shape::render(fixture::word(true), code, 0, press);
+            QCOMPARE(sent.size(), std::size_t(2 + 2 * 5 + 1));
+            QCOMPARE(shape::decode(fixture::word(true), received(sent, 60)), std::optional<Code>(code));
+            QVERIFY(!shape::decode(fixture::word(false), sent));
+        }
     }
 
 private:
