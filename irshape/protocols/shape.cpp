@@ -167,12 +167,10 @@ private:
         case ItemKind::Duration:
             return feed(c, item.us) && step(itemIndex + 1, 0, c);
         case ItemKind::Extent:
-            return c.level != -1
-                && endFrame(c, std::max<long>(0, item.us - c.elapsed), itemIndex + 1 == m_items.size())
+            return c.level != -1 && endFrame(c, std::max<long>(0, item.us - c.elapsed), itemIndex + 1 == m_items.size())
                 && step(itemIndex + 1, 0, c);
         case ItemKind::Gap:
-            return c.level != -1 && endFrame(c, item.us, itemIndex + 1 == m_items.size())
-                && step(itemIndex + 1, 0, c);
+            return c.level != -1 && endFrame(c, item.us, itemIndex + 1 == m_items.size()) && step(itemIndex + 1, 0, c);
         case ItemKind::Constant:
         case ItemKind::Bits:
             break;

@@ -31,7 +31,10 @@ Code sampleCode(const shape::Row &row, int pick, QRandomGenerator &random)
     for (std::size_t f = 0; f < row.info.fields.size(); ++f) {
         const int bits = row.info.fields[f].bits;
         const std::uint32_t most = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-        setFieldValue(code, int(f), pick == 0 ? 0 : pick == 1 ? most : random.bounded(most) + (random.bounded(2) ? 1 : 0));
+        setFieldValue(code, int(f),
+                      pick == 0       ? 0
+                          : pick == 1 ? most
+                                      : random.bounded(most) + (random.bounded(2) ? 1 : 0));
     }
     return code;
 }
@@ -212,7 +215,8 @@ private slots:
     void malformedCodedForms()
     {
         QFETCH(QByteArray, data);
-        const auto bytes = std::span(reinterpret_cast<const std::uint8_t *>(data.constData()), std::size_t(data.size()));
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t *>(data.constData()),
+                                     std::size_t(data.size()));
         QVERIFY(!codeOfCodedForm(bytes));
     }
 
@@ -234,7 +238,8 @@ private slots:
                 const QList<QByteArray> c = f.readLine().trimmed().split('\t');
                 if (c.size() <= timings)
                     continue;
-                QTest::newRow(qPrintable(name + QLatin1Char(' ') + QString::fromLatin1(c[id]))) << c[what] << c[timings];
+                QTest::newRow(qPrintable(name + QLatin1Char(' ') + QString::fromLatin1(c[id])))
+                    << c[what] << c[timings];
                 ++added;
             }
         }
@@ -272,10 +277,10 @@ private slots:
         QTest::newRow("NEC2 held, whole frames") << QByteArray("nec2:0x04:0xFB:0x08") << 300 << QByteArray("nec2");
         QTest::newRow("NEC frame of a Pioneer device") << QByteArray("nec:0xA5:0x08") << 0 << QByteArray("pioneer");
         QTest::newRow("Pioneer held") << QByteArray("pioneer:0xA5:0x08") << 300 << QByteArray("pioneer");
-        QTest::newRow("NEC2 frames of a Pioneer device") << QByteArray("nec2:0xA5:0x5A:0x08") << 300
-                                                         << QByteArray("pioneer");
-        QTest::newRow("Pioneer two parts") << QByteArray("pioneer-2part:0xA5:0x08:0xAF:0x38") << 300
-                                           << QByteArray("pioneer-2part");
+        QTest::newRow("NEC2 frames of a Pioneer device")
+            << QByteArray("nec2:0xA5:0x5A:0x08") << 300 << QByteArray("pioneer");
+        QTest::newRow("Pioneer two parts")
+            << QByteArray("pioneer-2part:0xA5:0x08:0xAF:0x38") << 300 << QByteArray("pioneer-2part");
     }
     void precedence()
     {
