@@ -31,24 +31,11 @@ std::span<const Reader> readers()
     //   whole frame, which NEC's family would read as a press whose later
     //   frames its remote sends, though it sends dittos.
     static const std::vector<Reader> all{
-        row(shape::kPioneer2Part),
-        row(shape::kPioneer),
-        row(shape::kNec2),
-        family(kNecFamily),
-        family(kKaseikyoFamily),
-        family(kRc6Family),
-        family(kRc5Family),
-        family(kSircFamily),
-        family(kJvcFamily),
-        family(kSharpFamily),
-        family(kRcaFamily),
-        family(kProtonFamily),
-        family(kNec42Family),
-        row(shape::kBose),
-        row(shape::kDyson),
-        row(shape::kBlaupunkt),
-        row(shape::kRc6M),
-        row(shape::kDirecTv),
+        row(shape::kPioneer2Part), row(shape::kPioneer), row(shape::kNec2),  family(kNecFamily),
+        family(kKaseikyoFamily),   family(kRc6Family),   family(kRc5Family), family(kSircFamily),
+        family(kJvcFamily),        family(kSharpFamily), family(kRcaFamily), family(kProtonFamily),
+        family(kNec42Family),      row(shape::kBose),    row(shape::kDyson), row(shape::kBlaupunkt),
+        row(shape::kRc6M),         row(shape::kDirecTv), row(shape::kF12x),
     };
     return all;
 }

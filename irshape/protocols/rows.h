@@ -23,4 +23,7 @@ extern const Row kRc6M;
 // Four symbols of two bits each (rows_symbols.cpp).
 extern const Row kDirecTv;
 
+// One bit per symbol, without NEC's leader (rows_width.cpp).
+extern const Row kF12x;
+
 } // namespace ircodec::shape
