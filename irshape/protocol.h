@@ -75,6 +75,8 @@ enum class ProtocolId : std::uint8_t {
     Nrc17 = 0x36,
     Emerson = 0x37,
     Akai = 0x38,
+    // Coded forms of the symbols group's protocols.
+    Nokia12 = 0x60,
 };
 
 // The first protocol number the remote cannot render from a key record.

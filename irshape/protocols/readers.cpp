@@ -30,13 +30,38 @@ std::span<const Reader> readers()
     // - NEC2 before NEC's family: NEC2 takes only captures that repeat the
     //   whole frame, which NEC's family would read as a press whose later
     //   frames its remote sends, though it sends dittos.
+    // One reader a line.
+    // clang-format off
     static const std::vector<Reader> all{
-        row(shape::kPioneer2Part), row(shape::kPioneer), row(shape::kNec2),  family(kNecFamily),
-        family(kKaseikyoFamily),   family(kRc6Family),   family(kRc5Family), family(kSircFamily),
-        family(kJvcFamily),        family(kSharpFamily), family(kRcaFamily), family(kProtonFamily),
-        family(kNec42Family),      row(shape::kBose),    row(shape::kDyson), row(shape::kBlaupunkt),
-        row(shape::kRc6M),         row(shape::kDirecTv), row(shape::kF12x),
+        row(shape::kPioneer2Part),
+        row(shape::kPioneer),
+        row(shape::kNec2),
+        family(kNecFamily),
+        family(kKaseikyoFamily),
+        family(kRc6Family),
+        family(kRc5Family),
+        family(kSircFamily),
+        family(kJvcFamily),
+        family(kSharpFamily),
+        family(kRcaFamily),
+        family(kProtonFamily),
+        family(kNec42Family),
+        row(shape::kBose),
+        row(shape::kDyson),
+        row(shape::kBlaupunkt),
+        row(shape::kRc6M),
+        row(shape::kDirecTv),
+        row(shape::kF12x),
+        row(shape::kGrundig16),
+        row(shape::kNokia),
+        row(shape::kNokia12),
+        row(shape::kNokia32),
+        row(shape::kXiaomi),
+        row(shape::kSejin),
+        row(shape::kEpson),
+        row(shape::kPctv),
     };
+    // clang-format on
     return all;
 }
 

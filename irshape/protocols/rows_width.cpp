@@ -17,6 +17,13 @@ constexpr FieldInfo kF12xFields[] = {{"D", 3}, {"S", 1}, {"F", 8}, {"E", 8}};
 constexpr Item kF12xHeld[] = {bits(0, 3), bits(1, 1), bits(2, 8), gap(16 * kF12xUnit)};
 constexpr Item kF12xRelease[] = {bits(0, 3), bits(1, 1), bits(3, 8), gap(16 * kF12xUnit)};
 
+// PCTV: {38.4k,832}<-1|1>(2,-8,1,D:8,F:8,2,-100m) [D:0..255,F:0..255]
+// (IRP PCTV): a bit is one unit without or with the carrier.
+constexpr int kPctvUnit = 832;
+constexpr FieldInfo kPctvFields[] = {{"D", 8}, {"F", 8}};
+constexpr Item kPctvFrame[] = {mark(2 * kPctvUnit), space(8 * kPctvUnit), mark(kPctvUnit), bits(0, 8),
+                               bits(1, 8),          mark(2 * kPctvUnit),  gap(100000)};
+
 } // namespace
 
 constinit const Row kF12x{
@@ -26,6 +33,13 @@ constinit const Row kF12x{
     .ending = kF12xRelease,
     .endingMayBeLastRepeat = true,
     .tolerance = unitTolerance(kF12xUnit),
+};
+
+constinit const Row kPctv{
+    .info = {ProtocolId::Pctv, "pctv", "PCTV", 38400, 0, 0, 0, 0, 1, kPctvFields},
+    .coding = {2, {Symbol{-kPctvUnit}, Symbol{kPctvUnit}}},
+    .repeat = kPctvFrame,
+    .tolerance = unitTolerance(kPctvUnit),
 };
 
 } // namespace ircodec::shape
