@@ -34,4 +34,7 @@ extern const Row kEpson;
 extern const Row kF12x;
 extern const Row kPctv;
 
+// Air conditioners' frames as fixed-length codes (rows_aircon.cpp).
+extern const Row kFujitsuAircon;
+
 } // namespace ircodec::shape
