@@ -285,6 +285,25 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
 {
     if (d.empty() || d.size() % 2 == 0)
         return std::nullopt;
+    if (!row.variants.empty()) {
+        for (const Row *variant : row.variants) {
+            const auto read = decode(*variant, d);
+            if (!read)
+                continue;
+            Code code{row.info.id};
+            Slots values{};
+            values[0] = variant->variantValue;
+            setFieldValue(code, 0, variant->variantValue);
+            for (int f = 0; f < fieldCountOf(*variant) && f + 1 < fieldCountOf(row); ++f) {
+                values[std::size_t(f + 1)] = fieldValue(*read, f);
+                setFieldValue(code, f + 1, fieldValue(*read, f));
+            }
+            if (row.accept && !row.accept(values))
+                return std::nullopt;
+            return code;
+        }
+        return std::nullopt;
+    }
     Reader reader(row, d);
     std::size_t at = 0;
     int frames = 0;
@@ -349,6 +368,17 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
 
 Durations render(const Row &row, const Code &code, int holdMs, unsigned press)
 {
+    if (!row.variants.empty()) {
+        for (const Row *variant : row.variants) {
+            if (variant->variantValue != fieldValue(code, 0))
+                continue;
+            Code own{variant->info.id};
+            for (int f = 0; f < fieldCountOf(*variant) && f + 1 < fieldCountOf(row); ++f)
+                setFieldValue(own, f, fieldValue(code, f + 1));
+            return render(*variant, own, holdMs, press);
+        }
+        return {};
+    }
     Slots slots{};
     for (int f = 0; f < fieldCountOf(row); ++f)
         slots[std::size_t(f)] = fieldValue(code, f);

@@ -173,6 +173,12 @@ struct Row
     // the capture's last frame, read as a repeat, is read as the ending too
     // (the release code is then the held one's).
     bool endingMayBeLastRepeat = false;
+    // A protocol whose frame length is one of its fields (Zenith's count of
+    // bits): one row per length, the first field naming it (variantValue);
+    // the row of the protocol reads and writes through them, its other
+    // fields being the variant's.
+    std::span<const Row *const> variants = {};
+    std::uint32_t variantValue = 0;
     // The slot of the press toggle, or -1: its value is the press number
     // modulo info.pressStates.
     int toggleSlot = -1;
