@@ -60,6 +60,7 @@ std::span<const Reader> readers()
         row(shape::kSejin),
         row(shape::kEpson),
         row(shape::kPctv),
+        row(shape::kZenith),
         row(shape::kFujitsuAircon),
     };
     // clang-format on

@@ -33,6 +33,7 @@ extern const Row kEpson;
 // One bit per symbol, without NEC's leader (rows_width.cpp).
 extern const Row kF12x;
 extern const Row kPctv;
+extern const Row kZenith;
 
 // Air conditioners' frames as fixed-length codes (rows_aircon.cpp).
 extern const Row kFujitsuAircon;

@@ -359,6 +359,38 @@ private slots:
         }
     }
 
+    // A protocol whose frame length is a field reads through one row per
+    // length: each length reads back with its own value, and a length
+    // without a row, or a field wider than its length, is not written.
+    void lengthVariants_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("shortest") << QByteArray("zenith:0x01:0x00:0x01") << true;
+        QTest::newRow("five bits") << QByteArray("zenith:0x05:0x01:0x1F") << true;
+        QTest::newRow("longest") << QByteArray("zenith:0x08:0x01:0xA5") << true;
+        QTest::newRow("no length") << QByteArray("zenith:0x00:0x00:0x00") << false;
+        QTest::newRow("too long") << QByteArray("zenith:0x09:0x00:0x01") << false;
+        QTest::newRow("field wider than its length") << QByteArray("zenith:0x04:0x00:0x10") << false;
+    }
+    void lengthVariants()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(bool, written);
+        const auto sent = codeOfNotation(code);
+        QVERIFY(sent);
+        const shape::Row &row = rowNamed("zenith");
+        const Durations d = shape::render(row, *sent, 300, 0);
+        if (!written) {
+            // Rendered through a length of its own, it does not read as this code.
+            const auto read = d.empty() ? std::nullopt : shape::decode(row, d);
+            QVERIFY(!read || *read != *sent);
+            return;
+        }
+        QCOMPARE(shape::decode(row, received(d, 80)), sent);
+        QVERIFY(codeReplays(d, *sent));
+    }
+
 private:
     static std::string hexDigitsOf(std::size_t blocks)
     {
