@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -391,7 +392,66 @@ private slots:
         QVERIFY(codeReplays(d, *sent));
     }
 
+    // Development captures of the symbol-coded and other leaderless rows,
+    // read from the capture files at test time (not CC0, so not copied):
+    // learning each stores the code the row reads.
+    void devCapturesOfSymbolRows_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("what");
+        QTest::newRow("F12x") << "r257868710b" << QByteArray("f12x:0x03:0x01:0x41:0x41");
+        QTest::newRow("Grundig16") << "r7f770e232a" << QByteArray("grundig16:0x7F:0x14");
+        QTest::newRow("Grundig16, toggle set") << "rb81d9f05ac" << QByteArray("grundig16:0x7F:0x15");
+        QTest::newRow("Nokia") << "r64298ee4b5" << QByteArray("nokia:0x0E:0x00:0x67");
+        QTest::newRow("Nokia32") << "rc343fe0dc9" << QByteArray("nokia32:0x21:0xA0:0x00:0x26");
+        QTest::newRow("Xiaomi") << "r6def718abe" << QByteArray("xiaomi:0x89:0x46");
+        QTest::newRow("Sejin-1-38") << "rebcce5a905" << QByteArray("sejin:0x10:0x59:0x00:0x00");
+        QTest::newRow("Epson") << "r8915b32322" << QByteArray("epson:0x62:0xAA:0x0A:0x02:0x00:0x01:0x03");
+        QTest::newRow("PCTV") << "r948aa65c38" << QByteArray("pctv:0xDF:0x16");
+        QTest::newRow("Zenith5") << "r1759b37ab5" << QByteArray("zenith:0x05:0x01:0x10");
+        QTest::newRow("Fujitsu_Aircon") << "r58fb9698f6"
+                                        << QByteArray(
+                                               "fujitsu-aircon:0x08:0x02:0x00:0x00:0x00:0x00:0x00:0x0000:0x0000:0x00");
+    }
+    void devCapturesOfSymbolRows()
+    {
+        QFETCH(QString, id);
+        QFETCH(QByteArray, what);
+        static const QHash<QString, Durations> captures = devCaptures();
+        if (captures.isEmpty())
+            QSKIP("needs the development captures in ../shared/irdata (or KT_IRDATA_DIR)");
+        QVERIFY2(captures.contains(id), qPrintable(id));
+        const auto expected = codeOfNotation(what);
+        QVERIFY(expected);
+        const auto code = recogniseProtocol(captures[id]);
+        QVERIFY2(code, "not recognised");
+        QCOMPARE(QString::fromStdString(fieldText(*code)), QString::fromStdString(fieldText(*expected)));
+        QCOMPARE(code->protocol, expected->protocol);
+    }
+
 private:
+    // The timings of every development capture by id; empty without them.
+    static QHash<QString, Durations> devCaptures()
+    {
+        const QString dir = qEnvironmentVariable("KT_IRDATA_DIR", QStringLiteral(KT_IRDATA_DIR));
+        QFile f(dir + QStringLiteral("/raw_signals_dev.tsv"));
+        QHash<QString, Durations> out;
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        const QList<QByteArray> head = f.readLine().trimmed().split('\t');
+        const int id = head.indexOf("id"), timings = head.indexOf("timings_us");
+        while (!f.atEnd()) {
+            const QList<QByteArray> c = f.readLine().trimmed().split('\t');
+            if (id < 0 || timings < 0 || c.size() <= timings)
+                continue;
+            Durations d;
+            for (const QByteArray &t : c[timings].split(' '))
+                d.push_back(t.toInt());
+            out.insert(QString::fromLatin1(c[id]), d);
+        }
+        return out;
+    }
+
     static std::string hexDigitsOf(std::size_t blocks)
     {
         return QByteArray::number(qulonglong(blocks), 16).rightJustified(2, '0').toUpper().toStdString();
