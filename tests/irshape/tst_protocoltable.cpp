@@ -282,6 +282,22 @@ private slots:
             << QByteArray("nec2:0xA5:0x5A:0x08") << 300 << QByteArray("pioneer");
         QTest::newRow("Pioneer two parts")
             << QByteArray("pioneer-2part:0xA5:0x08:0xAF:0x38") << 300 << QByteArray("pioneer-2part");
+        // Symbol-coded and leaderless rows: no older family or earlier row
+        // takes their frames.
+        QTest::newRow("F12x held") << QByteArray("f12x:0x03:0x01:0x41:0x42") << 300 << QByteArray("f12x");
+        QTest::newRow("Grundig16") << QByteArray("grundig16:0x7F:0x14") << 0 << QByteArray("grundig16");
+        QTest::newRow("Nokia") << QByteArray("nokia:0x0E:0x00:0x67") << 0 << QByteArray("nokia");
+        QTest::newRow("Nokia12") << QByteArray("nokia12:0x0E:0x67") << 0 << QByteArray("nokia12");
+        QTest::newRow("Nokia32") << QByteArray("nokia32:0x21:0xA0:0x00:0x26") << 300 << QByteArray("nokia32");
+        QTest::newRow("Xiaomi") << QByteArray("xiaomi:0x89:0x46") << 0 << QByteArray("xiaomi");
+        QTest::newRow("Sejin-1-38") << QByteArray("sejin:0x10:0x59:0x00:0x00") << 0 << QByteArray("sejin");
+        QTest::newRow("Epson held") << QByteArray("epson:0x62:0xAA:0x0A:0x02:0x00:0x01:0x03") << 300
+                                    << QByteArray("epson");
+        QTest::newRow("PCTV") << QByteArray("pctv:0xDF:0x16") << 0 << QByteArray("pctv");
+        QTest::newRow("Zenith5") << QByteArray("zenith:0x05:0x01:0x10") << 0 << QByteArray("zenith");
+        QTest::newRow("Fujitsu_Aircon") << QByteArray(
+            "fujitsu-aircon:0x08:0x02:0x00:0x00:0x00:0x00:0x01:0x0123:0x0456:0x01")
+                                        << 0 << QByteArray("fujitsu-aircon");
     }
     void precedence()
     {
