@@ -83,6 +83,8 @@ enum class ProtocolId : std::uint8_t {
     Rc6M28 = 0x50,
     Nrc16 = 0x51,
     Recs80 = 0x52,
+    // Coded forms of the symbols group's protocols.
+    Nokia12 = 0x60,
 };
 
 // The first protocol number the remote cannot render from a key record.

@@ -41,6 +41,8 @@ std::span<const Reader> readers()
     // - MCE before RC6's family: its frame is RC6 mode 6 with 32 bits of
     //   vendor 80h, which the family would keep as a code that never
     //   toggles, though the remote flips a bit of the data on each press.
+    // One reader a line.
+    // clang-format off
     static const std::vector<Reader> all{
         row(shape::kPioneer2Part),
         row(shape::kPioneer),
@@ -81,7 +83,19 @@ std::span<const Reader> readers()
         row(shape::kDirecTv),
         row(shape::kAkai),
         row(shape::kMitsubishi),
+        row(shape::kF12x),
+        row(shape::kGrundig16),
+        row(shape::kNokia),
+        row(shape::kNokia12),
+        row(shape::kNokia32),
+        row(shape::kXiaomi),
+        row(shape::kSejin),
+        row(shape::kEpson),
+        row(shape::kPctv),
+        row(shape::kZenith),
+        row(shape::kFujitsuAircon),
     };
+    // clang-format on
     return all;
 }
 

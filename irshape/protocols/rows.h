@@ -42,5 +42,20 @@ extern const Row kRecs80;
 
 // Four symbols of two bits each (rows_symbols.cpp).
 extern const Row kDirecTv;
+extern const Row kGrundig16;
+extern const Row kNokia;
+extern const Row kNokia12;
+extern const Row kNokia32;
+extern const Row kXiaomi;
+extern const Row kSejin;
+extern const Row kEpson;
+
+// One bit per symbol, without NEC's leader (rows_width.cpp).
+extern const Row kF12x;
+extern const Row kPctv;
+extern const Row kZenith;
+
+// Air conditioners' frames as fixed-length codes (rows_aircon.cpp).
+extern const Row kFujitsuAircon;
 
 } // namespace ircodec::shape

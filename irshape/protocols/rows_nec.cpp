@@ -63,9 +63,9 @@ constexpr Item kDitto[] = {mark(16 * kUnit), space(4 * kUnit), mark(kUnit), exte
 // complements carry 16 ones; the frame is 121 units and 2 more per one.
 constexpr int kNec48MostOnes = ((108000 - 6000) / kUnit - 121) / 2;
 
-bool nec48Gap(const Slots &s)
+bool nec48Gap(const Slots &s, const Slots &known)
 {
-    return std::popcount(s[0]) + std::popcount(s[1]) + 16 <= kNec48MostOnes;
+    return std::popcount(s[0] & known[0]) + std::popcount(s[1] & known[1]) + 16 <= kNec48MostOnes;
 }
 
 // NECx (NECx2): {38.4k,564}<1,-1|1,-3>(8,-8,D:8,S:8,F:8,~F:8,1,^108m)*:

@@ -200,12 +200,10 @@ private:
         case ItemKind::Duration:
             return feed(c, item.us) && step(itemIndex + 1, 0, c);
         case ItemKind::Extent:
-            return c.level != -1
-                && endFrame(c, std::max<long>(0, item.us - c.elapsed), itemIndex + 1 == m_items.size())
+            return c.level != -1 && endFrame(c, std::max<long>(0, item.us - c.elapsed), itemIndex + 1 == m_items.size())
                 && step(itemIndex + 1, 0, c);
         case ItemKind::Gap:
-            return c.level != -1 && endFrame(c, item.us, itemIndex + 1 == m_items.size())
-                && step(itemIndex + 1, 0, c);
+            return c.level != -1 && endFrame(c, item.us, itemIndex + 1 == m_items.size()) && step(itemIndex + 1, 0, c);
         case ItemKind::Constant:
         case ItemKind::Bits:
             break;
@@ -379,17 +377,6 @@ int fieldCountOf(const Row &row)
     return int(row.info.fields.size());
 }
 
-// Every field of the row was read in full.
-bool allFieldsRead(const Row &row, const Reader &reader)
-{
-    for (int f = 0; f < fieldCountOf(row); ++f) {
-        const int width = row.info.fields[std::size_t(f)].bits;
-        const std::uint64_t all = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
-        if ((reader.known()[std::size_t(f)] & all) != all)
-            return false;
-    }
-    return true;
-}
 
 } // namespace
 
@@ -410,6 +397,27 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
     if (d.empty() || d.size() % 2 == 0 || !firstMarkMayFit(row, d[0])
         || (row.leastFramesRead > 1 && !leadInAgain(d)))
         return std::nullopt;
+    if (!row.variants.empty()) {
+        for (const Row *variant : row.variants) {
+            const auto read = decode(*variant, d);
+            if (!read)
+                continue;
+            Code code{row.info.id};
+            Slots values{};
+            values[0] = variant->variantValue;
+            setFieldValue(code, 0, variant->variantValue);
+            for (int f = 0; f < fieldCountOf(*variant) && f + 1 < fieldCountOf(row); ++f) {
+                values[std::size_t(f + 1)] = fieldValue(*read, f);
+                setFieldValue(code, f + 1, fieldValue(*read, f));
+            }
+            Slots known;
+            known.fill(~std::uint64_t(0));
+            if (row.accept && !row.accept(values, known))
+                return std::nullopt;
+            return code;
+        }
+        return std::nullopt;
+    }
     Reader reader(row, d);
     std::size_t at = 0;
     int frames = 0;
@@ -423,6 +431,10 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
     int repeats = 0;
     while (at < d.size()) {
         if (const auto next = reader.frame(row.repeat, at)) {
+            if (*next == d.size() && row.endingMayBeLastRepeat && !row.ending.empty()) {
+                if (const auto end = reader.frame(row.ending, at); !end || *end != d.size())
+                    return std::nullopt;
+            }
             at = *next;
             ++repeats;
             frames += frameCount(row.repeat);
@@ -439,29 +451,48 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
     if ((row.intro.empty() && repeats == 0) || frames < row.leastFramesRead)
         return std::nullopt;
 
+    Slots values = reader.values();
+    Slots known = reader.known();
+    if (row.unpack)
+        row.unpack(values, known);
     // Checks hold where their bits were read.
-    Slots computed = reader.values();
+    Slots computed = values;
     if (row.derive)
         row.derive(computed);
     for (int s = 0; s < kMaxSlots; ++s) {
         if (!(row.derivedSlots >> s & 1))
             continue;
-        const std::uint64_t known = reader.known()[std::size_t(s)];
-        if ((computed[std::size_t(s)] ^ reader.values()[std::size_t(s)]) & known)
+        if ((computed[std::size_t(s)] ^ values[std::size_t(s)]) & known[std::size_t(s)])
             return std::nullopt;
     }
-    if (!allFieldsRead(row, reader))
-        return std::nullopt;
-    if (row.accept && !row.accept(reader.values(), reader.known()))
+    // Every field was read in full.
+    for (int f = 0; f < fieldCountOf(row); ++f) {
+        const int width = row.info.fields[std::size_t(f)].bits;
+        const std::uint64_t all = width >= 64 ? ~std::uint64_t(0) : (std::uint64_t(1) << width) - 1;
+        if ((known[std::size_t(f)] & all) != all)
+            return std::nullopt;
+    }
+    if (row.accept && !row.accept(values, known))
         return std::nullopt;
     Code code{row.info.id};
     for (int f = 0; f < fieldCountOf(row); ++f)
-        setFieldValue(code, f, std::uint32_t(reader.values()[std::size_t(f)]));
+        setFieldValue(code, f, std::uint32_t(values[std::size_t(f)]));
     return code;
 }
 
 Durations render(const Row &row, const Code &code, int holdMs, unsigned press)
 {
+    if (!row.variants.empty()) {
+        for (const Row *variant : row.variants) {
+            if (variant->variantValue != fieldValue(code, 0))
+                continue;
+            Code own{variant->info.id};
+            for (int f = 0; f < fieldCountOf(*variant) && f + 1 < fieldCountOf(row); ++f)
+                setFieldValue(own, f, fieldValue(code, f + 1));
+            return render(*variant, own, holdMs, press);
+        }
+        return {};
+    }
     Slots slots{};
     for (int f = 0; f < fieldCountOf(row); ++f)
         slots[std::size_t(f)] = fieldValue(code, f);

@@ -163,8 +163,24 @@ struct Row
     void (*derive)(Slots &s) = nullptr;
     // Values of the fields the protocol takes (device numbers of a maker,
     // say); every value when null. Asked as soon as an item is read, with
-    // the bits read so far (`known`), it refuses only values it can tell.
+    // the bits read so far (`known`; a value's other bits mean nothing), it
+    // refuses only values it can tell.
     bool (*accept)(const Slots &values, const Slots &known) = nullptr;
+    // A row whose frame sends several fields as one word (two-bit symbols
+    // that straddle fields): writing packs the word in `derive`, reading
+    // takes the fields and the toggle back out of it here, values and the
+    // bits known of them alike, before the checks.
+    void (*unpack)(Slots &values, Slots &known) = nullptr;
+    // A press ends with the ending frame, but a capture may stop before it:
+    // the capture's last frame, read as a repeat, is read as the ending too
+    // (the release code is then the held one's).
+    bool endingMayBeLastRepeat = false;
+    // A protocol whose frame length is one of its fields (Zenith's count of
+    // bits): one row per length, the first field naming it (variantValue);
+    // the row of the protocol reads and writes through them, its other
+    // fields being the variant's.
+    std::span<const Row *const> variants = {};
+    std::uint32_t variantValue = 0;
     // The slot of the press toggle, or -1: its value is the press number
     // modulo info.pressStates.
     int toggleSlot = -1;

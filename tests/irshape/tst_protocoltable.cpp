@@ -33,7 +33,10 @@ Code sampleCode(const shape::Row &row, int pick, QRandomGenerator &random)
     for (std::size_t f = 0; f < row.info.fields.size(); ++f) {
         const int bits = row.info.fields[f].bits;
         const std::uint32_t most = bits >= 32 ? 0xFFFFFFFFu : (1u << bits) - 1;
-        setFieldValue(code, int(f), pick == 0 ? 0 : pick == 1 ? most : random.bounded(most) + (random.bounded(2) ? 1 : 0));
+        setFieldValue(code, int(f),
+                      pick == 0       ? 0
+                          : pick == 1 ? most
+                                      : random.bounded(most) + (random.bounded(2) ? 1 : 0));
     }
     return code;
 }
@@ -63,6 +66,59 @@ std::optional<Code> codeOfNotation(const QByteArray &text)
     }
     return code;
 }
+
+// Fixture rows of the engine's options, apart from any protocol.
+namespace fixture {
+
+using namespace shape;
+
+// Frames of F while held, one of E on release; the capture may stop
+// before the release frame.
+constexpr FieldInfo kHeldReleaseFields[] = {{"F", 4}, {"E", 4}};
+constexpr Item kHeld[] = {mark(2000), space(1000), bits(0, 4), mark(500), gap(20000)};
+constexpr Item kRelease[] = {mark(2000), space(1000), bits(1, 4), mark(500), gap(20000)};
+constexpr Row heldRelease(bool endingMayBeLastRepeat)
+{
+    return Row{.info = {ProtocolId::F12x, "held-release", "", 38000, 0, 0, 0, 0, 1, kHeldReleaseFields},
+               .coding = pulseDistance(500, 500, 1500),
+               .repeat = kHeld,
+               .ending = kRelease,
+               .endingMayBeLastRepeat = endingMayBeLastRepeat,
+               .tolerance = unitTolerance(500)};
+}
+
+// Fields A:3 and B:5 and a toggle T:2 sent as one word of two-bit
+// symbols, T first: the symbol of T's low bit carries A's high bit too.
+constexpr FieldInfo kWordFields[] = {{"A", 3}, {"B", 5}};
+constexpr int kWordToggle = 2, kWord = 3;
+constexpr Item kWordFrame[] = {mark(3000), space(1000), bits(kWord, 10), mark(500), gap(20000)};
+void packWord(Slots &s)
+{
+    s[kWord] = s[kWordToggle] << 8 | s[0] << 5 | s[1];
+}
+void unpackWord(Slots &v, Slots &known)
+{
+    v[0] = v[kWord] >> 5 & 7;
+    v[1] = v[kWord] & 31;
+    v[kWordToggle] = v[kWord] >> 8;
+    known[0] = known[kWord] >> 5 & 7;
+    known[1] = known[kWord] & 31;
+    known[kWordToggle] = known[kWord] >> 8;
+}
+constexpr Row word(bool unpack)
+{
+    return Row{.info = {ProtocolId::Grundig16, "word", "", 38000, 0, 0, 0, 0, 2, kWordFields},
+               .coding = {4, {Symbol{500, -500}, Symbol{500, -1000}, Symbol{500, -1500}, Symbol{500, -2000}}},
+               .msbFirst = true,
+               .repeat = kWordFrame,
+               .derivedSlots = 1u << kWord,
+               .derive = packWord,
+               .unpack = unpack ? unpackWord : nullptr,
+               .toggleSlot = kWordToggle,
+               .tolerance = unitTolerance(500)};
+}
+
+} // namespace fixture
 
 } // namespace
 
@@ -164,7 +220,8 @@ private slots:
     void malformedCodedForms()
     {
         QFETCH(QByteArray, data);
-        const auto bytes = std::span(reinterpret_cast<const std::uint8_t *>(data.constData()), std::size_t(data.size()));
+        const auto bytes = std::span(reinterpret_cast<const std::uint8_t *>(data.constData()),
+                                     std::size_t(data.size()));
         QVERIFY(!codeOfCodedForm(bytes));
     }
 
@@ -186,7 +243,8 @@ private slots:
                 const QList<QByteArray> c = f.readLine().trimmed().split('\t');
                 if (c.size() <= timings)
                     continue;
-                QTest::newRow(qPrintable(name + QLatin1Char(' ') + QString::fromLatin1(c[id]))) << c[what] << c[timings];
+                QTest::newRow(qPrintable(name + QLatin1Char(' ') + QString::fromLatin1(c[id])))
+                    << c[what] << c[timings];
                 ++added;
             }
         }
@@ -262,6 +320,22 @@ private slots:
             << QByteArray("rc6-m:0x80:0x0F:0x04:0x1C:0x5") << 300 << QByteArray("rc6-m");
         QTest::newRow("RC6 mode 6, 28 bits")
             << QByteArray("rc6-m-28:0x00:0x813:0x5B:0x6") << 0 << QByteArray("rc6-m-28");
+        // Symbol-coded and leaderless rows: no older family or earlier row
+        // takes their frames.
+        QTest::newRow("F12x held") << QByteArray("f12x:0x03:0x01:0x41:0x42") << 300 << QByteArray("f12x");
+        QTest::newRow("Grundig16") << QByteArray("grundig16:0x7F:0x14") << 0 << QByteArray("grundig16");
+        QTest::newRow("Nokia") << QByteArray("nokia:0x0E:0x00:0x67") << 0 << QByteArray("nokia");
+        QTest::newRow("Nokia12") << QByteArray("nokia12:0x0E:0x67") << 0 << QByteArray("nokia12");
+        QTest::newRow("Nokia32") << QByteArray("nokia32:0x21:0xA0:0x00:0x26") << 300 << QByteArray("nokia32");
+        QTest::newRow("Xiaomi") << QByteArray("xiaomi:0x89:0x46") << 0 << QByteArray("xiaomi");
+        QTest::newRow("Sejin-1-38") << QByteArray("sejin:0x10:0x59:0x00:0x00") << 0 << QByteArray("sejin");
+        QTest::newRow("Epson held") << QByteArray("epson:0x62:0xAA:0x0A:0x02:0x00:0x01:0x03") << 300
+                                    << QByteArray("epson");
+        QTest::newRow("PCTV") << QByteArray("pctv:0xDF:0x16") << 0 << QByteArray("pctv");
+        QTest::newRow("Zenith5") << QByteArray("zenith:0x05:0x01:0x10") << 0 << QByteArray("zenith");
+        QTest::newRow("Fujitsu_Aircon") << QByteArray(
+            "fujitsu-aircon:0x08:0x02:0x00:0x00:0x00:0x00:0x01:0x0123:0x0456:0x01")
+                                        << 0 << QByteArray("fujitsu-aircon");
     }
     void precedence()
     {
@@ -339,6 +413,140 @@ private slots:
         QCOMPARE(QString::fromStdString(codeText(*code)), QString::fromStdString(codeText(*expected)));
     }
 
+    // A row whose press ends with a release frame reads a capture cut
+    // before it where the row allows: the last held frame stands for the
+    // release one. Frames that are not the row's still fail.
+    void endingMayBeLastRepeat_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<int>("heldFrames");
+        QTest::addColumn<bool>("withRelease");
+        QTest::addColumn<int>("readE"); // -1: not read
+        QTest::newRow("held and release") << true << 3 << true << 0x9;
+        QTest::newRow("held only") << true << 3 << false << 0x5;
+        QTest::newRow("one frame") << true << 1 << false << 0x5;
+        QTest::newRow("without the option, held and release") << false << 3 << true << 0x9;
+        QTest::newRow("without the option, held only") << false << 3 << false << -1;
+    }
+    void endingMayBeLastRepeat()
+    {
+        QFETCH(bool, option);
+        QFETCH(int, heldFrames);
+        QFETCH(bool, withRelease);
+        QFETCH(int, readE);
+        const shape::Row row = fixture::heldRelease(option);
+        // A press of F=5, E=9 laid out frame by frame.
+        const Durations held = shape::render(fixture::heldRelease(false), Code{ProtocolId::F12x, 5, 5}, 0, 0);
+        const Durations release = shape::render(fixture::heldRelease(false), Code{ProtocolId::F12x, 9, 9}, 0, 0);
+        const std::size_t frame = held.size() / 2; // one of the two equal frames, with its gap
+        Durations d;
+        for (int i = 0; i < heldFrames; ++i)
+            d.insert(d.end(), held.begin(), held.begin() + std::ptrdiff_t(frame + 1));
+        if (withRelease)
+            d.insert(d.end(), release.begin(), release.begin() + std::ptrdiff_t(frame));
+        else
+            d.pop_back();
+        const auto read = shape::decode(row, d);
+        QCOMPARE(read.has_value(), readE >= 0);
+        if (read) {
+            QCOMPARE(read->a, 5u);
+            QCOMPARE(read->b, std::uint32_t(readE));
+        }
+    }
+
+    // A row that sends its fields as one word takes them back out of it:
+    // every toggle and value reads back, and without the unpacking the
+    // fields count as never read.
+    void wordOfFields_data()
+    {
+        QTest::addColumn<int>("a");
+        QTest::addColumn<int>("b");
+        QTest::newRow("zeros") << 0 << 0;
+        QTest::newRow("ones") << 7 << 31;
+        QTest::newRow("mixed") << 5 << 10;
+    }
+    void wordOfFields()
+    {
+        QFETCH(int, a);
+        QFETCH(int, b);
+        const Code code{ProtocolId::Grundig16, std::uint32_t(a), std::uint32_t(b)};
+        for (unsigned press = 0; press < 2; ++press) {
+            const Durations sent = shape::render(fixture::word(true), code, 0, press);
+            QCOMPARE(sent.size(), std::size_t(2 + 2 * 5 + 1));
+            QCOMPARE(shape::decode(fixture::word(true), received(sent, 60)), std::optional<Code>(code));
+            QVERIFY(!shape::decode(fixture::word(false), sent));
+        }
+    }
+
+    // A protocol whose frame length is a field reads through one row per
+    // length: each length reads back with its own value, and a length
+    // without a row, or a field wider than its length, is not written.
+    void lengthVariants_data()
+    {
+        QTest::addColumn<QByteArray>("code");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("shortest") << QByteArray("zenith:0x01:0x00:0x01") << true;
+        QTest::newRow("five bits") << QByteArray("zenith:0x05:0x01:0x1F") << true;
+        QTest::newRow("longest") << QByteArray("zenith:0x08:0x01:0xA5") << true;
+        QTest::newRow("no length") << QByteArray("zenith:0x00:0x00:0x00") << false;
+        QTest::newRow("too long") << QByteArray("zenith:0x09:0x00:0x01") << false;
+        QTest::newRow("field wider than its length") << QByteArray("zenith:0x04:0x00:0x10") << false;
+    }
+    void lengthVariants()
+    {
+        QFETCH(QByteArray, code);
+        QFETCH(bool, written);
+        const auto sent = codeOfNotation(code);
+        QVERIFY(sent);
+        const shape::Row &row = rowNamed("zenith");
+        const Durations d = shape::render(row, *sent, 300, 0);
+        if (!written) {
+            // Rendered through a length of its own, it does not read as this code.
+            const auto read = d.empty() ? std::nullopt : shape::decode(row, d);
+            QVERIFY(!read || *read != *sent);
+            return;
+        }
+        QCOMPARE(shape::decode(row, received(d, 80)), sent);
+        QVERIFY(codeReplays(d, *sent));
+    }
+
+    // Development captures of the symbol-coded and other leaderless rows,
+    // read from the capture files at test time (not CC0, so not copied):
+    // learning each stores the code the row reads.
+    void devCapturesOfSymbolRows_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QByteArray>("what");
+        QTest::newRow("F12x") << "r257868710b" << QByteArray("f12x:0x03:0x01:0x41:0x41");
+        QTest::newRow("Grundig16") << "r7f770e232a" << QByteArray("grundig16:0x7F:0x14");
+        QTest::newRow("Grundig16, toggle set") << "rb81d9f05ac" << QByteArray("grundig16:0x7F:0x15");
+        QTest::newRow("Nokia") << "r64298ee4b5" << QByteArray("nokia:0x0E:0x00:0x67");
+        QTest::newRow("Nokia32") << "rc343fe0dc9" << QByteArray("nokia32:0x21:0xA0:0x00:0x26");
+        QTest::newRow("Xiaomi") << "r6def718abe" << QByteArray("xiaomi:0x89:0x46");
+        QTest::newRow("Sejin-1-38") << "rebcce5a905" << QByteArray("sejin:0x10:0x59:0x00:0x00");
+        QTest::newRow("Epson") << "r8915b32322" << QByteArray("epson:0x62:0xAA:0x0A:0x02:0x00:0x01:0x03");
+        QTest::newRow("PCTV") << "r948aa65c38" << QByteArray("pctv:0xDF:0x16");
+        QTest::newRow("Zenith5") << "r1759b37ab5" << QByteArray("zenith:0x05:0x01:0x10");
+        QTest::newRow("Fujitsu_Aircon") << "r58fb9698f6"
+                                        << QByteArray(
+                                               "fujitsu-aircon:0x08:0x02:0x00:0x00:0x00:0x00:0x00:0x0000:0x0000:0x00");
+    }
+    void devCapturesOfSymbolRows()
+    {
+        QFETCH(QString, id);
+        QFETCH(QByteArray, what);
+        static const QHash<QString, Durations> captures = devCaptureTable();
+        if (captures.isEmpty())
+            QSKIP("needs the development captures in ../shared/irdata (or KT_IRDATA_DIR)");
+        QVERIFY2(captures.contains(id), qPrintable(id));
+        const auto expected = codeOfNotation(what);
+        QVERIFY(expected);
+        const auto code = recogniseProtocol(captures[id]);
+        QVERIFY2(code, "not recognised");
+        QCOMPARE(QString::fromStdString(fieldText(*code)), QString::fromStdString(fieldText(*expected)));
+        QCOMPARE(code->protocol, expected->protocol);
+    }
+
 private:
     // The durations of a development capture, less a final space; empty
     // when the file lacks it, nothing without the file.
@@ -368,6 +576,28 @@ private:
         if (all.isEmpty())
             return std::nullopt;
         return all.value(id);
+    }
+
+    // The timings of every development capture by id; empty without them.
+    static QHash<QString, Durations> devCaptureTable()
+    {
+        const QString dir = qEnvironmentVariable("KT_IRDATA_DIR", QStringLiteral(KT_IRDATA_DIR));
+        QFile f(dir + QStringLiteral("/raw_signals_dev.tsv"));
+        QHash<QString, Durations> out;
+        if (!f.open(QIODevice::ReadOnly))
+            return out;
+        const QList<QByteArray> head = f.readLine().trimmed().split('\t');
+        const int id = head.indexOf("id"), timings = head.indexOf("timings_us");
+        while (!f.atEnd()) {
+            const QList<QByteArray> c = f.readLine().trimmed().split('\t');
+            if (id < 0 || timings < 0 || c.size() <= timings)
+                continue;
+            Durations d;
+            for (const QByteArray &t : c[timings].split(' '))
+                d.push_back(t.toInt());
+            out.insert(QString::fromLatin1(c[id]), d);
+        }
+        return out;
     }
 
     static std::string hexDigitsOf(std::size_t blocks)

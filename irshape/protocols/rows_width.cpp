@@ -1,0 +1,106 @@
+// Protocols of one bit per symbol without a leader, or with a leader of
+// their own (pulse-width, pulse-position and pulse-distance rows of the
+// symbols group).
+#include "rows.h"
+
+#include "coding.h"
+
+#include <array>
+
+namespace ircodec::shape {
+
+namespace {
+
+// F12x: {37.9k,422}<1,-3|3,-1>((D:3,S:1,F:8,-16)*,(D:3,S:1,E:8,-16))
+// (IRP F12x). Frames of F while held, one of E on release; a capture that
+// stops before the release frame gives E = F (endingMayBeLastRepeat).
+constexpr int kF12xUnit = 422;
+constexpr FieldInfo kF12xFields[] = {{"D", 3}, {"S", 1}, {"F", 8}, {"E", 8}};
+constexpr Item kF12xHeld[] = {bits(0, 3), bits(1, 1), bits(2, 8), gap(16 * kF12xUnit)};
+constexpr Item kF12xRelease[] = {bits(0, 3), bits(1, 1), bits(3, 8), gap(16 * kF12xUnit)};
+
+// PCTV: {38.4k,832}<-1|1>(2,-8,1,D:8,F:8,2,-100m) [D:0..255,F:0..255]
+// (IRP PCTV): a bit is one unit without or with the carrier.
+constexpr int kPctvUnit = 832;
+constexpr FieldInfo kPctvFields[] = {{"D", 8}, {"F", 8}};
+constexpr Item kPctvFrame[] = {mark(2 * kPctvUnit), space(8 * kPctvUnit), mark(kPctvUnit), bits(0, 8),
+                               bits(1, 8),          mark(2 * kPctvUnit),  gap(100000)};
+
+// Zenith: {40k,520,msb}<1,-10|1,-1,1,-8>(S:1,<1:2|2:2>(F:D),-90m)*
+// [D:1..8,S:0..1,F:0..255] (IRP Zenith; Zenith5 is D=5): a bit b of F goes
+// out as b then ~b. D, the count of F's bits, picks one row per length.
+constexpr int kZenithUnit = 520;
+constexpr int kZenithLongest = 8;
+constexpr FieldInfo kZenithFields[] = {{"D", 4}, {"S", 1}, {"F", 8}};
+constexpr FieldInfo kZenithLengthFields[kZenithLongest][2] = {
+    {{"S", 1}, {"F", 1}}, {{"S", 1}, {"F", 2}}, {{"S", 1}, {"F", 3}}, {{"S", 1}, {"F", 4}},
+    {{"S", 1}, {"F", 5}}, {{"S", 1}, {"F", 6}}, {{"S", 1}, {"F", 7}}, {{"S", 1}, {"F", 8}}};
+
+template<int N>
+constexpr std::array<Item, 2 + 2 * N> zenithFrame()
+{
+    std::array<Item, 2 + 2 * N> items{};
+    items[0] = bits(0, 1);
+    for (int k = 0; k < N; ++k) {
+        items[std::size_t(1 + 2 * k)] = bits(1, 1, N - 1 - k);
+        items[std::size_t(2 + 2 * k)] = inverted(1, 1, N - 1 - k);
+    }
+    items[std::size_t(1 + 2 * N)] = gap(90000);
+    return items;
+}
+
+template<int N>
+constexpr auto kZenithFrame = zenithFrame<N>();
+
+template<int N>
+constexpr Row zenithLength()
+{
+    return Row{
+        .info = {ProtocolId::Zenith, "zenith", "Zenith", 40000, 0, 0, 0, 0, 1, kZenithLengthFields[N - 1]},
+        .coding = {2,
+                   {Symbol{kZenithUnit, -10 * kZenithUnit},
+                    Symbol{kZenithUnit, -kZenithUnit, kZenithUnit, -8 * kZenithUnit}}},
+        .msbFirst = true,
+        .repeat = kZenithFrame<N>,
+        .variantValue = N,
+        .tolerance = unitTolerance(kZenithUnit),
+    };
+}
+
+constinit const Row kZenith1 = zenithLength<1>(), kZenith2 = zenithLength<2>(), kZenith3 = zenithLength<3>(),
+                    kZenith4 = zenithLength<4>(), kZenith5 = zenithLength<5>(), kZenith6 = zenithLength<6>(),
+                    kZenith7 = zenithLength<7>(), kZenith8 = zenithLength<8>();
+constexpr const Row *kZenithLengths[] = {&kZenith5, &kZenith1, &kZenith2, &kZenith3,
+                                         &kZenith4, &kZenith6, &kZenith7, &kZenith8};
+
+bool zenithLengthFits(const Slots &s, const Slots & /*known*/)
+{
+    return s[0] >= 1 && s[0] <= kZenithLongest && s[2] >> s[0] == 0;
+}
+
+} // namespace
+
+constinit const Row kF12x{
+    .info = {ProtocolId::F12x, "f12x", "F12x", 37900, 0, 0, 0, 0, 1, kF12xFields},
+    .coding = {2, {Symbol{kF12xUnit, -3 * kF12xUnit}, Symbol{3 * kF12xUnit, -kF12xUnit}}},
+    .repeat = kF12xHeld,
+    .ending = kF12xRelease,
+    .endingMayBeLastRepeat = true,
+    .tolerance = unitTolerance(kF12xUnit),
+};
+
+constinit const Row kZenith{
+    .info = {ProtocolId::Zenith, "zenith", "Zenith", 40000, 0, 0, 0, 0, 1, kZenithFields},
+    .accept = zenithLengthFits,
+    .variants = kZenithLengths,
+    .tolerance = unitTolerance(kZenithUnit),
+};
+
+constinit const Row kPctv{
+    .info = {ProtocolId::Pctv, "pctv", "PCTV", 38400, 0, 0, 0, 0, 1, kPctvFields},
+    .coding = {2, {Symbol{-kPctvUnit}, Symbol{kPctvUnit}}},
+    .repeat = kPctvFrame,
+    .tolerance = unitTolerance(kPctvUnit),
+};
+
+} // namespace ircodec::shape
