@@ -626,9 +626,9 @@ private slots:
         QTest::newRow("ir non-numeric") << ir + "data: 9000 45x0 560\n"
                                         << "line 4: A: data holds '45x0'";
         QTest::newRow("ir unknown protocol")
-            << QByteArray("Filetype: IR signals file\nVersion: 1\nname: B\ntype: parsed\nprotocol: Pioneer\n"
+            << QByteArray("Filetype: IR signals file\nVersion: 1\nname: B\ntype: parsed\nprotocol: NEC42ext\n"
                           "address: A5 00 00 00\ncommand: 8B 00 00 00\n")
-            << "line 3: B: protocol 'Pioneer' cannot be sent";
+            << "line 3: B: protocol 'NEC42ext' cannot be sent";
         // A duration is quoted as the file writes it.
         QTest::newRow("ir zero duration")
             << QByteArray("Filetype: IR signals file\nVersion: 1\nname: A\ntype: raw\nfrequency: 38000\n"
