@@ -53,9 +53,8 @@ constexpr Item kNec2Frame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8), b
 // its complement; 48-NEC1 sends dittos while held, 48-NEC the frame alone
 // (IRP 48-NEC, 48-NEC1).
 constexpr FieldInfo kDSFE[] = {{"D", 8}, {"S", 8}, {"F", 8}, {"E", 8}};
-constexpr Item kNec48Frame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8),  bits(1, 8),
-                                bits(2, 8),       inverted(2, 8),   bits(3, 8),  inverted(3, 8),
-                                mark(kUnit),      extent(108000)};
+constexpr Item kNec48Frame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8),     bits(1, 8),  bits(2, 8),
+                                inverted(2, 8),   bits(3, 8),       inverted(3, 8), mark(kUnit), extent(108000)};
 constexpr Item kDitto[] = {mark(16 * kUnit), space(4 * kUnit), mark(kUnit), extent(108000)};
 
 // 48 bits fill up to 104 ms of the 108: codes whose frame leaves less than
@@ -71,13 +70,13 @@ bool nec48Gap(const Slots &s, const Slots &known)
 // NECx (NECx2): {38.4k,564}<1,-1|1,-3>(8,-8,D:8,S:8,F:8,~F:8,1,^108m)*:
 // NEC's frame after an 8-unit leader mark, the whole frame repeated
 // (IRP NECx2).
-constexpr Item kNecxFrame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8), bits(1, 8), bits(2, 8),
-                               inverted(2, 8),  mark(kUnit),      extent(108000)};
+constexpr Item kNecxFrame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8),  bits(1, 8),
+                               bits(2, 8),      inverted(2, 8),   mark(kUnit), extent(108000)};
 
 // NECx-f16: {38.4k,564}<1,-1|1,-3>(8,-8,D:8,S:8,F:8,E:8,1,^108m)*: NECx
 // whose fourth byte is no complement (IRP NECx-f16).
-constexpr Item kNecxF16Frame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8), bits(1, 8), bits(2, 8),
-                                  bits(3, 8),      mark(kUnit),      extent(108000)};
+constexpr Item kNecxF16Frame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8),  bits(1, 8),
+                                  bits(2, 8),      bits(3, 8),       mark(kUnit), extent(108000)};
 
 } // namespace
 
@@ -106,7 +105,6 @@ constinit const Row kNec2{
     .leastFramesRead = 2,
     .tolerance = kTolerance,
 };
-
 
 constinit const Row kNec48{
     .info = {ProtocolId::Nec48, "nec48", "48-NEC", 38000, 0, 0, 0, 0, 1, kDSFE},

@@ -32,10 +32,9 @@ constexpr Item kDysonRepeat[] = {mark(3 * kDysonUnit), space(kDysonUnit), consta
 constexpr int kSamsung36Unit = 560;
 constexpr int kSamsung36LeaderUs = 4500;
 constexpr FieldInfo kSamsung36Fields[] = {{"D", 8}, {"S", 8}, {"F", 8}, {"E", 4}};
-constexpr Item kSamsung36Frame[] = {
-    mark(kSamsung36LeaderUs), space(kSamsung36LeaderUs), bits(0, 8),          bits(1, 8),
-    mark(kSamsung36Unit),     space(9 * kSamsung36Unit), bits(3, 4),          bits(2, 8),
-    inverted(2, 8),           mark(kSamsung36Unit),      extent(108000)};
+constexpr Item kSamsung36Frame[] = {mark(kSamsung36LeaderUs), space(kSamsung36LeaderUs), bits(0, 8),    bits(1, 8),
+                                    mark(kSamsung36Unit),     space(9 * kSamsung36Unit), bits(3, 4),    bits(2, 8),
+                                    inverted(2, 8),           mark(kSamsung36Unit),      extent(108000)};
 
 // G.I.Cable: {38.7k,490}<1,-4.5|1,-9>(18,-9,F:8,D:4,C:4,1,-84,(18,-4.5,1,
 // -178)*){C = -(D + F:4 + F:4:4)}: one frame, then dittos while held
@@ -44,8 +43,8 @@ constexpr int kGiUnit = 490;
 constexpr int kGiHalfUnits9 = kGiUnit * 9 / 2; // 4.5 units
 constexpr FieldInfo kGiFields[] = {{"D", 4}, {"F", 8}};
 constexpr int kGiCheck = 2;
-constexpr Item kGiFrame[] = {mark(18 * kGiUnit), space(9 * kGiUnit), bits(1, 8), bits(0, 4), bits(kGiCheck, 4),
-                             mark(kGiUnit),      gap(84 * kGiUnit)};
+constexpr Item kGiFrame[] = {mark(18 * kGiUnit), space(9 * kGiUnit), bits(1, 8),       bits(0, 4),
+                             bits(kGiCheck, 4),  mark(kGiUnit),      gap(84 * kGiUnit)};
 constexpr Item kGiDitto[] = {mark(18 * kGiUnit), space(kGiHalfUnits9), mark(kGiUnit), gap(178 * kGiUnit)};
 
 void giCheck(Slots &s)
@@ -58,8 +57,9 @@ void giCheck(Slots &s)
 constexpr int kSmtUnit = 497;
 constexpr int kSmtLeaderUs = 4497;
 constexpr FieldInfo kSmtFields[] = {{"D", 16}, {"S", 4}, {"F", 16}};
-constexpr Item kSmtFrame[] = {mark(kSmtLeaderUs), space(kSmtLeaderUs), bits(0, 16), mark(kSmtUnit), space(kSmtLeaderUs),
-                              bits(1, 4),         bits(2, 16),         mark(kSmtUnit), extent(120000)};
+constexpr Item kSmtFrame[] = {mark(kSmtLeaderUs), space(kSmtLeaderUs), bits(0, 16),
+                              mark(kSmtUnit),     space(kSmtLeaderUs), bits(1, 4),
+                              bits(2, 16),        mark(kSmtUnit),      extent(120000)};
 
 // SharpDVD: {38k,400}<1,-1|1,-3>(8,-4,170:8,90:8,15:4,D:4,S:8,F:8,E:4,C:4,1,
 // -48)*{C = D ^ S:4:0 ^ S:4:4 ^ F:4:0 ^ F:4:4 ^ E:4}: a Kaseikyo frame of
@@ -67,10 +67,18 @@ constexpr Item kSmtFrame[] = {mark(kSmtLeaderUs), space(kSmtLeaderUs), bits(0, 1
 constexpr int kSharpDvdUnit = 400;
 constexpr FieldInfo kSharpDvdFields[] = {{"D", 4}, {"S", 8}, {"F", 8}, {"E", 4}};
 constexpr int kSharpDvdCheck = 4;
-constexpr Item kSharpDvdFrame[] = {
-    mark(8 * kSharpDvdUnit), space(4 * kSharpDvdUnit), constant(170, 8), constant(90, 8), constant(15, 4),
-    bits(0, 4),              bits(1, 8),               bits(2, 8),       bits(3, 4),      bits(kSharpDvdCheck, 4),
-    mark(kSharpDvdUnit),     gap(48 * kSharpDvdUnit)};
+constexpr Item kSharpDvdFrame[] = {mark(8 * kSharpDvdUnit),
+                                   space(4 * kSharpDvdUnit),
+                                   constant(170, 8),
+                                   constant(90, 8),
+                                   constant(15, 4),
+                                   bits(0, 4),
+                                   bits(1, 8),
+                                   bits(2, 8),
+                                   bits(3, 4),
+                                   bits(kSharpDvdCheck, 4),
+                                   mark(kSharpDvdUnit),
+                                   gap(48 * kSharpDvdUnit)};
 
 void sharpDvdCheck(Slots &s)
 {
@@ -81,24 +89,28 @@ void sharpDvdCheck(Slots &s)
 // (IRP Panasonic_Old).
 constexpr int kPanasonicOldUnit = 833;
 constexpr FieldInfo kPanasonicOldFields[] = {{"D", 5}, {"F", 6}};
-constexpr Item kPanasonicOldFrame[] = {
-    mark(4 * kPanasonicOldUnit), space(4 * kPanasonicOldUnit), bits(0, 5), bits(1, 6), inverted(0, 5),
-    inverted(1, 6),              mark(kPanasonicOldUnit),      gap(44000)};
+constexpr Item kPanasonicOldFrame[] = {mark(4 * kPanasonicOldUnit),
+                                       space(4 * kPanasonicOldUnit),
+                                       bits(0, 5),
+                                       bits(1, 6),
+                                       inverted(0, 5),
+                                       inverted(1, 6),
+                                       mark(kPanasonicOldUnit),
+                                       gap(44000)};
 
 // Emerson: {36.7k,872}<1,-1|1,-3>(4,-4,D:6,F:6,~D:6,~F:6,1,-39)* (IRP Emerson).
 constexpr int kEmersonUnit = 872;
 constexpr FieldInfo kEmersonFields[] = {{"D", 6}, {"F", 6}};
-constexpr Item kEmersonFrame[] = {mark(4 * kEmersonUnit), space(4 * kEmersonUnit), bits(0, 6), bits(1, 6),
-                                  inverted(0, 6),         inverted(1, 6),          mark(kEmersonUnit),
-                                  gap(39 * kEmersonUnit)};
+constexpr Item kEmersonFrame[] = {
+    mark(4 * kEmersonUnit), space(4 * kEmersonUnit), bits(0, 6),         bits(1, 6),
+    inverted(0, 6),         inverted(1, 6),          mark(kEmersonUnit), gap(39 * kEmersonUnit)};
 
 // PaceMSS: {38k,630,msb}<1,-7|1,-11>(1,-5,1,-5,T:1,D:1,F:8,1,^120m)*
 // [D:0..1,F:0..255,T:0..1] (IRP PaceMSS).
 constexpr int kPaceUnit = 630;
 constexpr FieldInfo kPaceFields[] = {{"D", 1}, {"F", 8}, {"T", 1}};
-constexpr Item kPaceFrame[] = {mark(kPaceUnit), space(5 * kPaceUnit), mark(kPaceUnit), space(5 * kPaceUnit),
-                               bits(2, 1),      bits(0, 1),           bits(1, 8),      mark(kPaceUnit),
-                               extent(120000)};
+constexpr Item kPaceFrame[] = {mark(kPaceUnit), space(5 * kPaceUnit), mark(kPaceUnit), space(5 * kPaceUnit), bits(2, 1),
+                               bits(0, 1),      bits(1, 8),           mark(kPaceUnit), extent(120000)};
 
 // Akai: {38k,289}<1,-2.6|1,-6.3>(D:3,F:7,1,^25.3m)*: no leader (IRP Akai).
 // A frame of ones leaves under 4 ms to the next; its longest space inside

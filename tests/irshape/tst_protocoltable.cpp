@@ -294,8 +294,8 @@ private slots:
         QTest::newRow("NECx frame of a repeated address")
             << QByteArray("necx:0x07:0x07:0x02") << 300 << QByteArray("samsung32");
         QTest::newRow("NECx") << QByteArray("necx:0x07:0x08:0x02") << 300 << QByteArray("necx");
-        QTest::newRow("NECx-f16 with a complement") << QByteArray("necx-f16:0x07:0x08:0x02:0xFD") << 300
-                                                    << QByteArray("necx");
+        QTest::newRow("NECx-f16 with a complement")
+            << QByteArray("necx-f16:0x07:0x08:0x02:0xFD") << 300 << QByteArray("necx");
         QTest::newRow("NECx-f16") << QByteArray("necx-f16:0x07:0x08:0x02:0x03") << 300 << QByteArray("necx-f16");
         QTest::newRow("SharpDVD") << QByteArray("sharpdvd:0x1:0x02:0x34:0x1") << 0 << QByteArray("kaseikyo");
         QTest::newRow("Samsung36") << QByteArray("samsung36:0x20:0x00:0x0B:0x7") << 300 << QByteArray("samsung36");
