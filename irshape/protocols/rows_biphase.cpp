@@ -15,8 +15,8 @@ constexpr int kBlaupunktUnit = 512;
 constexpr FieldInfo kBlaupunktFields[] = {{"F", 6}, {"D", 3}};
 constexpr Item kBlaupunktStart[] = {mark(kBlaupunktUnit), space(5 * kBlaupunktUnit), constant(1023, 10),
                                     gap(44 * kBlaupunktUnit)};
-constexpr Item kBlaupunktCode[] = {mark(kBlaupunktUnit), space(5 * kBlaupunktUnit), constant(1, 1),
-                                   bits(0, 6),           bits(1, 3),                gap(236 * kBlaupunktUnit)};
+constexpr Item kBlaupunktCode[] = {mark(kBlaupunktUnit), space(5 * kBlaupunktUnit), constant(1, 1), bits(0, 6),
+                                   bits(1, 3),           gap(236 * kBlaupunktUnit)};
 
 // RC6 in any mode with 32 bits: {36k,444,msb}<-1,1|1,-1>((6,-2,1:1,M:3,
 // <-2,2|2,-2>(T:1),OEM1:8,OEM2:8,D:8,F:8,^107m)*,T=1-T) (IRP RC6-M-32).
