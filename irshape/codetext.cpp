@@ -157,8 +157,7 @@ ConvertedText convertedText(const Code &code)
     if (info->coded()) {
         const std::vector<std::uint8_t> data = codedForm(code);
         return ConvertedText{rawCodeId(data), hexDigits(kCodedFormat, 2),
-                             hexDigits(std::uint32_t(data.size() / remoteformat::kBlockBytes), 2),
-                             hexBytes(data)};
+                             hexDigits(std::uint32_t(data.size() / remoteformat::kBlockBytes), 2), hexBytes(data)};
     }
     const std::string id = hexDigits(std::uint32_t(code.protocol), 2) + "0000";
     if (info->fields.empty())
@@ -169,8 +168,7 @@ ConvertedText convertedText(const Code &code)
     return t;
 }
 
-std::optional<Code> codeOfParts(std::string_view id, std::string_view a, std::string_view b,
-                                std::string_view dataHex)
+std::optional<Code> codeOfParts(std::string_view id, std::string_view a, std::string_view b, std::string_view dataHex)
 {
     const auto idValue = id.size() == 2 * kIdBytes ? hexValue(id) : std::nullopt;
     if (!idValue)

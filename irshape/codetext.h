@@ -71,8 +71,7 @@ ConvertedText convertedText(const Code &code);
 // The protocol code a converted text's parts name: a protocol id with its
 // fields, or a stored code in coded form (A its format, data as hex);
 // nothing for raw data and for parts that name no code.
-std::optional<Code> codeOfParts(std::string_view id, std::string_view a, std::string_view b,
-                                std::string_view dataHex);
+std::optional<Code> codeOfParts(std::string_view id, std::string_view a, std::string_view b, std::string_view dataHex);
 
 // The code stored data of format `format` holds: a coded form's; nothing
 // for raw data or data that is no well-formed coded form.

@@ -98,8 +98,7 @@ QString pressMismatch(const Durations &captured, const std::vector<Durations> &p
         // A key held longer than the press: more repeats before the frames
         // sent on release.
         for (std::size_t n = k; n > 0 && n + std::size_t(releaseFrames) >= k && pressFrames == 0; --n) {
-            const QString why =
-                durationMismatch(part(captured, 0, frames[n - 1].end), part(press, 0, own[n - 1].end));
+            const QString why = durationMismatch(part(captured, 0, frames[n - 1].end), part(press, 0, own[n - 1].end));
             if (why.isEmpty())
                 pressFrames = n;
             else if (firstReason.isEmpty())

@@ -17,10 +17,7 @@ struct Reader
     const Family *family = nullptr;
     const shape::Row *row = nullptr;
 
-    std::optional<Code> decode(DurationSpan d) const
-    {
-        return family ? family->decode(d) : shape::decode(*row, d);
-    }
+    std::optional<Code> decode(DurationSpan d) const { return family ? family->decode(d) : shape::decode(*row, d); }
 };
 
 std::span<const Reader> readers();

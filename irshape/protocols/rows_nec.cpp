@@ -20,7 +20,7 @@ constexpr FieldInfo kDSF[] = {{"D", 8}, {"S", 8}, {"F", 8}};
 
 // Pioneer: {40k,564}<1,-1|1,-3>(16,-8,D:8,S:8,F:8,~F:8,1,^108m)* with S = ~D;
 // device numbers 160 to 175 (IRP Pioneer; protocols.md).
-constexpr Item kPioneerFrame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8), inverted(0, 8),
+constexpr Item kPioneerFrame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8),  inverted(0, 8),
                                   bits(1, 8),       inverted(1, 8),   mark(kUnit), extent(108000)};
 
 bool pioneerDevice(const Slots &s, const Slots &known)
@@ -32,9 +32,9 @@ bool pioneerDevice(const Slots &s, const Slots &known)
 // (16,-8,D:8,~D:8,F:8,~F:8,1,^90m)+): a first frame, then a second one
 // repeated (IRP Pioneer-2Part).
 constexpr FieldInfo kTwoPartFields[] = {{"D0", 8}, {"F0", 8}, {"D", 8}, {"F", 8}};
-constexpr Item kTwoPartFirst[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8), inverted(0, 8),
+constexpr Item kTwoPartFirst[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8),  inverted(0, 8),
                                   bits(1, 8),       inverted(1, 8),   mark(kUnit), extent(90000)};
-constexpr Item kTwoPartSecond[] = {mark(16 * kUnit), space(8 * kUnit), bits(2, 8), inverted(2, 8),
+constexpr Item kTwoPartSecond[] = {mark(16 * kUnit), space(8 * kUnit), bits(2, 8),  inverted(2, 8),
                                    bits(3, 8),       inverted(3, 8),   mark(kUnit), extent(90000)};
 
 bool twoDifferentParts(const Slots &s, const Slots &known)
@@ -45,8 +45,8 @@ bool twoDifferentParts(const Slots &s, const Slots &known)
 
 // NEC2: {38.4k,564}(16,-8,D:8,S:8,F:8,~F:8,1,^108m)*: NEC whose held key
 // repeats the whole frame (IRP NEC2).
-constexpr Item kNec2Frame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8), bits(1, 8), bits(2, 8),
-                               inverted(2, 8),   mark(kUnit),      extent(108000)};
+constexpr Item kNec2Frame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8),  bits(1, 8),
+                               bits(2, 8),       inverted(2, 8),   mark(kUnit), extent(108000)};
 
 // 48-NEC and 48-NEC1: {38.4k,564}<1,-1|1,-3>(16,-8,D:8,S:8,F:8,~F:8,E:8,~E:8,
 // 1,^108m,(16,-4,1,^108m)*): NEC's frame with a second command byte E and
@@ -89,8 +89,7 @@ constinit const Row kPioneer{
 };
 
 constinit const Row kPioneer2Part{
-    .info = {ProtocolId::Pioneer2Part, "pioneer-2part", "Pioneer-2Part", 40000, 0, 0, 0, 0, 1,
-             kTwoPartFields},
+    .info = {ProtocolId::Pioneer2Part, "pioneer-2part", "Pioneer-2Part", 40000, 0, 0, 0, 0, 1, kTwoPartFields},
     .coding = kCoding,
     .intro = kTwoPartFirst,
     .repeat = kTwoPartSecond,

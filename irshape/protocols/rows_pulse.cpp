@@ -19,12 +19,21 @@ constexpr Item kBoseFrame[] = {mark(2 * kBoseUnit), space(3 * kBoseUnit), bits(0
 constexpr int kDysonUnit = 780;
 constexpr FieldInfo kDysonFields[] = {{"D", 7}, {"F", 6}};
 constexpr int kDysonToggle = 2;
-constexpr Item kDysonIntro[] = {
-    mark(3 * kDysonUnit), space(kDysonUnit), bits(0, 7), bits(1, 6), reversedBits(kDysonToggle, 2),
-    mark(kDysonUnit),     gap(100000),       mark(3 * kDysonUnit), space(kDysonUnit), bits(0, 7),
-    bits(1, 6),           reversedBits(kDysonToggle, 2), mark(kDysonUnit), gap(60000)};
-constexpr Item kDysonRepeat[] = {mark(3 * kDysonUnit), space(kDysonUnit), constant(1, 1), mark(kDysonUnit),
-                                 gap(60000)};
+constexpr Item kDysonIntro[] = {mark(3 * kDysonUnit),
+                                space(kDysonUnit),
+                                bits(0, 7),
+                                bits(1, 6),
+                                reversedBits(kDysonToggle, 2),
+                                mark(kDysonUnit),
+                                gap(100000),
+                                mark(3 * kDysonUnit),
+                                space(kDysonUnit),
+                                bits(0, 7),
+                                bits(1, 6),
+                                reversedBits(kDysonToggle, 2),
+                                mark(kDysonUnit),
+                                gap(60000)};
+constexpr Item kDysonRepeat[] = {mark(3 * kDysonUnit), space(kDysonUnit), constant(1, 1), mark(kDysonUnit), gap(60000)};
 
 // Samsung36: {37.9k,560,33%}<1,-1|1,-3>(4500u,-4500u,D:8,S:8,1,-9,E:4,F:8,
 // ~F:8,1,^108m)*: a 16-bit address, a stop mark and 9-unit pause, then

@@ -377,7 +377,6 @@ int fieldCountOf(const Row &row)
     return int(row.info.fields.size());
 }
 
-
 } // namespace
 
 int frameCount(std::span<const Item> items)
@@ -394,8 +393,7 @@ int frameCount(std::span<const Item> items)
 
 std::optional<Code> decode(const Row &row, DurationSpan d)
 {
-    if (d.empty() || d.size() % 2 == 0 || !firstMarkMayFit(row, d[0])
-        || (row.leastFramesRead > 1 && !leadInAgain(d)))
+    if (d.empty() || d.size() % 2 == 0 || !firstMarkMayFit(row, d[0]) || (row.leastFramesRead > 1 && !leadInAgain(d)))
         return std::nullopt;
     if (!row.variants.empty()) {
         for (const Row *variant : row.variants) {

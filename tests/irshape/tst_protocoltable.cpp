@@ -282,10 +282,10 @@ private slots:
         QTest::newRow("NEC2 held, whole frames") << QByteArray("nec2:0x04:0xFB:0x08") << 300 << QByteArray("nec2");
         QTest::newRow("NEC frame of a Pioneer device") << QByteArray("nec:0xA5:0x08") << 0 << QByteArray("pioneer");
         QTest::newRow("Pioneer held") << QByteArray("pioneer:0xA5:0x08") << 300 << QByteArray("pioneer");
-        QTest::newRow("NEC2 frames of a Pioneer device") << QByteArray("nec2:0xA5:0x5A:0x08") << 300
-                                                         << QByteArray("pioneer");
-        QTest::newRow("Pioneer two parts") << QByteArray("pioneer-2part:0xA5:0x08:0xAF:0x38") << 300
-                                           << QByteArray("pioneer-2part");
+        QTest::newRow("NEC2 frames of a Pioneer device")
+            << QByteArray("nec2:0xA5:0x5A:0x08") << 300 << QByteArray("pioneer");
+        QTest::newRow("Pioneer two parts")
+            << QByteArray("pioneer-2part:0xA5:0x08:0xAF:0x38") << 300 << QByteArray("pioneer-2part");
         // NEC-shaped and other pulse rows: Samsung32 keeps NECx frames whose
         // address repeats, NECx the others, NECx-f16 those without the
         // command's complement; Kaseikyo's family keeps SharpDVD's frames;
