@@ -16,12 +16,19 @@ constexpr BitCoding kCoding = pulseDistance(kUnit, kUnit, 3 * kUnit);
 constexpr Tolerance kTolerance = unitTolerance(kUnit);
 
 constexpr FieldInfo kDF[] = {{"D", 8}, {"F", 8}};
+
+// Pioneer's remotes time NEC's frame by their 40 kHz carrier: NEC's unit is
+// 21 1/3 periods of its 37.9 kHz carrier, the same count of 25 µs periods
+// is 533 µs, and a two-part frame then takes 64 of its 90 ms period.
+constexpr int kPioneerUnit = 533;
+constexpr BitCoding kPioneerCoding = pulseDistance(kPioneerUnit, kPioneerUnit, 3 * kPioneerUnit);
 constexpr FieldInfo kDSF[] = {{"D", 8}, {"S", 8}, {"F", 8}};
 
 // Pioneer: {40k,564}<1,-1|1,-3>(16,-8,D:8,S:8,F:8,~F:8,1,^108m)* with S = ~D;
 // device numbers 160 to 175 (IRP Pioneer; protocols.md).
-constexpr Item kPioneerFrame[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8),  inverted(0, 8),
-                                  bits(1, 8),       inverted(1, 8),   mark(kUnit), extent(108000)};
+constexpr Item kPioneerFrame[] = {
+    mark(16 * kPioneerUnit), space(8 * kPioneerUnit), bits(0, 8),    inverted(0, 8), bits(1, 8),
+    inverted(1, 8),          mark(kPioneerUnit),      extent(108000)};
 
 bool pioneerDevice(const Slots &s, const Slots &known)
 {
@@ -32,10 +39,12 @@ bool pioneerDevice(const Slots &s, const Slots &known)
 // (16,-8,D:8,~D:8,F:8,~F:8,1,^90m)+): a first frame, then a second one
 // repeated (IRP Pioneer-2Part).
 constexpr FieldInfo kTwoPartFields[] = {{"D0", 8}, {"F0", 8}, {"D", 8}, {"F", 8}};
-constexpr Item kTwoPartFirst[] = {mark(16 * kUnit), space(8 * kUnit), bits(0, 8),  inverted(0, 8),
-                                  bits(1, 8),       inverted(1, 8),   mark(kUnit), extent(90000)};
-constexpr Item kTwoPartSecond[] = {mark(16 * kUnit), space(8 * kUnit), bits(2, 8),  inverted(2, 8),
-                                   bits(3, 8),       inverted(3, 8),   mark(kUnit), extent(90000)};
+constexpr Item kTwoPartFirst[] = {
+    mark(16 * kPioneerUnit), space(8 * kPioneerUnit), bits(0, 8),   inverted(0, 8), bits(1, 8),
+    inverted(1, 8),          mark(kPioneerUnit),      extent(90000)};
+constexpr Item kTwoPartSecond[] = {
+    mark(16 * kPioneerUnit), space(8 * kPioneerUnit), bits(2, 8),   inverted(2, 8), bits(3, 8),
+    inverted(3, 8),          mark(kPioneerUnit),      extent(90000)};
 
 bool twoDifferentParts(const Slots &s, const Slots &known)
 {
@@ -82,19 +91,19 @@ constexpr Item kNecxF16Frame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8),
 
 constinit const Row kPioneer{
     .info = {ProtocolId::Pioneer, "pioneer", "Pioneer", 40000, 0, 0, 0, 0, 1, kDF},
-    .coding = kCoding,
+    .coding = kPioneerCoding,
     .repeat = kPioneerFrame,
     .accept = pioneerDevice,
-    .tolerance = kTolerance,
+    .tolerance = unitTolerance(kPioneerUnit),
 };
 
 constinit const Row kPioneer2Part{
     .info = {ProtocolId::Pioneer2Part, "pioneer-2part", "Pioneer-2Part", 40000, 0, 0, 0, 0, 1, kTwoPartFields},
-    .coding = kCoding,
+    .coding = kPioneerCoding,
     .intro = kTwoPartFirst,
     .repeat = kTwoPartSecond,
     .accept = twoDifferentParts,
-    .tolerance = kTolerance,
+    .tolerance = unitTolerance(kPioneerUnit),
 };
 
 constinit const Row kNec2{
