@@ -237,7 +237,7 @@ private slots:
         QCOMPARE(r.exitCode, 0);
         const QList<QByteArray> lines = r.out.trimmed().split('\n');
         QCOMPARE(lines.size(), 1);
-        QVERIFY2(lines.last().startsWith("roundtrip: total 12 learned 12 recognised 7 stored 5 matched 12 "
+        QVERIFY2(lines.last().startsWith("roundtrip: total 12 learned 12 recognised 8 stored 4 matched 12 "
                                          "labelled 7 agree 7 bytes "),
                  lines.last().constData());
 
@@ -371,7 +371,7 @@ private slots:
                 d.push_back(us.toInt());
             QCOMPARE(ircodec::decodeProtocol(d), spec->code);
         }
-        QCOMPARE(raw, 5);
+        QCOMPARE(raw, 4);
     }
 
     // decode learns as run() does before it emits: with the same seed, the
