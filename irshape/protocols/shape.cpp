@@ -224,6 +224,7 @@ private:
         std::uint64_t &value = m_value[item.slot];
         std::uint64_t &known = m_known[item.slot];
         const std::uint64_t at = mask << low;
+        const int after = levelAfter(itemIndex, chunk);
         for (std::uint64_t symbol = 0; symbol <= mask; ++symbol) {
             const std::uint64_t bitsRead = (item.invert ? ~symbol & mask : symbol) << low;
             if ((value ^ bitsRead) & known & at)
@@ -233,7 +234,7 @@ private:
                 continue;
             // Where what follows changes the level whatever it is, the open
             // run is whole: a symbol it does not fit is given up at once.
-            if (const int after = levelAfter(itemIndex, chunk); after >= 0 && after != next.level) {
+            if (after >= 0 && after != next.level) {
                 Cursor closed = next;
                 if (!close(closed))
                     continue;
