@@ -37,7 +37,7 @@ bool pioneerDevice(const Slots &s, const Slots &known)
 
 // Pioneer's two-part codes: {40k,564}(16,-8,D0:8,~D0:8,F0:8,~F0:8,1,^90m,
 // (16,-8,D:8,~D:8,F:8,~F:8,1,^90m)+): a first frame, then a second one
-// repeated (IRP Pioneer-2Part).
+// repeated (IRP Pioneer-2Part); many remotes repeat the pair instead.
 constexpr FieldInfo kTwoPartFields[] = {{"D0", 8}, {"F0", 8}, {"D", 8}, {"F", 8}};
 constexpr Item kTwoPartFirst[] = {
     mark(16 * kPioneerUnit), space(8 * kPioneerUnit), bits(0, 8),   inverted(0, 8), bits(1, 8),
@@ -102,6 +102,7 @@ constinit const Row kPioneer2Part{
     .coding = kPioneerCoding,
     .intro = kTwoPartFirst,
     .repeat = kTwoPartSecond,
+    .introMayRepeat = true,
     .accept = twoDifferentParts,
     .tolerance = unitTolerance(kPioneerUnit),
 };

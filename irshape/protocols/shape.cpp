@@ -439,6 +439,13 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
             frames += frameCount(row.repeat);
             continue;
         }
+        if (row.introMayRepeat && repeats > 0) {
+            if (const auto next = reader.frame(row.intro, at)) {
+                at = *next;
+                frames += frameCount(row.intro);
+                continue;
+            }
+        }
         if (!row.ending.empty()) {
             if (const auto next = reader.frame(row.ending, at); next && *next == d.size()) {
                 frames += frameCount(row.ending);

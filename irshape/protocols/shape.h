@@ -154,6 +154,9 @@ struct Row
     std::span<const Item> ending; // sent once on release; may be empty
     // Repeat frames a press sends at least.
     int leastRepeats = 1;
+    // A capture may send the intro frame again between repeats: a remote
+    // that repeats its whole press while the key is held.
+    bool introMayRepeat = false;
     // Frames a capture must show to be read as the row's: 2 for a protocol
     // told from another only by how its frames repeat.
     int leastFramesRead = 1;

@@ -349,6 +349,29 @@ private slots:
         QCOMPARE(QByteArray(protocolInfo(read->protocol)->key), recognisedAs);
     }
 
+    // A two-part Pioneer remote that repeats the pair while held, A B A B,
+    // is read as the code; a pair whose second part differs is not.
+    void pioneerPairRepeated()
+    {
+        const Code code{ProtocolId::Pioneer2Part, 0xA5, 0x08, {0xAF, 0x38}};
+        Durations twice = renderProtocol(code).durations;
+        const Durations press = twice;
+        twice.push_back(26000);
+        twice.insert(twice.end(), press.begin(), press.end());
+        const auto read = recogniseProtocol(twice);
+        QVERIFY(read);
+        QCOMPARE(*read, code);
+
+        Code other = code;
+        other.more[1] = 0x39;
+        Durations mixed = press;
+        mixed.push_back(26000);
+        const Durations otherPress = renderProtocol(other).durations;
+        mixed.insert(mixed.end(), otherPress.begin(), otherPress.end());
+        const auto wrong = recogniseProtocol(mixed);
+        QVERIFY(!wrong || wrong->protocol != ProtocolId::Pioneer2Part);
+    }
+
     // A learned MCE key flips the toggle inside its frame on each press, as
     // the remote does: the press it learned from, then the other value.
     void mceTogglesPerPress()
