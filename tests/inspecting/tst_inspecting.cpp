@@ -50,12 +50,12 @@ bool learnProtocol(VirtualRemote &remote, int index, const char *key, quint32 a,
 bool store(VirtualRemote &remote, int index, const QString &send)
 {
     QString error;
-    const auto spec = parseSignal({send}, &error);
+    const auto parsed = parseSignal({send}, &error);
     auto tables = devicemap::readTables(remote);
-    if (!spec || !spec->code || !tables)
+    if (!parsed || !parsed->code || !tables)
         return false;
     const auto code = splitConvertedText(
-        QByteArray::fromStdString(ircodec::formatConvertedText(ircodec::convertedText(*spec->code))));
+        QByteArray::fromStdString(ircodec::formatConvertedText(ircodec::convertedText(*parsed->code))));
     return code && CodeStorage(remote, *tables).learnAt(index, *code).succeeded();
 }
 

@@ -558,13 +558,13 @@ private slots:
     {
         QFETCH(QString, id);
         QFETCH(QByteArray, what);
-        static const QHash<QString, Durations> captures = devCaptureTable();
-        if (captures.isEmpty())
+        const auto d = devCapture(id.toLatin1());
+        if (!d)
             QSKIP("needs the development captures in ../shared/irdata (or KT_IRDATA_DIR)");
-        QVERIFY2(captures.contains(id), qPrintable(id));
+        QVERIFY2(!d->empty(), qPrintable(id));
         const auto expected = codeOfNotation(what);
         QVERIFY(expected);
-        const auto code = recogniseProtocol(captures[id]);
+        const auto code = recogniseProtocol(*d);
         QVERIFY2(code, "not recognised");
         QCOMPARE(QString::fromStdString(fieldText(*code)), QString::fromStdString(fieldText(*expected)));
         QCOMPARE(code->protocol, expected->protocol);
@@ -599,28 +599,6 @@ private:
         if (all.isEmpty())
             return std::nullopt;
         return all.value(id);
-    }
-
-    // The timings of every development capture by id; empty without them.
-    static QHash<QString, Durations> devCaptureTable()
-    {
-        const QString dir = qEnvironmentVariable("KT_IRDATA_DIR", QStringLiteral(KT_IRDATA_DIR));
-        QFile f(dir + QStringLiteral("/raw_signals_dev.tsv"));
-        QHash<QString, Durations> out;
-        if (!f.open(QIODevice::ReadOnly))
-            return out;
-        const QList<QByteArray> head = f.readLine().trimmed().split('\t');
-        const int id = head.indexOf("id"), timings = head.indexOf("timings_us");
-        while (!f.atEnd()) {
-            const QList<QByteArray> c = f.readLine().trimmed().split('\t');
-            if (id < 0 || timings < 0 || c.size() <= timings)
-                continue;
-            Durations d;
-            for (const QByteArray &t : c[timings].split(' '))
-                d.push_back(t.toInt());
-            out.insert(QString::fromLatin1(c[id]), d);
-        }
-        return out;
     }
 
     static std::string hexDigitsOf(std::size_t blocks)

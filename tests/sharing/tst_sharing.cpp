@@ -54,10 +54,10 @@ ircodec::Durations necSignal(quint32 address, quint32 command)
 ircodec::Code codeOf(const QString &send)
 {
     QString error;
-    const auto spec = parseSignal({send}, &error);
-    if (!spec || !spec->code)
+    const auto parsed = parseSignal({send}, &error);
+    if (!parsed || !parsed->code)
         qFatal("no code: %s: %s", qPrintable(send), qPrintable(error));
-    return *spec->code;
+    return *parsed->code;
 }
 
 // The factory remote and its tables, and the steps these tests take on

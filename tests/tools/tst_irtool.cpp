@@ -364,12 +364,12 @@ private slots:
                 continue;
             }
             QString error;
-            const auto spec = parseSignal({QString::fromLatin1(ours[1])}, &error);
-            QVERIFY2(spec && spec->code, qPrintable(error));
+            const auto parsed = parseSignal({QString::fromLatin1(ours[1])}, &error);
+            QVERIFY2(parsed && parsed->code, qPrintable(error));
             std::vector<int> d;
             for (const QByteArray &us : theirs[2].split(' '))
                 d.push_back(us.toInt());
-            QCOMPARE(ircodec::decodeProtocol(d), spec->code);
+            QCOMPARE(ircodec::decodeProtocol(d), parsed->code);
         }
         QCOMPARE(raw, 4);
     }

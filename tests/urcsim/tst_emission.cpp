@@ -204,9 +204,9 @@ private slots:
         QFETCH(QString, send);
         QFETCH(int, states);
         QString error;
-        const auto spec = parseSignal({send}, &error);
-        QVERIFY2(spec && spec->code, qPrintable(error));
-        const ircodec::Code code = *spec->code;
+        const auto parsed = parseSignal({send}, &error);
+        QVERIFY2(parsed && parsed->code, qPrintable(error));
+        const ircodec::Code code = *parsed->code;
         QCOMPARE(ircodec::protocolInfo(code.protocol)->pressStates, states);
         auto rendered = [&](unsigned press) { return keysignal::signalText(ircodec::renderProtocol(code, 0, press)); };
         QStringList each;

@@ -385,15 +385,15 @@ void TestSignalFile::protocolNotation()
     QFETCH(QString, text);
     QFETCH(QString, expected);
     QString error;
-    const auto spec = parseSignal({text, QStringLiteral("--hold"), QStringLiteral("150")}, &error);
-    QCOMPARE(spec ? sendText(*spec->code) : QLatin1String("error: ") + error, expected);
-    if (!spec)
+    const auto parsed = parseSignal({text, QStringLiteral("--hold"), QStringLiteral("150")}, &error);
+    QCOMPARE(parsed ? sendText(*parsed->code) : QLatin1String("error: ") + error, expected);
+    if (!parsed)
         return;
-    QCOMPARE(spec->durationsUs, ircodec::renderProtocol(*spec->code, 150).durations);
-    QCOMPARE(spec->carrierHz, ircodec::protocolInfo(spec->code->protocol)->carrierHz);
+    QCOMPARE(parsed->durationsUs, ircodec::renderProtocol(*parsed->code, 150).durations);
+    QCOMPARE(parsed->carrierHz, ircodec::protocolInfo(parsed->code->protocol)->carrierHz);
     const auto again = parseSignal({expected}, &error);
     QVERIFY2(again, qPrintable(error));
-    QCOMPARE(again->code, spec->code);
+    QCOMPARE(again->code, parsed->code);
 }
 
 void TestSignalFile::markSpans_data()
