@@ -109,10 +109,14 @@ const ProtocolInfo *protocolInfo(ProtocolId id)
 
 const ProtocolInfo *protocolInfo(std::uint8_t number)
 {
-    for (const ProtocolInfo &p : allProtocols())
-        if (std::uint8_t(p.id) == number)
-            return &p;
-    return nullptr;
+    // Asked for every code rendered or checked: one look-up by number.
+    static const std::array<const ProtocolInfo *, 256> byNumber = [] {
+        std::array<const ProtocolInfo *, 256> a{};
+        for (const ProtocolInfo &p : allProtocols())
+            a[std::uint8_t(p.id)] = &p;
+        return a;
+    }();
+    return byNumber[number];
 }
 
 const ProtocolInfo *protocolByKey(std::string_view key)

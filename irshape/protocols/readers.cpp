@@ -2,6 +2,7 @@
 
 #include "rows.h"
 
+#include <array>
 #include <vector>
 
 namespace ircodec {
@@ -115,10 +116,13 @@ std::span<const Row *const> rows()
 
 const Row *rowOf(ProtocolId id)
 {
-    for (const Row *r : rows())
-        if (r->info.id == id)
-            return r;
-    return nullptr;
+    static const std::array<const Row *, 256> byNumber = [] {
+        std::array<const Row *, 256> a{};
+        for (const Row *r : rows())
+            a[std::uint8_t(r->info.id)] = r;
+        return a;
+    }();
+    return byNumber[std::uint8_t(id)];
 }
 
 } // namespace shape
