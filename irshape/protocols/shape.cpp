@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <vector>
 
 namespace ircodec::shape {
 
@@ -37,6 +39,207 @@ struct ChunkOrder
     }
 };
 
+const BitCoding &codingOf(const Row &row, const Item &item)
+{
+    return item.coding ? row.wideCoding : row.coding;
+}
+
+ChunkOrder orderOf(const Row &row, const Item &item)
+{
+    const int width = codingOf(row, item).symbols == 4 ? 2 : 1;
+    return ChunkOrder{width, item.bits / width, row.msbFirst != item.reversed};
+}
+
+// The level every symbol of a coding begins with: 1 mark, 0 space, -1 where
+// it depends on the symbol.
+int firstLevel(const BitCoding &coding)
+{
+    const int level = coding.symbol[0][0] > 0 ? 1 : 0;
+    for (int k = 1; k < coding.symbols; ++k)
+        if ((coding.symbol[std::size_t(k)][0] > 0 ? 1 : 0) != level)
+            return -1;
+    return level;
+}
+
+// The level the items go on with after chunk `chunk` of item `at`, where
+// every choice of bits begins the same way: 1 mark, 0 space, -1 where it
+// depends on the bits.
+int levelAfter(const Row &row, std::span<const Item> items, std::size_t at, int chunk)
+{
+    const Item &item = items[at];
+    if ((item.kind == ItemKind::Bits || item.kind == ItemKind::Constant) && chunk + 1 < orderOf(row, item).count)
+        return firstLevel(codingOf(row, item));
+    if (at + 1 >= items.size())
+        return 0;
+    const Item &next = items[at + 1];
+    switch (next.kind) {
+    case ItemKind::Duration:
+        return next.us > 0 ? 1 : 0;
+    case ItemKind::Extent:
+    case ItemKind::Gap:
+        return 0;
+    case ItemKind::Bits:
+    case ItemKind::Constant:
+        break;
+    }
+    return firstLevel(codingOf(row, next));
+}
+
+// One step of reading a list of items, worked out once per row: an item of
+// durations or of a frame's end, a chunk of bits (a choice of symbols, or
+// the one symbol of a constant), the end of a field (where the row's accept
+// is asked), the end of the list.
+struct Step
+{
+    enum class Kind : std::uint8_t { Duration, Extent, Gap, Choice, Fixed, ItemEnd, Finish };
+    Kind kind = Kind::Finish;
+    bool last = false;               // Extent, Gap: the list's last item
+    bool asks = false;               // ItemEnd: a field's, so the row's accept is asked
+    bool invert = false;             // Choice
+    std::int8_t after = 0;           // Choice: the level after the chunk (levelAfter)
+    std::uint8_t slot = 0;           // Choice
+    std::uint8_t low = 0;            // Choice: the chunk's lowest bit in the slot
+    std::uint8_t mask = 0;           // Choice: 1 or 3, the symbols' highest value
+    int us = 0;                      // Duration, Extent, Gap
+    const Symbol *symbols = nullptr; // Choice: the coding's; Fixed: the one sent
+};
+
+std::vector<Step> stepsOf(const Row &row, std::span<const Item> items)
+{
+    std::vector<Step> steps;
+    for (std::size_t at = 0; at < items.size(); ++at) {
+        const Item &item = items[at];
+        const bool last = at + 1 == items.size();
+        switch (item.kind) {
+        case ItemKind::Duration:
+            steps.push_back(Step{.kind = Step::Kind::Duration, .us = item.us});
+            continue;
+        case ItemKind::Extent:
+            steps.push_back(Step{.kind = Step::Kind::Extent, .last = last, .us = item.us});
+            continue;
+        case ItemKind::Gap:
+            steps.push_back(Step{.kind = Step::Kind::Gap, .last = last, .us = item.us});
+            continue;
+        case ItemKind::Constant:
+        case ItemKind::Bits:
+            break;
+        }
+        const BitCoding &coding = codingOf(row, item);
+        const ChunkOrder order = orderOf(row, item);
+        const std::uint64_t mask = (std::uint64_t(1) << order.width) - 1;
+        for (int chunk = 0; chunk < order.count; ++chunk) {
+            const int low = order.lowBit(item, chunk);
+            if (item.kind == ItemKind::Constant) {
+                const auto symbol = std::size_t((item.value >> (low - item.shift)) & mask);
+                steps.push_back(Step{.kind = Step::Kind::Fixed, .symbols = &coding.symbol[symbol]});
+                continue;
+            }
+            steps.push_back(Step{.kind = Step::Kind::Choice,
+                                 .invert = item.invert,
+                                 .after = std::int8_t(levelAfter(row, items, at, chunk)),
+                                 .slot = item.slot,
+                                 .low = std::uint8_t(low),
+                                 .mask = std::uint8_t(mask),
+                                 .symbols = coding.symbol.data()});
+        }
+        steps.push_back(Step{.kind = Step::Kind::ItemEnd, .asks = item.kind == ItemKind::Bits});
+    }
+    steps.push_back(Step{});
+    return steps;
+}
+
+// The nominal lengths the first mark of a list of items may take: its
+// leading marks, with the first mark of the bits after them where they
+// begin with one; nothing where the list begins with a space or bits that
+// may begin with a space.
+struct MarkRange
+{
+    long least;
+    long most;
+};
+
+std::optional<MarkRange> firstMarkRange(const Row &row, std::span<const Item> items)
+{
+    long lead = 0;
+    for (const Item &item : items) {
+        if (item.kind == ItemKind::Duration && item.us > 0) {
+            lead += item.us;
+            continue;
+        }
+        if (item.kind != ItemKind::Bits && item.kind != ItemKind::Constant)
+            break;
+        const BitCoding &coding = codingOf(row, item);
+        long least = -1, most = -1;
+        for (int k = 0; k < coding.symbols; ++k) {
+            long run = lead;
+            for (int us : coding.symbol[std::size_t(k)]) {
+                if (us <= 0)
+                    break;
+                run += us;
+            }
+            if (run == 0)
+                return std::nullopt;
+            least = least < 0 ? run : std::min(least, run);
+            most = std::max(most, run);
+        }
+        return MarkRange{least, most};
+    }
+    if (lead == 0)
+        return std::nullopt;
+    return MarkRange{lead, lead};
+}
+
+// A row as its reading goes: the steps of each of its frames, their counts
+// of frames, and the first marks a signal of the row may begin with.
+struct Compiled
+{
+    const Row *row = nullptr;
+    std::vector<Step> intro, repeat, ending;
+    int introFrames = 0, repeatFrames = 0, endingFrames = 0;
+    long firstLeast = 0;
+    long firstMost = 0;
+};
+
+Compiled compile(const Row &row)
+{
+    Compiled c{&row,
+               stepsOf(row, row.intro),
+               stepsOf(row, row.repeat),
+               stepsOf(row, row.ending),
+               frameCount(row.intro),
+               frameCount(row.repeat),
+               frameCount(row.ending)};
+    c.firstLeast = std::numeric_limits<long>::min();
+    c.firstMost = std::numeric_limits<long>::max();
+    if (const auto range = firstMarkRange(row, row.intro.empty() ? row.repeat : row.intro)) {
+        const auto limit = [&](long nominal) {
+            return std::max<long>(row.tolerance.us, nominal * row.tolerance.percent / 100);
+        };
+        c.firstLeast = range->least - limit(range->least) + kMinMarkExcessUs;
+        c.firstMost = range->most + limit(range->most) + kMaxMarkExcessUs;
+    }
+    return c;
+}
+
+// The table's rows compiled once; a row of no table (a test's) is compiled
+// where it is read.
+const Compiled *compiledOf(const Row &row)
+{
+    static const std::vector<Compiled> all = [] {
+        std::vector<Compiled> v;
+        for (const Row *r : rows()) {
+            v.push_back(compile(*r));
+            for (const Row *variant : r->variants)
+                v.push_back(compile(*variant));
+        }
+        std::sort(v.begin(), v.end(), [](const Compiled &a, const Compiled &b) { return a.row < b.row; });
+        return v;
+    }();
+    const auto found = std::lower_bound(all.begin(), all.end(), &row,
+                                        [](const Compiled &c, const Row *r) { return c.row < r; });
+    return found != all.end() && found->row == &row ? &*found : nullptr;
+}
+
 class Reader
 {
 public:
@@ -47,14 +250,14 @@ public:
     {
     }
 
-    // Reads frame `items` from duration `at`; the index of the next frame's
-    // first duration (or the end) when the frame fits.
-    std::optional<std::size_t> frame(std::span<const Item> items, std::size_t at)
+    // Reads a frame from duration `at`; the index of the next frame's first
+    // duration (or the end) when the frame fits.
+    std::optional<std::size_t> frame(const std::vector<Step> &steps, std::size_t at)
     {
-        m_items = items;
+        m_steps = steps.data();
         Cursor c;
         c.i = at;
-        if (!step(0, 0, c))
+        if (!step(0, c))
             return std::nullopt;
         return m_next;
     }
@@ -63,14 +266,6 @@ public:
     const Slots &known() const { return m_known; }
 
 private:
-    const BitCoding &codingOf(const Item &item) const { return item.coding ? m_row.wideCoding : m_row.coding; }
-
-    ChunkOrder orderOf(const Item &item) const
-    {
-        const int width = codingOf(item).symbols == 4 ? 2 : 1;
-        return ChunkOrder{width, item.bits / width, m_row.msbFirst != item.reversed};
-    }
-
     // Closes the open run: its duration must fit the run's nominal length
     // under an excess every earlier run allows.
     bool close(Cursor &c) const
@@ -87,39 +282,6 @@ private:
             return false;
         ++c.i;
         return true;
-    }
-
-    // The level the items go on with after chunk `chunk` of item
-    // `itemIndex`, where every choice of bits begins the same way: 1 mark,
-    // 0 space, -1 where it depends on the bits.
-    int levelAfter(std::size_t itemIndex, int chunk) const
-    {
-        const Item &item = m_items[itemIndex];
-        if ((item.kind == ItemKind::Bits || item.kind == ItemKind::Constant) && chunk + 1 < orderOf(item).count)
-            return firstLevel(codingOf(item));
-        if (itemIndex + 1 >= m_items.size())
-            return 0;
-        const Item &next = m_items[itemIndex + 1];
-        switch (next.kind) {
-        case ItemKind::Duration:
-            return next.us > 0 ? 1 : 0;
-        case ItemKind::Extent:
-        case ItemKind::Gap:
-            return 0;
-        case ItemKind::Bits:
-        case ItemKind::Constant:
-            break;
-        }
-        return firstLevel(codingOf(next));
-    }
-
-    static int firstLevel(const BitCoding &coding)
-    {
-        const int level = coding.symbol[0][0] > 0 ? 1 : 0;
-        for (int k = 1; k < coding.symbols; ++k)
-            if ((coding.symbol[std::size_t(k)][0] > 0 ? 1 : 0) != level)
-                return -1;
-        return level;
     }
 
     bool feed(Cursor &c, int us) const
@@ -189,52 +351,59 @@ private:
         return true;
     }
 
-    bool step(std::size_t itemIndex, int chunk, Cursor c)
+    // Reads from step `k` on: steps that leave no choice one after another,
+    // a choice of symbols by trying each in turn.
+    bool step(std::size_t k, Cursor c)
     {
-        if (--m_budget < 0)
-            return false;
-        if (itemIndex == m_items.size())
-            return finish(c);
-        const Item &item = m_items[itemIndex];
-        switch (item.kind) {
-        case ItemKind::Duration:
-            return feed(c, item.us) && step(itemIndex + 1, 0, c);
-        case ItemKind::Extent:
-            return c.level != -1 && endFrame(c, std::max<long>(0, item.us - c.elapsed), itemIndex + 1 == m_items.size())
-                && step(itemIndex + 1, 0, c);
-        case ItemKind::Gap:
-            return c.level != -1 && endFrame(c, item.us, itemIndex + 1 == m_items.size()) && step(itemIndex + 1, 0, c);
-        case ItemKind::Constant:
-        case ItemKind::Bits:
-            break;
-        }
-        const ChunkOrder order = orderOf(item);
-        if (chunk == order.count) {
-            if (m_row.accept && item.kind == ItemKind::Bits && !m_row.accept(m_value, m_known))
+        for (;; ++k) {
+            if (--m_budget < 0)
                 return false;
-            return step(itemIndex + 1, 0, c);
+            const Step &s = m_steps[k];
+            switch (s.kind) {
+            case Step::Kind::Duration:
+                if (!feed(c, s.us))
+                    return false;
+                continue;
+            case Step::Kind::Extent:
+                if (c.level == -1 || !endFrame(c, std::max<long>(0, s.us - c.elapsed), s.last))
+                    return false;
+                continue;
+            case Step::Kind::Gap:
+                if (c.level == -1 || !endFrame(c, s.us, s.last))
+                    return false;
+                continue;
+            case Step::Kind::Fixed:
+                if (!feedSymbol(c, *s.symbols))
+                    return false;
+                continue;
+            case Step::Kind::ItemEnd:
+                if (s.asks && m_row.accept && !m_row.accept(m_value, m_known))
+                    return false;
+                continue;
+            case Step::Kind::Finish:
+                return finish(c);
+            case Step::Kind::Choice:
+                return choose(k, c);
+            }
         }
-        const BitCoding &coding = codingOf(item);
-        const int low = order.lowBit(item, chunk);
-        const std::uint64_t mask = (std::uint64_t(1) << order.width) - 1;
-        if (item.kind == ItemKind::Constant) {
-            const auto symbol = std::size_t((item.value >> (low - item.shift)) & mask);
-            return feedSymbol(c, coding.symbol[symbol]) && step(itemIndex, chunk + 1, c);
-        }
-        std::uint64_t &value = m_value[item.slot];
-        std::uint64_t &known = m_known[item.slot];
-        const std::uint64_t at = mask << low;
-        const int after = levelAfter(itemIndex, chunk);
-        for (std::uint64_t symbol = 0; symbol <= mask; ++symbol) {
-            const std::uint64_t bitsRead = (item.invert ? ~symbol & mask : symbol) << low;
+    }
+
+    bool choose(std::size_t k, const Cursor &c)
+    {
+        const Step &s = m_steps[k];
+        std::uint64_t &value = m_value[s.slot];
+        std::uint64_t &known = m_known[s.slot];
+        const std::uint64_t at = std::uint64_t(s.mask) << s.low;
+        for (std::uint64_t symbol = 0; symbol <= s.mask; ++symbol) {
+            const std::uint64_t bitsRead = (s.invert ? ~symbol & s.mask : symbol) << s.low;
             if ((value ^ bitsRead) & known & at)
                 continue;
             Cursor next = c;
-            if (!feedSymbol(next, coding.symbol[symbol]))
+            if (!feedSymbol(next, s.symbols[symbol]))
                 continue;
             // Where what follows changes the level whatever it is, the open
             // run is whole: a symbol it does not fit is given up at once.
-            if (after >= 0 && after != next.level) {
+            if (s.after >= 0 && s.after != next.level) {
                 Cursor closed = next;
                 if (!close(closed))
                     continue;
@@ -242,7 +411,7 @@ private:
             const std::uint64_t added = at & ~known;
             value = (value & ~added) | (bitsRead & added);
             known |= added;
-            if (step(itemIndex, chunk + 1, next))
+            if (step(k + 1, next))
                 return true;
             known &= ~added;
             if (m_budget < 0)
@@ -254,7 +423,7 @@ private:
     const Row &m_row;
     DurationSpan m_d;
     long m_budget;
-    std::span<const Item> m_items;
+    const Step *m_steps = nullptr;
     std::size_t m_next = 0;
     Slots m_value{};
     Slots m_known{};
@@ -283,15 +452,13 @@ void writeItems(SignalBuilder &s, const Row &row, std::span<const Item> items, c
         case ItemKind::Bits:
             break;
         }
-        const BitCoding &coding = item.coding ? row.wideCoding : row.coding;
-        const int width = coding.symbols == 4 ? 2 : 1;
-        const int count = item.bits / width;
-        const bool downward = row.msbFirst != item.reversed;
-        const std::uint64_t mask = (std::uint64_t(1) << width) - 1;
-        for (int k = 0; k < count; ++k) {
-            const int offset = (downward ? count - 1 - k : k) * width;
-            std::uint64_t v = item.kind == ItemKind::Constant ? item.value >> offset
-                                                              : slots[item.slot] >> (item.shift + offset);
+        const BitCoding &coding = codingOf(row, item);
+        const ChunkOrder order = orderOf(row, item);
+        const std::uint64_t mask = (std::uint64_t(1) << order.width) - 1;
+        for (int k = 0; k < order.count; ++k) {
+            const int low = order.lowBit(item, k);
+            std::uint64_t v = item.kind == ItemKind::Constant ? item.value >> (low - item.shift)
+                                                              : slots[item.slot] >> low;
             if (item.invert)
                 v = ~v;
             for (int us : coding.symbol[std::size_t(v & mask)]) {
@@ -304,60 +471,6 @@ void writeItems(SignalBuilder &s, const Row &row, std::span<const Item> items, c
             }
         }
     }
-}
-
-// The nominal lengths the first mark of a list of items may take: its
-// leading marks, with the first mark of the bits after them where they
-// begin with one; nothing where the list begins with a space or bits that
-// may begin with a space.
-struct MarkRange
-{
-    long least;
-    long most;
-};
-std::optional<MarkRange> firstMarkRange(const Row &row, std::span<const Item> items)
-{
-    long lead = 0;
-    for (const Item &item : items) {
-        if (item.kind == ItemKind::Duration && item.us > 0) {
-            lead += item.us;
-            continue;
-        }
-        if (item.kind != ItemKind::Bits && item.kind != ItemKind::Constant)
-            break;
-        const BitCoding &coding = item.coding ? row.wideCoding : row.coding;
-        long least = -1, most = -1;
-        for (int k = 0; k < coding.symbols; ++k) {
-            long run = lead;
-            for (int us : coding.symbol[std::size_t(k)]) {
-                if (us <= 0)
-                    break;
-                run += us;
-            }
-            if (run == 0)
-                return std::nullopt;
-            least = least < 0 ? run : std::min(least, run);
-            most = std::max(most, run);
-        }
-        return MarkRange{least, most};
-    }
-    if (lead == 0)
-        return std::nullopt;
-    return MarkRange{lead, lead};
-}
-
-// Whether a signal's first mark may be the first mark of the row's first
-// frame: a test before reading that costs a few comparisons.
-bool firstMarkMayFit(const Row &row, int firstMarkUs)
-{
-    const auto range = firstMarkRange(row, row.intro.empty() ? row.repeat : row.intro);
-    if (!range)
-        return true;
-    const auto limit = [&](long nominal) {
-        return std::max<long>(row.tolerance.us, nominal * row.tolerance.percent / 100);
-    };
-    return firstMarkUs >= range->least - limit(range->least) + kMinMarkExcessUs
-        && firstMarkUs <= range->most + limit(range->most) + kMaxMarkExcessUs;
 }
 
 // Whether the signal's first mark and space come again after a gap, as a
@@ -394,7 +507,11 @@ int frameCount(std::span<const Item> items)
 
 std::optional<Code> decode(const Row &row, DurationSpan d)
 {
-    if (d.empty() || d.size() % 2 == 0 || !firstMarkMayFit(row, d[0]) || (row.leastFramesRead > 1 && !leadInAgain(d)))
+    const Compiled *table = compiledOf(row);
+    const Compiled own = table ? Compiled{} : compile(row);
+    const Compiled &c = table ? *table : own;
+    if (d.empty() || d.size() % 2 == 0 || d[0] < c.firstLeast || d[0] > c.firstMost
+        || (row.leastFramesRead > 1 && !leadInAgain(d)))
         return std::nullopt;
     if (!row.variants.empty()) {
         for (const Row *variant : row.variants) {
@@ -421,34 +538,34 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
     std::size_t at = 0;
     int frames = 0;
     if (!row.intro.empty()) {
-        const auto next = reader.frame(row.intro, at);
+        const auto next = reader.frame(c.intro, at);
         if (!next)
             return std::nullopt;
         at = *next;
-        frames += frameCount(row.intro);
+        frames += c.introFrames;
     }
     int repeats = 0;
     while (at < d.size()) {
-        if (const auto next = reader.frame(row.repeat, at)) {
+        if (const auto next = reader.frame(c.repeat, at)) {
             if (*next == d.size() && row.endingMayBeLastRepeat && !row.ending.empty()) {
-                if (const auto end = reader.frame(row.ending, at); !end || *end != d.size())
+                if (const auto end = reader.frame(c.ending, at); !end || *end != d.size())
                     return std::nullopt;
             }
             at = *next;
             ++repeats;
-            frames += frameCount(row.repeat);
+            frames += c.repeatFrames;
             continue;
         }
         if (row.introMayRepeat && repeats > 0) {
-            if (const auto next = reader.frame(row.intro, at)) {
+            if (const auto next = reader.frame(c.intro, at)) {
                 at = *next;
-                frames += frameCount(row.intro);
+                frames += c.introFrames;
                 continue;
             }
         }
         if (!row.ending.empty()) {
-            if (const auto next = reader.frame(row.ending, at); next && *next == d.size()) {
-                frames += frameCount(row.ending);
+            if (const auto next = reader.frame(c.ending, at); next && *next == d.size()) {
+                frames += c.endingFrames;
                 break;
             }
         }
