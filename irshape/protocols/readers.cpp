@@ -16,7 +16,7 @@ Reader family(const Family &f)
 
 Reader row(const shape::Row &r)
 {
-    return Reader{nullptr, &r};
+    return Reader{nullptr, &r, shape::plan(r)};
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "families.h"
 #include "shape.h"
 
+#include <memory>
 #include <span>
 
 namespace ircodec {
@@ -16,8 +17,9 @@ struct Reader
 {
     const Family *family = nullptr;
     const shape::Row *row = nullptr;
+    std::shared_ptr<const shape::Plan> plan; // the row's
 
-    std::optional<Code> decode(DurationSpan d) const { return family ? family->decode(d) : shape::decode(*row, d); }
+    std::optional<Code> decode(DurationSpan d) const { return family ? family->decode(d) : shape::decode(*plan, d); }
 };
 
 std::span<const Reader> readers();

@@ -3,13 +3,19 @@
 #include "coding.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <vector>
 
 namespace ircodec::shape {
 
 namespace {
+
+// A frame's reading before its first mark, and after a run closed ahead of
+// the next one (where what follows is known to change the level).
+constexpr int kNothingYet = -1;
+constexpr int kClosed = -2;
 
 // Where the reading of one frame stands: the duration the open run is
 // matched against, the run's nominal length and level, the receiver excesses
@@ -18,7 +24,7 @@ struct Cursor
 {
     std::size_t i = 0;
     long run = 0;
-    int level = -1; // 1 mark, 0 space, -1 nothing yet
+    int level = kNothingYet; // or 1 a mark open, 0 a space open
     int lowExcess = kMinMarkExcessUs;
     int highExcess = kMaxMarkExcessUs;
     long elapsed = 0;
@@ -97,6 +103,7 @@ struct Step
     bool asks = false;               // ItemEnd: a field's, so the row's accept is asked
     bool invert = false;             // Choice
     std::int8_t after = 0;           // Choice: the level after the chunk (levelAfter)
+    std::int8_t opens = 0;           // Choice: the level every symbol begins with, or -1
     std::uint8_t slot = 0;           // Choice
     std::uint8_t low = 0;            // Choice: the chunk's lowest bit in the slot
     std::uint8_t mask = 0;           // Choice: 1 or 3, the symbols' highest value
@@ -137,6 +144,7 @@ std::vector<Step> stepsOf(const Row &row, std::span<const Item> items)
             steps.push_back(Step{.kind = Step::Kind::Choice,
                                  .invert = item.invert,
                                  .after = std::int8_t(levelAfter(row, items, at, chunk)),
+                                 .opens = std::int8_t(firstLevel(coding)),
                                  .slot = item.slot,
                                  .low = std::uint8_t(low),
                                  .mask = std::uint8_t(mask),
@@ -149,16 +157,10 @@ std::vector<Step> stepsOf(const Row &row, std::span<const Item> items)
 }
 
 // The nominal lengths the first mark of a list of items may take: its
-// leading marks, with the first mark of the bits after them where they
-// begin with one; nothing where the list begins with a space or bits that
-// may begin with a space.
-struct MarkRange
-{
-    long least;
-    long most;
-};
-
-std::optional<MarkRange> firstMarkRange(const Row &row, std::span<const Item> items)
+// leading marks, with the first mark of each symbol of the bits after them
+// where they begin with one; none where the list begins with a space or
+// bits that may begin with a space (any first mark may then fit).
+std::vector<long> firstMarks(const Row &row, std::span<const Item> items)
 {
     long lead = 0;
     for (const Item &item : items) {
@@ -169,7 +171,7 @@ std::optional<MarkRange> firstMarkRange(const Row &row, std::span<const Item> it
         if (item.kind != ItemKind::Bits && item.kind != ItemKind::Constant)
             break;
         const BitCoding &coding = codingOf(row, item);
-        long least = -1, most = -1;
+        std::vector<long> marks;
         for (int k = 0; k < coding.symbols; ++k) {
             long run = lead;
             for (int us : coding.symbol[std::size_t(k)]) {
@@ -178,67 +180,98 @@ std::optional<MarkRange> firstMarkRange(const Row &row, std::span<const Item> it
                 run += us;
             }
             if (run == 0)
-                return std::nullopt;
-            least = least < 0 ? run : std::min(least, run);
-            most = std::max(most, run);
+                return {};
+            marks.push_back(run);
         }
-        return MarkRange{least, most};
+        return marks;
     }
     if (lead == 0)
-        return std::nullopt;
-    return MarkRange{lead, lead};
+        return {};
+    return {lead};
 }
 
+// The first marks of a row's signals, as the lengths a receiver may give
+// them: a test before reading that costs a few comparisons.
+struct FirstMarks
+{
+    int count = 0; // none: any first mark may fit
+    std::array<std::pair<long, long>, 4> range{};
+
+    bool mayFit(int us) const
+    {
+        if (count == 0)
+            return true;
+        for (int k = 0; k < count; ++k)
+            if (us >= range[std::size_t(k)].first && us <= range[std::size_t(k)].second)
+                return true;
+        return false;
+    }
+};
+
+FirstMarks firstMarksOf(const Row &row)
+{
+    FirstMarks fit;
+    for (long nominal : firstMarks(row, row.intro.empty() ? row.repeat : row.intro)) {
+        const long limit = std::max<long>(row.tolerance.us, nominal * row.tolerance.percent / 100);
+        fit.range[std::size_t(fit.count++)] = {nominal - limit + kMinMarkExcessUs, nominal + limit + kMaxMarkExcessUs};
+    }
+    return fit;
+}
+
+// The first marks of any of several rows (a protocol's lengths), or none
+// where they are too many to list.
+FirstMarks unionOf(std::span<const FirstMarks> each)
+{
+    FirstMarks all;
+    for (const FirstMarks &marks : each) {
+        if (marks.count == 0)
+            return {};
+        for (int k = 0; k < marks.count; ++k) {
+            const auto range = marks.range[std::size_t(k)];
+            if (std::find(all.range.begin(), all.range.begin() + all.count, range) != all.range.begin() + all.count)
+                continue;
+            if (all.count == int(all.range.size()))
+                return {};
+            all.range[std::size_t(all.count++)] = range;
+        }
+    }
+    return all;
+}
+
+} // namespace
+
 // A row as its reading goes: the steps of each of its frames, their counts
-// of frames, and the first marks a signal of the row may begin with.
-struct Compiled
+// of frames, the first marks a signal of the row may begin with, and the
+// plans of its variants.
+struct Plan
 {
     const Row *row = nullptr;
     std::vector<Step> intro, repeat, ending;
     int introFrames = 0, repeatFrames = 0, endingFrames = 0;
-    long firstLeast = 0;
-    long firstMost = 0;
+    FirstMarks first;
+    std::vector<Plan> variants;
 };
 
-Compiled compile(const Row &row)
+std::shared_ptr<const Plan> plan(const Row &row)
 {
-    Compiled c{&row,
-               stepsOf(row, row.intro),
-               stepsOf(row, row.repeat),
-               stepsOf(row, row.ending),
-               frameCount(row.intro),
-               frameCount(row.repeat),
-               frameCount(row.ending)};
-    c.firstLeast = std::numeric_limits<long>::min();
-    c.firstMost = std::numeric_limits<long>::max();
-    if (const auto range = firstMarkRange(row, row.intro.empty() ? row.repeat : row.intro)) {
-        const auto limit = [&](long nominal) {
-            return std::max<long>(row.tolerance.us, nominal * row.tolerance.percent / 100);
-        };
-        c.firstLeast = range->least - limit(range->least) + kMinMarkExcessUs;
-        c.firstMost = range->most + limit(range->most) + kMaxMarkExcessUs;
+    auto p = std::make_shared<Plan>();
+    p->row = &row;
+    p->intro = stepsOf(row, row.intro);
+    p->repeat = stepsOf(row, row.repeat);
+    p->ending = stepsOf(row, row.ending);
+    p->introFrames = frameCount(row.intro);
+    p->repeatFrames = frameCount(row.repeat);
+    p->endingFrames = frameCount(row.ending);
+    std::vector<FirstMarks> firstOfVariants;
+    for (const Row *variant : row.variants) {
+        p->variants.push_back(*plan(*variant));
+        firstOfVariants.push_back(p->variants.back().first);
     }
-    return c;
+    p->first = row.variants.empty() ? firstMarksOf(row) : unionOf(firstOfVariants);
+    return p;
 }
 
-// The table's rows compiled once; a row of no table (a test's) is compiled
-// where it is read.
-const Compiled *compiledOf(const Row &row)
-{
-    static const std::vector<Compiled> all = [] {
-        std::vector<Compiled> v;
-        for (const Row *r : rows()) {
-            v.push_back(compile(*r));
-            for (const Row *variant : r->variants)
-                v.push_back(compile(*variant));
-        }
-        std::sort(v.begin(), v.end(), [](const Compiled &a, const Compiled &b) { return a.row < b.row; });
-        return v;
-    }();
-    const auto found = std::lower_bound(all.begin(), all.end(), &row,
-                                        [](const Compiled &c, const Row *r) { return c.row < r; });
-    return found != all.end() && found->row == &row ? &*found : nullptr;
-}
+namespace {
 
 class Reader
 {
@@ -289,12 +322,17 @@ private:
         const int level = us > 0 ? 1 : 0;
         const long length = std::abs(us);
         c.elapsed += length;
-        if (c.level == -1) {
+        if (c.level == kNothingYet) {
             // A frame begins with its first mark: silence before it is the gap.
             if (level == 1) {
                 c.level = 1;
                 c.run = length;
             }
+            return true;
+        }
+        if (c.level == kClosed) {
+            c.level = level;
+            c.run = length;
             return true;
         }
         if (c.level == level) {
@@ -331,7 +369,7 @@ private:
         } else {
             gapUs += c.run;
         }
-        c.level = -1;
+        c.level = kNothingYet;
         c.run = 0;
         c.elapsed = 0;
         if (c.i >= m_d.size())
@@ -345,7 +383,7 @@ private:
 
     bool finish(Cursor c)
     {
-        if (c.level != -1 && !endFrame(c, 0, true))
+        if (c.level != kNothingYet && !endFrame(c, 0, true))
             return false;
         m_next = c.i;
         return true;
@@ -365,11 +403,11 @@ private:
                     return false;
                 continue;
             case Step::Kind::Extent:
-                if (c.level == -1 || !endFrame(c, std::max<long>(0, s.us - c.elapsed), s.last))
+                if (c.level == kNothingYet || !endFrame(c, std::max<long>(0, s.us - c.elapsed), s.last))
                     return false;
                 continue;
             case Step::Kind::Gap:
-                if (c.level == -1 || !endFrame(c, s.us, s.last))
+                if (c.level == kNothingYet || !endFrame(c, s.us, s.last))
                     return false;
                 continue;
             case Step::Kind::Fixed:
@@ -388,9 +426,23 @@ private:
         }
     }
 
-    bool choose(std::size_t k, const Cursor &c)
+    // Closes the open run for good: what follows is known to begin with the
+    // other level.
+    bool closeAhead(Cursor &c) const
+    {
+        if (!close(c))
+            return false;
+        c.level = kClosed;
+        c.run = 0;
+        return true;
+    }
+
+    bool choose(std::size_t k, Cursor c)
     {
         const Step &s = m_steps[k];
+        // A run every symbol ends is closed once, not once per symbol.
+        if (s.opens >= 0 && c.level >= 0 && c.level != s.opens && !closeAhead(c))
+            return false;
         std::uint64_t &value = m_value[s.slot];
         std::uint64_t &known = m_known[s.slot];
         const std::uint64_t at = std::uint64_t(s.mask) << s.low;
@@ -403,11 +455,8 @@ private:
                 continue;
             // Where what follows changes the level whatever it is, the open
             // run is whole: a symbol it does not fit is given up at once.
-            if (s.after >= 0 && s.after != next.level) {
-                Cursor closed = next;
-                if (!close(closed))
-                    continue;
-            }
+            if (s.after >= 0 && s.after != next.level && !closeAhead(next))
+                continue;
             const std::uint64_t added = at & ~known;
             value = (value & ~added) | (bitsRead & added);
             known |= added;
@@ -507,17 +556,20 @@ int frameCount(std::span<const Item> items)
 
 std::optional<Code> decode(const Row &row, DurationSpan d)
 {
-    const Compiled *table = compiledOf(row);
-    const Compiled own = table ? Compiled{} : compile(row);
-    const Compiled &c = table ? *table : own;
-    if (d.empty() || d.size() % 2 == 0 || d[0] < c.firstLeast || d[0] > c.firstMost
-        || (row.leastFramesRead > 1 && !leadInAgain(d)))
+    return decode(*plan(row), d);
+}
+
+std::optional<Code> decode(const Plan &plan, DurationSpan d)
+{
+    const Row &row = *plan.row;
+    if (d.empty() || d.size() % 2 == 0 || !plan.first.mayFit(d[0]) || (row.leastFramesRead > 1 && !leadInAgain(d)))
         return std::nullopt;
-    if (!row.variants.empty()) {
-        for (const Row *variant : row.variants) {
-            const auto read = decode(*variant, d);
+    if (!plan.variants.empty()) {
+        for (const Plan &variantPlan : plan.variants) {
+            const auto read = decode(variantPlan, d);
             if (!read)
                 continue;
+            const Row *variant = variantPlan.row;
             Code code{row.info.id};
             Slots values{};
             values[0] = variant->variantValue;
@@ -538,34 +590,34 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
     std::size_t at = 0;
     int frames = 0;
     if (!row.intro.empty()) {
-        const auto next = reader.frame(c.intro, at);
+        const auto next = reader.frame(plan.intro, at);
         if (!next)
             return std::nullopt;
         at = *next;
-        frames += c.introFrames;
+        frames += plan.introFrames;
     }
     int repeats = 0;
     while (at < d.size()) {
-        if (const auto next = reader.frame(c.repeat, at)) {
+        if (const auto next = reader.frame(plan.repeat, at)) {
             if (*next == d.size() && row.endingMayBeLastRepeat && !row.ending.empty()) {
-                if (const auto end = reader.frame(c.ending, at); !end || *end != d.size())
+                if (const auto end = reader.frame(plan.ending, at); !end || *end != d.size())
                     return std::nullopt;
             }
             at = *next;
             ++repeats;
-            frames += c.repeatFrames;
+            frames += plan.repeatFrames;
             continue;
         }
         if (row.introMayRepeat && repeats > 0) {
-            if (const auto next = reader.frame(c.intro, at)) {
+            if (const auto next = reader.frame(plan.intro, at)) {
                 at = *next;
-                frames += c.introFrames;
+                frames += plan.introFrames;
                 continue;
             }
         }
         if (!row.ending.empty()) {
-            if (const auto next = reader.frame(c.ending, at); next && *next == d.size()) {
-                frames += c.endingFrames;
+            if (const auto next = reader.frame(plan.ending, at); next && *next == d.size()) {
+                frames += plan.endingFrames;
                 break;
             }
         }

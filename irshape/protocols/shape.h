@@ -24,6 +24,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 
@@ -200,8 +201,15 @@ struct Row
     int frameGapUs = 0;
 };
 
+// A row made ready for reading: its frames worked out once into the steps
+// their reading takes. Readers of the table hold one each.
+struct Plan;
+std::shared_ptr<const Plan> plan(const Row &row);
+
 // The code the signal carries in the row's protocol: every frame of the
 // signal is one of the row's frames in the order a press sends them.
+std::optional<Code> decode(const Plan &plan, DurationSpan d);
+// The same for a row read once (its plan is made for the call).
 std::optional<Code> decode(const Row &row, DurationSpan d);
 
 // The nominal signal of a press held for holdMs, the toggle set from `press`.
