@@ -117,17 +117,13 @@ namespace {
 long gridError(DurationSpan d, int unit, int maxUnits, int offPercent, int excess, long giveUpAt,
                std::vector<bool> *levels)
 {
-    // us / unit as a product with the reciprocal rounded up, exact for the
-    // lengths a grid takes (under 200 ms) and a few times faster than a
-    // division: every candidate of every signal comes through here.
-    const std::uint64_t reciprocal = (std::uint64_t(1) << 40) / std::uint64_t(unit) + 1;
     long error = 0;
     for (std::size_t i = 0; i < d.size(); ++i) {
         const bool isMark = i % 2 == 0;
         const int us = isMark ? d[i] - excess : d[i] + excess;
         if (us <= 0)
             return -1;
-        const int units = int(std::uint64_t(us + unit / 2) * reciprocal >> 40); // nearest, halves up
+        const int units = (us + unit / 2) / unit; // nearest, halves up
         const int off = std::abs(us - units * unit);
         if (units < 1 || units > maxUnits || off * 100 > unit * offPercent)
             return -1;
