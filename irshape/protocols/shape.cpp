@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace ircodec::shape {
@@ -238,6 +239,129 @@ FirstMarks unionOf(std::span<const FirstMarks> each)
     return all;
 }
 
+// The durations a row's first frame takes, and the longest space inside
+// it, where every frame of the row ends in a gap longer than any space the
+// frame holds: the first space longer than that ends the frame, and a
+// signal whose first frame has a count of durations the row cannot make
+// is none of the row's. Worked out over every choice of symbols.
+struct FrameLength
+{
+    bool known = false;
+    long longestInside = 0; // a space the receiver may stretch from inside the frame
+    std::size_t least = 0, most = 0;
+
+    bool mayFit(DurationSpan d) const
+    {
+        if (!known)
+            return true;
+        std::size_t end = 1;
+        while (end < d.size() && d[end] <= longestInside) {
+            end += 2;
+            if (end > most)
+                return false;
+        }
+        end = std::min(end, d.size());
+        return end >= least && end <= most;
+    }
+};
+
+FrameLength frameLengthOf(const Row &row, const std::vector<Step> &steps)
+{
+    // Every way the frame may have gone so far, by the level it ends on:
+    // its count of mark runs, the longest space it may still be in, its
+    // nominal time.
+    struct Way
+    {
+        bool reached = false;
+        int leastMarks = 0, mostMarks = 0;
+        long openSpace = 0;
+        long elapsed = 0;
+    };
+    using Ways = std::array<Way, 3>; // before the first mark, in a space, in a mark
+    constexpr std::size_t kBefore = 0, kSpace = 1, kMark = 2;
+    Ways ways{};
+    ways[kBefore].reached = true;
+    long longestSpace = 0;
+    const auto walk = [&](std::size_t from, const Way &way, std::span<const int> durations, Ways &into) {
+        std::size_t level = from;
+        Way w = way;
+        for (int us : durations) {
+            if (us == 0)
+                break;
+            const long length = std::abs(us);
+            w.elapsed += length;
+            if (us > 0) {
+                if (level != kMark) {
+                    if (level == kSpace)
+                        longestSpace = std::max(longestSpace, w.openSpace);
+                    ++w.leastMarks;
+                    ++w.mostMarks;
+                }
+                level = kMark;
+            } else if (level != kBefore) {
+                w.openSpace = level == kSpace ? w.openSpace + length : length;
+                level = kSpace;
+            }
+        }
+        Way &to = into[level];
+        if (!to.reached) {
+            to = w;
+            return;
+        }
+        to.leastMarks = std::min(to.leastMarks, w.leastMarks);
+        to.mostMarks = std::max(to.mostMarks, w.mostMarks);
+        to.openSpace = std::max(to.openSpace, w.openSpace);
+        to.elapsed = std::max(to.elapsed, w.elapsed);
+    };
+    for (const Step &step : steps) {
+        if (step.kind == Step::Kind::Extent || step.kind == Step::Kind::Gap) {
+            if (ways[kBefore].reached)
+                return {};
+            long mostElapsed = 0;
+            int leastMarks = std::numeric_limits<int>::max(), mostMarks = 0;
+            for (std::size_t level : {kSpace, kMark}) {
+                if (!ways[level].reached)
+                    continue;
+                mostElapsed = std::max(mostElapsed, ways[level].elapsed);
+                leastMarks = std::min(leastMarks, ways[level].leastMarks);
+                mostMarks = std::max(mostMarks, ways[level].mostMarks);
+            }
+            // The reader takes a space as the frame's end when it is at least
+            // this long (with the receiver's largest excess), and one inside
+            // the frame when it is at most this long (with the smallest).
+            const long leastGap = step.kind == Step::Kind::Gap ? step.us : std::max<long>(0, step.us - mostElapsed);
+            const long shortestEnd = leastGap * row.leastGapPercent / 100 - kMaxMarkExcessUs;
+            const long limit = std::max<long>(row.tolerance.us, longestSpace * row.tolerance.percent / 100);
+            const long longestInside = longestSpace + limit - kMinMarkExcessUs;
+            if (shortestEnd <= longestInside)
+                return {};
+            return FrameLength{true, longestInside, std::size_t(2 * leastMarks - 1), std::size_t(2 * mostMarks - 1)};
+        }
+        Ways next{};
+        for (std::size_t level = 0; level < ways.size(); ++level) {
+            if (!ways[level].reached)
+                continue;
+            switch (step.kind) {
+            case Step::Kind::Duration:
+                walk(level, ways[level], std::span<const int>(&step.us, 1), next);
+                break;
+            case Step::Kind::Fixed:
+                walk(level, ways[level], *step.symbols, next);
+                break;
+            case Step::Kind::Choice:
+                for (int symbol = 0; symbol <= step.mask; ++symbol)
+                    walk(level, ways[level], step.symbols[symbol], next);
+                break;
+            default:
+                next[level] = ways[level];
+                break;
+            }
+        }
+        ways = next;
+    }
+    return {};
+}
+
 } // namespace
 
 // A row as its reading goes: the steps of each of its frames, their counts
@@ -249,6 +373,7 @@ struct Plan
     std::vector<Step> intro, repeat, ending;
     int introFrames = 0, repeatFrames = 0, endingFrames = 0;
     FirstMarks first;
+    FrameLength firstFrame;
     std::vector<Plan> variants;
 };
 
@@ -268,6 +393,7 @@ std::shared_ptr<const Plan> plan(const Row &row)
         firstOfVariants.push_back(p->variants.back().first);
     }
     p->first = row.variants.empty() ? firstMarksOf(row) : unionOf(firstOfVariants);
+    p->firstFrame = frameLengthOf(row, row.intro.empty() ? p->repeat : p->intro);
     return p;
 }
 
@@ -562,7 +688,8 @@ std::optional<Code> decode(const Row &row, DurationSpan d)
 std::optional<Code> decode(const Plan &plan, DurationSpan d)
 {
     const Row &row = *plan.row;
-    if (d.empty() || d.size() % 2 == 0 || !plan.first.mayFit(d[0]) || (row.leastFramesRead > 1 && !leadInAgain(d)))
+    if (d.empty() || d.size() % 2 == 0 || !plan.first.mayFit(d[0]) || !plan.firstFrame.mayFit(d)
+        || (row.leastFramesRead > 1 && !leadInAgain(d)))
         return std::nullopt;
     if (!plan.variants.empty()) {
         for (const Plan &variantPlan : plan.variants) {
