@@ -46,14 +46,9 @@ std::span<const Reader> readers()
     //   of their maker's code is read by the maker's layout and check, where
     //   the family's generic nibble check may hold by chance. JVC-48 and
     //   Denon-K after it: their xor byte is the family's own check, which
-    //   keeps them in a key record; the 56-bit rows after it too, which the
-    //   family never reads.
+    //   keeps them in a key record.
     // - NECx1 after NECx: its first frame is NECx's (or Samsung32's) and
-    //   only the short repeat frame tells it; after Samsung36 and
-    //   Samsung-SMT-G too, whose frames begin as its own.
-    // - IODATAn after NEC42: 40 bits of NEC's leader and coding, no check.
-    // - Sony8 after SIRC's family, SIM2 after it (a leader as long as
-    //   SIRC's), F32 after F12x (F12x's bits, 32 of them) and Lutron last.
+    //   only the short repeat frame tells it.
     // One reader a line.
     // clang-format off
     static const std::vector<Reader> all{
@@ -69,29 +64,20 @@ std::span<const Reader> readers()
         row(shape::kFujitsu),
         family(kKaseikyoFamily),
         row(shape::kSharpDvd),
-        row(shape::kJvc48),
-        row(shape::kDenonK),
-        row(shape::kFujitsu56),
-        row(shape::kPanasonic2),
-        row(shape::kJvc56),
         row(shape::kMce),
         family(kRc6Family),
         family(kRc5Family),
         family(kSircFamily),
-        row(shape::kSony8),
         family(kJvcFamily),
         family(kSharpFamily),
         family(kRcaFamily),
         family(kProtonFamily),
         family(kNec42Family),
-        row(shape::kIoDataN),
-        row(shape::kSim2),
         row(shape::kBose),
         row(shape::kDyson),
         row(shape::kSamsung36),
         row(shape::kGiCable),
         row(shape::kSamsungSmtG),
-        row(shape::kNecx1),
         row(shape::kPanasonicOld),
         row(shape::kEmerson),
         row(shape::kPaceMss),
@@ -109,7 +95,6 @@ std::span<const Reader> readers()
         row(shape::kAkai),
         row(shape::kMitsubishi),
         row(shape::kF12x),
-        row(shape::kF32),
         row(shape::kGrundig16),
         row(shape::kNokia),
         row(shape::kNokia12),
@@ -120,6 +105,18 @@ std::span<const Reader> readers()
         row(shape::kPctv),
         row(shape::kZenith),
         row(shape::kFujitsuAircon),
+        // Read last: no reader before takes their frames, and signals the
+        // others take never come to them.
+        row(shape::kNecx1),
+        row(shape::kJvc48),
+        row(shape::kDenonK),
+        row(shape::kFujitsu56),
+        row(shape::kPanasonic2),
+        row(shape::kJvc56),
+        row(shape::kIoDataN),
+        row(shape::kSim2),
+        row(shape::kSony8),
+        row(shape::kF32),
         row(shape::kLutron),
     };
     // clang-format on

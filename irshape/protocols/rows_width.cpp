@@ -104,6 +104,9 @@ constexpr int kLutronUnit = 2300;
 constexpr FieldInfo kLutronFields[] = {{"X", 24}};
 constexpr Item kLutronFrame[] = {constant(0xFF, 8), bits(0, 4, 20), bits(0, 4, 16), bits(0, 4, 12),
                                  bits(0, 4, 8),     bits(0, 4, 4),  bits(0, 4, 0),  constant(0, 4)};
+// Read two bits a symbol, in half the steps of one.
+constexpr int u = kLutronUnit;
+constexpr BitCoding kLutronCoding{4, {Symbol{-u, -u}, Symbol{-u, u}, Symbol{u, -u}, Symbol{u, u}}};
 // Runs of up to 11 units: 12 % of one would take a unit more or less.
 constexpr Tolerance kLutronTolerance{kLutronUnit * 35 / 100, 0};
 
@@ -167,7 +170,7 @@ constinit const Row kF32{
 
 constinit const Row kLutron{
     .info = {ProtocolId::Lutron, "lutron", "Lutron", 40000, 0, 0, 0, 0, 1, kLutronFields},
-    .coding = {2, {Symbol{-kLutronUnit}, Symbol{kLutronUnit}}},
+    .coding = kLutronCoding,
     .msbFirst = true,
     .repeat = kLutronFrame,
     .accept = lutronCode,
