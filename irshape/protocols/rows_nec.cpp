@@ -90,7 +90,7 @@ constexpr Item kNecxF16Frame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8),
 // NECx1: {38.4k,564}<1,-1|1,-3>(8,-8,D:8,S:8,F:8,~F:8,1,^108m,(8,-8,D:1,1,
 // ^108m)*) [D:0..255,S:0..255=255-D,F:0..255] (IRP NECx1): NECx's frame,
 // then a short frame while held. Its bit is the complement of D's lowest,
-// as the fact tables of the Samsung32 remotes give it (the IRP writes D:1).
+// as the published timing tables of Samsung32 give it; the IRP writes D:1.
 constexpr Item kNecx1Repeat[] = {mark(8 * kUnit), space(8 * kUnit), inverted(0, 1), mark(kUnit), extent(108000)};
 
 // IODATAn: {38k,550}<1,-1|1,-3>(16,-8,x:7,D:7,S:7,y:7,F:8,C:4,1,^108m)*
