@@ -85,6 +85,21 @@ enum class ProtocolId : std::uint8_t {
     Recs80 = 0x52,
     // Coded forms of the symbols group's protocols.
     Nokia12 = 0x60,
+    // Kaseikyo's makers, then smaller protocols: 70h to 7Fh.
+    TeacK = 0x70,
+    MitsubishiK = 0x71,
+    Fujitsu = 0x72,
+    Fujitsu56 = 0x73,
+    Panasonic2 = 0x74,
+    Jvc56 = 0x75,
+    Jvc48 = 0x76,
+    DenonK = 0x77,
+    NecX1 = 0x78,
+    IoDataN = 0x79,
+    Sim2 = 0x7A,
+    Sony8 = 0x7B,
+    F32 = 0x7C,
+    Lutron = 0x7D,
 };
 
 // The first protocol number the remote cannot render from a key record.

@@ -42,6 +42,13 @@ std::span<const Reader> readers()
     // - MCE before RC6's family: its frame is RC6 mode 6 with 32 bits of
     //   vendor 80h, which the family would keep as a code that never
     //   toggles, though the remote flips a bit of the data on each press.
+    // - Teac-K, Mitsubishi-K and Fujitsu before Kaseikyo's family: a frame
+    //   of their maker's code is read by the maker's layout and check, where
+    //   the family's generic nibble check may hold by chance. JVC-48 and
+    //   Denon-K after it: their xor byte is the family's own check, which
+    //   keeps them in a key record.
+    // - NECx1 after NECx: its first frame is NECx's (or Samsung32's) and
+    //   only the short repeat frame tells it.
     // One reader a line.
     // clang-format off
     static const std::vector<Reader> all{
@@ -52,6 +59,9 @@ std::span<const Reader> readers()
         row(shape::kNecx),
         row(shape::kNecxF16),
         row(shape::kNec48),
+        row(shape::kTeacK),
+        row(shape::kMitsubishiK),
+        row(shape::kFujitsu),
         family(kKaseikyoFamily),
         row(shape::kSharpDvd),
         family(kSircFamily),
@@ -95,6 +105,19 @@ std::span<const Reader> readers()
         row(shape::kPctv),
         row(shape::kZenith),
         row(shape::kFujitsuAircon),
+        // Read last: no reader before takes their frames, and signals the
+        // others take never come to them.
+        row(shape::kNecx1),
+        row(shape::kJvc48),
+        row(shape::kDenonK),
+        row(shape::kFujitsu56),
+        row(shape::kPanasonic2),
+        row(shape::kJvc56),
+        row(shape::kIoDataN),
+        row(shape::kSim2),
+        row(shape::kSony8),
+        row(shape::kF32),
+        row(shape::kLutron),
     };
     // clang-format on
     return all;

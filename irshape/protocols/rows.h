@@ -58,4 +58,22 @@ extern const Row kZenith;
 // Air conditioners' frames as fixed-length codes (rows_aircon.cpp).
 extern const Row kFujitsuAircon;
 
+// Makers' protocols of the Kaseikyo family (rows_kaseikyo.cpp).
+extern const Row kTeacK;
+extern const Row kMitsubishiK;
+extern const Row kFujitsu;
+extern const Row kFujitsu56;
+extern const Row kPanasonic2;
+extern const Row kJvc56;
+extern const Row kJvc48;
+extern const Row kDenonK;
+
+// Smaller protocols, each next to the rows of its shape.
+extern const Row kNecx1;   // rows_nec.cpp
+extern const Row kIoDataN; // rows_nec.cpp
+extern const Row kSim2;    // rows_pulse.cpp
+extern const Row kSony8;   // rows_width.cpp
+extern const Row kF32;     // rows_width.cpp
+extern const Row kLutron;  // rows_width.cpp
+
 } // namespace ircodec::shape

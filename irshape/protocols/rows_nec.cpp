@@ -87,6 +87,29 @@ constexpr Item kNecxFrame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8),  b
 constexpr Item kNecxF16Frame[] = {mark(8 * kUnit), space(8 * kUnit), bits(0, 8),  bits(1, 8),
                                   bits(2, 8),      bits(3, 8),       mark(kUnit), extent(108000)};
 
+// NECx1: {38.4k,564}<1,-1|1,-3>(8,-8,D:8,S:8,F:8,~F:8,1,^108m,(8,-8,D:1,1,
+// ^108m)*) [D:0..255,S:0..255=255-D,F:0..255] (IRP NECx1): NECx's frame,
+// then a short frame while held. Its bit is the complement of D's lowest,
+// as the published timing tables of Samsung32 give it; the IRP writes D:1.
+constexpr Item kNecx1Repeat[] = {mark(8 * kUnit), space(8 * kUnit), inverted(0, 1), mark(kUnit), extent(108000)};
+
+// IODATAn: {38k,550}<1,-1|1,-3>(16,-8,x:7,D:7,S:7,y:7,F:8,C:4,1,^108m)*
+// {n = F:4 ^ F:4:4 ^ C:4} [D:0..127,S:0..127,F:0..255,C:0..15=0,x:0..127=0,
+// y:0..127=0] (IRP IODATAn): 40 bits of NEC's coding at a 550 µs unit,
+// no check (n names the remote's class).
+constexpr int kIoDataUnit = 550;
+constexpr FieldInfo kIoDataFields[] = {{"D", 7}, {"S", 7}, {"F", 8}, {"C", 4}, {"x", 7}, {"y", 7}};
+constexpr Item kIoDataFrame[] = {mark(16 * kIoDataUnit),
+                                 space(8 * kIoDataUnit),
+                                 bits(4, 7),
+                                 bits(0, 7),
+                                 bits(1, 7),
+                                 bits(5, 7),
+                                 bits(2, 8),
+                                 bits(3, 4),
+                                 mark(kIoDataUnit),
+                                 extent(108000)};
+
 } // namespace
 
 constinit const Row kPioneer{
@@ -137,6 +160,23 @@ constinit const Row kNecxF16{
     .coding = kCoding,
     .repeat = kNecxF16Frame,
     .tolerance = kTolerance,
+};
+
+constinit const Row kNecx1{
+    .info = {ProtocolId::NecX1, "necx1", "NECx1", 38000, 0, 0, 0, 0, 1, kDSF},
+    .coding = kCoding,
+    .intro = kNecxFrame,
+    .repeat = kNecx1Repeat,
+    .leastRepeats = 0,
+    .leastFramesRead = 2,
+    .tolerance = kTolerance,
+};
+
+constinit const Row kIoDataN{
+    .info = {ProtocolId::IoDataN, "iodatan", "IODATAn", 38000, 0, 0, 0, 0, 1, kIoDataFields},
+    .coding = pulseDistance(kIoDataUnit, kIoDataUnit, 3 * kIoDataUnit),
+    .repeat = kIoDataFrame,
+    .tolerance = unitTolerance(kIoDataUnit),
 };
 
 } // namespace ircodec::shape

@@ -137,6 +137,14 @@ constexpr int kMitsubishiUnit = 300;
 constexpr FieldInfo kMitsubishiFields[] = {{"D", 8}, {"F", 8}};
 constexpr Item kMitsubishiFrame[] = {bits(0, 8), bits(1, 8), mark(kMitsubishiUnit), gap(80 * kMitsubishiUnit)};
 
+// SIM2: {38.8k,400}<3,-3|3,-7>(6,-7,D:8,F:8,3,^115m)[D:0..255=236,F:0..255]
+// (IRP SIM2). The definition gives the frame once; a held key sends it
+// again each 115 ms.
+constexpr int kSim2Unit = 400;
+constexpr FieldInfo kSim2Fields[] = {{"D", 8}, {"F", 8}};
+constexpr Item kSim2Frame[] = {mark(6 * kSim2Unit), space(7 * kSim2Unit), bits(0, 8),
+                               bits(1, 8),          mark(3 * kSim2Unit),  extent(115000)};
+
 } // namespace
 
 constinit const Row kBose{
@@ -227,6 +235,13 @@ constinit const Row kMitsubishi{
     .coding = pulseDistance(kMitsubishiUnit, 3 * kMitsubishiUnit, 7 * kMitsubishiUnit),
     .repeat = kMitsubishiFrame,
     .tolerance = unitTolerance(kMitsubishiUnit),
+};
+
+constinit const Row kSim2{
+    .info = {ProtocolId::Sim2, "sim2", "SIM2", 38800, 0, 0, 0, 0, 1, kSim2Fields},
+    .coding = pulseDistance(3 * kSim2Unit, 3 * kSim2Unit, 7 * kSim2Unit),
+    .repeat = kSim2Frame,
+    .tolerance = unitTolerance(kSim2Unit),
 };
 
 } // namespace ircodec::shape

@@ -6,6 +6,7 @@
 #include "coding.h"
 
 #include <array>
+#include <bit>
 
 namespace ircodec::shape {
 
@@ -78,6 +79,55 @@ bool zenithLengthFits(const Slots &s, const Slots & /*known*/)
     return s[0] >= 1 && s[0] <= kZenithLongest && s[2] >> s[0] == 0;
 }
 
+// Sony8: {40k,600}<1,-1|2,-1>(4,-1,F:8,^45m)[F:0..255] (IRP Sony8): SIRC's
+// frame with 8 bits. The definition gives the frame once; a held key sends
+// it again each 45 ms, as SIRC's frames go.
+constexpr int kSony8Unit = 600;
+constexpr FieldInfo kSony8Fields[] = {{"F", 8}};
+constexpr Item kSony8Frame[] = {mark(4 * kSony8Unit), space(kSony8Unit), bits(0, 8), extent(45000)};
+
+// F32: {37.9k,422,msb}<1,-3|3,-1>(D:8,S:8,F:8,E:8,-100m)* [D:0..255,
+// S:0..255,F:0..255,E:0..255] (IRP F32): F12x's bits, 32 of them.
+constexpr int kF32Unit = 422;
+constexpr FieldInfo kF32Fields[] = {{"D", 8}, {"S", 8}, {"F", 8}, {"E", 8}};
+constexpr Item kF32Frame[] = {bits(0, 8), bits(1, 8), bits(2, 8), bits(3, 8), gap(100000)};
+
+// Lutron: {40k,2300,msb}<-1|1>(255:8,X:24,0:4)*[X:0..0xFFFFFF] (IRP Lutron):
+// a bit is one unit without or with the carrier; the eight ones lead in
+// (with X's first ones, one mark of 8 to 11 units) and the four zeros part
+// the frames. X corrects one wrong bit (the protocol's documentation): six
+// groups of a 3-bit Gray code and a bit that makes the group's parity odd,
+// their 18 bits the 16 of device and command and two that give the even
+// places and the odd places each an even parity. X is read group by group,
+// each group checked as soon as it is read.
+constexpr int kLutronUnit = 2300;
+constexpr FieldInfo kLutronFields[] = {{"X", 24}};
+constexpr Item kLutronFrame[] = {constant(0xFF, 8), bits(0, 4, 20), bits(0, 4, 16), bits(0, 4, 12),
+                                 bits(0, 4, 8),     bits(0, 4, 4),  bits(0, 4, 0),  constant(0, 4)};
+// Read two bits a symbol, in half the steps of one.
+constexpr int u = kLutronUnit;
+constexpr BitCoding kLutronCoding{4, {Symbol{-u, -u}, Symbol{-u, u}, Symbol{u, -u}, Symbol{u, u}}};
+// Runs of up to 11 units: 12 % of one would take a unit more or less.
+constexpr Tolerance kLutronTolerance{kLutronUnit * 35 / 100, 0};
+
+bool lutronCode(const Slots &s, const Slots &known)
+{
+    std::uint32_t digits = 0; // the 18 bits the Gray code carries, first sent highest
+    for (int group = 5; group >= 0; --group) {
+        if ((known[0] >> (4 * group) & 0xF) != 0xF)
+            return true;
+        const auto nibble = std::uint32_t(s[0] >> (4 * group)) & 0xF;
+        if (std::popcount(nibble) % 2 == 0)
+            return false;
+        std::uint32_t value = nibble >> 1; // Gray code to binary
+        value ^= value >> 1;
+        value ^= value >> 2;
+        digits = digits << 3 | value;
+    }
+    constexpr std::uint32_t kEvenPlaces = 0x15555; // every other bit of 18
+    return std::popcount(digits & kEvenPlaces) % 2 == 0 && std::popcount(digits & (kEvenPlaces << 1)) % 2 == 0;
+}
+
 } // namespace
 
 constinit const Row kF12x{
@@ -101,6 +151,30 @@ constinit const Row kPctv{
     .coding = {2, {Symbol{-kPctvUnit}, Symbol{kPctvUnit}}},
     .repeat = kPctvFrame,
     .tolerance = unitTolerance(kPctvUnit),
+};
+
+constinit const Row kSony8{
+    .info = {ProtocolId::Sony8, "sony8", "Sony8", 40000, 0, 0, 0, 0, 1, kSony8Fields},
+    .coding = pulseWidth(kSony8Unit, 2 * kSony8Unit, kSony8Unit),
+    .repeat = kSony8Frame,
+    .tolerance = unitTolerance(kSony8Unit),
+};
+
+constinit const Row kF32{
+    .info = {ProtocolId::F32, "f32", "F32", 37900, 0, 0, 0, 0, 1, kF32Fields},
+    .coding = {2, {Symbol{kF32Unit, -3 * kF32Unit}, Symbol{3 * kF32Unit, -kF32Unit}}},
+    .msbFirst = true,
+    .repeat = kF32Frame,
+    .tolerance = unitTolerance(kF32Unit),
+};
+
+constinit const Row kLutron{
+    .info = {ProtocolId::Lutron, "lutron", "Lutron", 40000, 0, 0, 0, 0, 1, kLutronFields},
+    .coding = kLutronCoding,
+    .msbFirst = true,
+    .repeat = kLutronFrame,
+    .accept = lutronCode,
+    .tolerance = kLutronTolerance,
 };
 
 } // namespace ircodec::shape

@@ -336,6 +336,31 @@ private slots:
         QTest::newRow("Fujitsu_Aircon") << QByteArray(
             "fujitsu-aircon:0x08:0x02:0x00:0x00:0x00:0x00:0x01:0x0123:0x0456:0x01")
                                         << 0 << QByteArray("fujitsu-aircon");
+        // Kaseikyo's makers and the smaller protocols: a maker's frame is
+        // read by its maker's layout and check, though the family's generic
+        // nibble check holds for these ones too (makerFramesAsKaseikyo: the
+        // frames of its xor check). NECx1 is told from NECx by its short
+        // repeat frame alone.
+        QTest::newRow("Teac-K held, dittos") << QByteArray("teac-k:0x0:0x04:0x19:0x1") << 300 << QByteArray("teac-k");
+        QTest::newRow("Teac-K frame of the family's check")
+            << QByteArray("teac-k:0x0:0x04:0x03:0x1") << 0 << QByteArray("teac-k");
+        QTest::newRow("Mitsubishi-K frame of the family's check")
+            << QByteArray("mitsubishi-k:0x10:0x17:0x00") << 0 << QByteArray("mitsubishi-k");
+        QTest::newRow("Fujitsu frame of the family's check")
+            << QByteArray("fujitsu:0x10:0x10:0x11:0x0") << 300 << QByteArray("fujitsu");
+        QTest::newRow("Fujitsu-56") << QByteArray("fujitsu-56:0x10:0x10:0xFD:0x0:0x02") << 0
+                                    << QByteArray("fujitsu-56");
+        QTest::newRow("Panasonic2") << QByteArray("panasonic2:0x80:0x00:0x19:0x01") << 300 << QByteArray("panasonic2");
+        QTest::newRow("JVC-56") << QByteArray("jvc-56:0x80:0x00:0x19:0x01") << 0 << QByteArray("jvc-56");
+        QTest::newRow("NECx1 held") << QByteArray("necx1:0x3E:0x3E:0x46") << 300 << QByteArray("necx1");
+        QTest::newRow("NECx1 frame alone, a repeated address")
+            << QByteArray("necx1:0x3E:0x3E:0x46") << 0 << QByteArray("samsung32");
+        QTest::newRow("NECx1 frame alone") << QByteArray("necx1:0x3E:0x3F:0x46") << 0 << QByteArray("necx");
+        QTest::newRow("IODATAn") << QByteArray("iodatan:0x2A:0x41:0x70:0xF:0x45:0x42") << 300 << QByteArray("iodatan");
+        QTest::newRow("SIM2 held") << QByteArray("sim2:0xE9:0xF8") << 300 << QByteArray("sim2");
+        QTest::newRow("Sony8 held") << QByteArray("sony8:0xFE") << 300 << QByteArray("sony8");
+        QTest::newRow("F32 held") << QByteArray("f32:0xF0:0x45:0xEE:0xC9") << 300 << QByteArray("f32");
+        QTest::newRow("Lutron held") << QByteArray("lutron:0x8844BE") << 300 << QByteArray("lutron");
     }
     void precedence()
     {
@@ -388,9 +413,9 @@ private slots:
         QCOMPARE(recogniseProtocol(other), code);
     }
 
-    // Development captures of the bi-phase rows, read from the shared data
-    // at test time (their licences keep them out of the repository): what
-    // learning each stores, "raw" where the capture must stay as it came.
+    // Development captures, read from the shared data at test time (their
+    // licences keep them out of the repository): what learning each
+    // stores, "raw" where the capture must stay as it came.
     void devCaptures_data()
     {
         QTest::addColumn<QByteArray>("id");
@@ -416,6 +441,22 @@ private slots:
         QTest::newRow("RECS80, a spike splitting a space") << QByteArray("rc944498b06") << QByteArray("raw");
         QTest::newRow("RECS80's frame at a 180 us unit") << QByteArray("r07cb0234e3") << QByteArray("raw");
         QTest::newRow("Blaupunkt, bit periods 10 % long") << QByteArray("r2d79ef01ba") << QByteArray("raw");
+        // Kaseikyo's makers and the smaller protocols; RCA's captures.
+        QTest::newRow("Teac-K, frame and dittos")
+            << QByteArray("ra3a2e1584e") << QByteArray("teac-k:0x0:0x04:0x14:0x1");
+        QTest::newRow("Teac-K, check byte 1Eh where the sum is 0Eh") << QByteArray("rc9029eccce") << QByteArray("raw");
+        QTest::newRow("Fujitsu-56") << QByteArray("r801b47e2d9") << QByteArray("fujitsu-56:0x10:0x10:0xFD:0x0:0x02");
+        QTest::newRow("NECx1, frame and short repeat")
+            << QByteArray("rfa90317015") << QByteArray("necx1:0x3E:0x3E:0x46");
+        QTest::newRow("Lutron") << QByteArray("rfe81093c91") << QByteArray("lutron:0x8844BE");
+        QTest::newRow("Lutron, durations of 26 us steps") << QByteArray("re38e7a06ad") << QByteArray("lutron:0x88BD1D");
+        QTest::newRow("Lutron's frame, a code that corrects nothing") << QByteArray("r94120633d6") << QByteArray("raw");
+        QTest::newRow("IODATAn's frame, then dittos") << QByteArray("r39e1d1b2ed") << QByteArray("raw");
+        QTest::newRow("SIM2, a third frame of another command") << QByteArray("ra56fa45379") << QByteArray("raw");
+        QTest::newRow("F32, frames 30 ms apart") << QByteArray("ra396676258") << QByteArray("raw");
+        QTest::newRow("Sony8's frame, bit periods between 0 and 1") << QByteArray("r71e3c5c562") << QByteArray("raw");
+        QTest::newRow("RCA, a 500 us unit") << QByteArray("r31b6b5bdf4") << QByteArray("rca:0x0F:0x57");
+        QTest::newRow("RCA, zero bits 30 % long") << QByteArray("rcfdc7b4e4d") << QByteArray("raw");
     }
     void devCaptures()
     {
@@ -434,6 +475,57 @@ private slots:
         QVERIFY(expected);
         QVERIFY2(code, "not recognised");
         QCOMPARE(QString::fromStdString(codeText(*code)), QString::fromStdString(codeText(*expected)));
+    }
+
+    // A maker's frame that Kaseikyo's family reads by its xor check is
+    // kept as the family's code of the same bytes on the air.
+    void makerFramesAsKaseikyo_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::newRow("Denon-K") << QByteArray("denon-k:0x4:0x1:0x2D9") << QByteArray("kaseikyo-xor:0x91403254:0x2D");
+        QTest::newRow("JVC-48") << QByteArray("jvc-48:0x05:0x06:0x07") << QByteArray("kaseikyo-xor:0x06050103:0x07");
+    }
+    void makerFramesAsKaseikyo()
+    {
+        QFETCH(QByteArray, sent);
+        QFETCH(QByteArray, kept);
+        const auto code = codeOfNotation(sent);
+        const auto expected = codeOfNotation(kept);
+        QVERIFY(code && expected);
+        const auto read = recogniseProtocol(renderProtocol(*code).durations);
+        QVERIFY(read);
+        QCOMPARE(*read, *expected);
+    }
+
+    // Lutron's code corrects one wrong bit: a code of the device and
+    // command reads back, as a receiver stretches it too; one a bit off,
+    // or two bits of a group, is no code of the protocol.
+    void lutronCode_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<bool>("isCode");
+        QTest::newRow("device FDh, command BDh") << 0x8844BE << true;
+        QTest::newRow("device FFh, command 92h") << 0x888222 << true;
+        QTest::newRow("device B0h, a lead-in of 11 units") << 0xED1227 << true;
+        QTest::newRow("a group's parity bit off") << 0x8844BF << false;
+        QTest::newRow("a group's code off, its parity kept") << 0x8844B2 << false;
+        QTest::newRow("a group of another digit") << 0x8844BB << false;
+        QTest::newRow("nothing") << 0 << false;
+    }
+    void lutronCode()
+    {
+        QFETCH(int, x);
+        QFETCH(bool, isCode);
+        const Code code{ProtocolId::Lutron, std::uint32_t(x)};
+        const shape::Row &row = rowNamed("lutron");
+        const Durations sent = shape::render(row, code, 300, 0);
+        for (const int excess : {0, 120, -60}) {
+            const auto read = shape::decode(row, received(sent, excess));
+            QCOMPARE(read.has_value(), isCode);
+            if (read)
+                QCOMPARE(*read, code);
+        }
     }
 
     // A row whose press ends with a release frame reads a capture cut
