@@ -13,7 +13,8 @@ inline QString programSummary()
 {
     return QStringLiteral("The learning chain of keytutor on the command line: captures, pulse texts, "
                           "conversion through libirshape, and round trips of whole tables of signals "
-                          "through a fresh virtual remote.");
+                          "through a fresh virtual remote; signals recorded and sent through kernel infrared "
+                          "devices.");
 }
 inline QString captureSummary()
 {

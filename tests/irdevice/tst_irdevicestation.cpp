@@ -332,19 +332,19 @@ private slots:
             << "/dev/lirc0: receiver and transmitter; can receive, send, set the carrier, measure the carrier, set the "
                "receive timeout\n"
                "  receiving: carrier measured by the device (38000 Hz where it measures none), receive timeout 200 ms\n"
-               "  presses seen: 2 (1 became captures), 1 dropped (the receiver lost data)\n"
+               "  presses seen: 2, taken as captures: 1, dropped (the receiver lost data): 1\n"
                "  sending: at the carrier of each signal (last 38000 Hz)\n"
-               "  signals sent: 1, 0 cut short, 0 failed";
+               "  signals sent: 1, cut short: 0, failed: 0";
         QTest::newRow("receiver apart") << true << false << false
                                         << "/dev/lirc0: receiver; can receive, set the receive timeout\n"
                                            "  receiving: carrier 38000 Hz as given (the device does not measure "
                                            "it), receive timeout 200 ms\n"
-                                           "  presses seen: 2 (1 became captures), 1 dropped (the receiver lost "
-                                           "data)";
+                                           "  presses seen: 2, taken as captures: 1, dropped (the receiver lost "
+                                           "data): 1";
         QTest::newRow("transmitter apart") << false << true << false
                                            << "/dev/lirc1: transmitter; can send\n"
                                               "  sending: at the device's own carrier (it cannot set one)\n"
-                                              "  signals sent: 1, 0 cut short, 0 failed";
+                                              "  signals sent: 1, cut short: 0, failed: 0";
     }
 
     void report()

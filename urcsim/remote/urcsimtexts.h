@@ -580,7 +580,7 @@ inline QString irReceiving(const QString &carrier, const QString &timeout)
 }
 inline QString irPresses(int seen, int captures, int dropped)
 {
-    return QStringLiteral("  presses seen: %1 (%2 became captures), %3 dropped (the receiver lost data)")
+    return QStringLiteral("  presses seen: %1, taken as captures: %2, dropped (the receiver lost data): %3")
         .arg(seen)
         .arg(captures)
         .arg(dropped);
@@ -594,7 +594,7 @@ inline QString irSendCarrier(bool settable, int lastHz)
 }
 inline QString irSignals(int sent, int cutShort, int failed)
 {
-    return QStringLiteral("  signals sent: %1, %2 cut short, %3 failed").arg(sent).arg(cutShort).arg(failed);
+    return QStringLiteral("  signals sent: %1, cut short: %2, failed: %3").arg(sent).arg(cutShort).arg(failed);
 }
 inline QString irLastProblem(const QString &line)
 {
