@@ -1,7 +1,8 @@
 // The front panel with kernel infrared devices beside the remote, scripted:
 // it names them, shows what the receiver sees (decoded, or raw with its
 // durations, and plotted), a press the receiver lost and a device that has
-// gone. The picture of a received press is written to KT_SHOT_DIR.
+// gone. The picture of a received press is written to KT_SHOT_DIR, with
+// what `urc-sim ctl ir` answers then.
 
 #include "capturesynth.h"
 #include "controlcommands.h"
@@ -13,6 +14,7 @@
 #include "virtualremote.h"
 
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -200,6 +202,16 @@ private slots:
         const QString path = QStringLiteral(KT_SHOT_DIR "/panel-received-press.png");
         QVERIFY(desk.panel->grab().save(path));
         qInfo("picture: %s", qPrintable(path));
+
+        // What `urc-sim ctl ir` answers then, once a key has gone out too.
+        QSignalSpy sent(desk.station.get(), &InfraredStation::signalSent);
+        QVERIFY(runControlCommand(desk.core, {"emit", "00", "--hold", "300"}).ok);
+        QVERIFY(sent.wait(5000));
+        const QString report = runControlCommand(desk.core, {"ir"}).text;
+        QVERIFY(report.contains("signals sent: 1,"));
+        QFile file(QStringLiteral(KT_SHOT_DIR "/ctl-ir.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(report.toUtf8() + '\n');
     }
 };
 
