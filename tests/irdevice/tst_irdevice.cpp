@@ -5,7 +5,6 @@
 #include "transmitter.h"
 #include "writeplan.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -490,23 +489,22 @@ private slots:
             QCOMPARE(int(r.kind), int(irdevice::SendResult::Kind::Sent));
     }
 
-    // Ending the transmitter does not wait out what is queued.
+    // Ending the transmitter does not wait out what is queued: the silence
+    // after a signal is cut short and the signals still waiting never go.
     void transmitterStopsAtOnce()
     {
         FakeIrSystem system;
-        system.addDevice(QStringLiteral("/dev/lirc1"), kSends);
+        auto state = system.addDevice(QStringLiteral("/dev/lirc1"), kSends);
         QString error;
         auto d = irdevice::openDevice(system, QStringLiteral("/dev/lirc1"), irdevice::Use::Send, &error);
         QVERIFY2(d, qPrintable(error));
-        QElapsedTimer clock;
-        clock.start();
         {
             irdevice::Transmitter tx(std::move(*d), [](const irdevice::SendResult &) {});
-            // Each waits out a 400 ms trailing space.
+            // Each waits out a 400 ms trailing space, longer than a test waits.
             for (int i = 0; i < 5; ++i)
                 tx.send(38000, {560, 400000, 560, 400000});
         }
-        QVERIFY2(clock.elapsed() < 1500, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(state->writes().size() < 2);
     }
 };
 
