@@ -2,7 +2,8 @@
 # Installs, builds and starts the virtual remote with its front panel and
 # keytutor beside it, speaking over a private socket. Closing keytutor ends
 # both. The remote's memory is kept in the per-user folder, so learned keys
-# are still there next time.
+# are still there next time. Options given go to urc-sim, for example
+#   scripts/run.sh --ir-device /dev/lirc0
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Only what runs: the programs, their libraries and the picture packs.
@@ -31,7 +32,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 export HLV718_SOCKET="$runtime/hlv718.sock"
 
-build/bin/urc-sim --socket "$HLV718_SOCKET" >"$runtime/urc-sim.out" &
+build/bin/urc-sim --socket "$HLV718_SOCKET" "$@" >"$runtime/urc-sim.out" &
 sim=$!
 for _ in $(seq 100); do
   grep -q '^urc-sim listening on ' "$runtime/urc-sim.out" && break

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config linux-libc-dev
   qt6-base-dev qt6-base-dev-tools
   libgif-dev libxrandr-dev libx11-dev
   xvfb xauth xdotool x11-xserver-utils x11-utils imagemagick

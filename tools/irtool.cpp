@@ -6,6 +6,7 @@
 #include "commandline.h"
 #include "decodetable.h"
 #include "durablefile.h"
+#include "irdevicecommands.h"
 #include "irtooltexts.h"
 #include "pulseencoding.h"
 #include "remotecommand.h"
@@ -254,6 +255,8 @@ cli::Command irtoolProgram()
                  .options = {kSeedOption},
                  .run = decode},
                 remoteCommand(),
+                recordCommand(irdevice::fileSystem()),
+                sendCommand(irdevice::fileSystem()),
             },
         .usageStatus = kUsageStatus,
     };

@@ -13,7 +13,8 @@ inline QString programSummary()
 {
     return QStringLiteral("The learning chain of keytutor on the command line: captures, pulse texts, "
                           "conversion through libirshape, and round trips of whole tables of signals "
-                          "through a fresh virtual remote.");
+                          "through a fresh virtual remote; signals recorded and sent through kernel infrared "
+                          "devices.");
 }
 inline QString captureSummary()
 {
@@ -414,6 +415,97 @@ inline QString oneFileNeeded()
 inline QString leftOut(const QString &why)
 {
     return QStringLiteral("left out: %1").arg(why);
+}
+
+// irtool record and irtool send: kernel infrared devices
+inline QString recordSummary()
+{
+    return QStringLiteral("Record presses of a remote in front of a kernel infrared receiver (/dev/lircN) into an "
+                          ".ir file as raw signals, with the carrier the receiver measured or --ir-carrier. Each "
+                          "press is named NAME, or NAME_1, NAME_2, ... when there are more.");
+}
+inline QString sendSummary()
+{
+    return QStringLiteral("Send the signal NAME of an .ir file through a kernel infrared transmitter (/dev/lircN).");
+}
+inline QString irDeviceOption()
+{
+    return QStringLiteral("The kernel infrared device.");
+}
+inline QString countOption()
+{
+    return QStringLiteral("How many presses to record.");
+}
+inline QString nameOption()
+{
+    return QStringLiteral("The name of the recorded signals.");
+}
+inline QString outputOption()
+{
+    return QStringLiteral("The .ir file to write.");
+}
+inline QString irCarrierOption()
+{
+    return QStringLiteral("The carrier of presses the receiver does not measure, in Hz.");
+}
+inline QString sendSignalOption()
+{
+    return QStringLiteral("The name of the signal to send.");
+}
+inline QString optionNeeded(const QString &option)
+{
+    return QStringLiteral("%1 is needed").arg(option);
+}
+inline QString countOutOfRange(const QString &given, int max)
+{
+    return QStringLiteral("count '%1' is not a number from 1 to %2").arg(given).arg(max);
+}
+inline QString irCarrierOutOfRange(const QString &given, int low, int high)
+{
+    return QStringLiteral("carrier '%1' is not a frequency in Hz from %2 to %3").arg(given).arg(low).arg(high);
+}
+inline QString oneIrFileNeeded()
+{
+    return QStringLiteral("one .ir file is needed");
+}
+inline QString pressWanted(const QString &path, int count)
+{
+    return count == 1
+        ? QStringLiteral("press a key of a remote in front of %1").arg(path)
+        : QStringLiteral("press keys of a remote in front of %1: %2 presses to record").arg(path).arg(count);
+}
+inline QString pressRecorded(const QString &name, const QString &what, int carrierHz, bool measured,
+                             std::size_t durations)
+{
+    return QStringLiteral("%1: %2; %3 Hz%4, %5 durations")
+        .arg(name, what)
+        .arg(carrierHz)
+        .arg(measured ? QStringLiteral(" (measured)") : QString())
+        .arg(durations);
+}
+inline QString rawPress()
+{
+    return QStringLiteral("raw");
+}
+inline QString pressLost()
+{
+    return QStringLiteral("the receiver lost data: the press was dropped; press the key again");
+}
+inline QString recordWritten(qsizetype presses, const QString &path)
+{
+    return QStringLiteral("%1 presses written to %2").arg(presses).arg(path);
+}
+inline QString noSuchSignal(const QString &file, const QString &name, const QString &names)
+{
+    return QStringLiteral("%1: no signal named '%2'; its signals: %3").arg(file, name, names);
+}
+inline QString signalSent(const QString &name, const QString &path, qsizetype values, qsizetype writes, int carrierHz)
+{
+    return QStringLiteral("sent %1 through %2: %3 values in %4 writes, carrier %5 Hz")
+        .arg(name, path)
+        .arg(values)
+        .arg(writes)
+        .arg(carrierHz);
 }
 
 } // namespace irtooltext

@@ -4,6 +4,7 @@
 #include "ctlclient.h"
 #include "frontpanel.h"
 #include "imagelock.h"
+#include "infraredstation.h"
 #include "linkserver.h"
 #include "quitonsignal.h"
 #include "urcsimtexts.h"
@@ -18,6 +19,8 @@
 namespace {
 
 constexpr const char *kImageName = "memory.img";
+constexpr int kMinCarrierHz = 10000;
+constexpr int kMaxCarrierHz = 500000;
 
 // A window needs a display; without one the remote runs headless.
 bool canShowWindows()
@@ -38,6 +41,38 @@ const QCommandLineOption kMemoryOption(QStringLiteral("memory"), urcsimtext::mem
 const QCommandLineOption kReadOnlyOption(QStringLiteral("read-only"), urcsimtext::readOnlyOption());
 const QCommandLineOption kSeedOption(QStringLiteral("seed"), urcsimtext::seedOption(), QStringLiteral("N"),
                                      QStringLiteral("1"));
+const QCommandLineOption kIrDeviceOption(QStringLiteral("ir-device"), urcsimtext::irDeviceOption(),
+                                         QStringLiteral("PATH"));
+const QCommandLineOption kIrReceiverOption(QStringLiteral("ir-receiver"), urcsimtext::irReceiverOption(),
+                                           QStringLiteral("PATH"));
+const QCommandLineOption kIrTransmitterOption(QStringLiteral("ir-transmitter"), urcsimtext::irTransmitterOption(),
+                                              QStringLiteral("PATH"));
+const QCommandLineOption kIrCarrierOption(QStringLiteral("ir-carrier"), urcsimtext::irCarrierOption(),
+                                          QStringLiteral("HZ"), QStringLiteral("38000"));
+
+// The infrared devices the command line names; nothing, with the reason,
+// when it names them wrongly.
+std::optional<InfraredOptions> infraredOptions(const cli::Invocation &call, QString *error)
+{
+    InfraredOptions options;
+    const QString device = call.value(kIrDeviceOption);
+    options.receiverPath = call.value(kIrReceiverOption);
+    options.transmitterPath = call.value(kIrTransmitterOption);
+    if (!device.isEmpty()) {
+        if (!options.receiverPath.isEmpty() || !options.transmitterPath.isEmpty()) {
+            *error = urcsimtext::irDeviceAlone();
+            return std::nullopt;
+        }
+        options.receiverPath = options.transmitterPath = device;
+    }
+    bool ok = false;
+    options.carrierHz = call.value(kIrCarrierOption).toInt(&ok);
+    if (!ok || options.carrierHz < kMinCarrierHz || options.carrierHz > kMaxCarrierHz) {
+        *error = urcsimtext::irCarrierOutOfRange(call.value(kIrCarrierOption), kMinCarrierHz, kMaxCarrierHz);
+        return std::nullopt;
+    }
+    return options;
+}
 
 // Serves the device link until the front panel closes or a termination
 // signal arrives. Every change it acknowledged is in the memory image already.
@@ -53,6 +88,10 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
     const quint32 seed = call.value(kSeedOption).toUInt(&seedOk, 0);
     if (!seedOk)
         return fail(urcsimtext::seedNotNumber());
+    QString error;
+    const auto infrared = infraredOptions(call, &error);
+    if (!infrared)
+        return fail(error);
 
     QString imagePath = call.value(kMemoryOption);
     if (imagePath.isEmpty()) {
@@ -62,7 +101,6 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
     }
 
     const bool readOnly = call.isSet(kReadOnlyOption);
-    QString error;
     // One remote per image, or two would overwrite each other's keys. A
     // remote that keeps nothing needs no lock where it cannot make one.
     ImageLock lock;
@@ -75,6 +113,12 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
     bool cannotSave = false;
     if (!core.openImage(imagePath, &error, &cannotSave))
         return fail(cannotSave ? urcsimtext::imageUnkept(error) : error);
+
+    // Opened and checked before the remote is served; a device that cannot
+    // be used ends urc-sim with the reason.
+    std::unique_ptr<InfraredStation> station;
+    if (infrared->any() && !(station = InfraredStation::open(core, *infrared, irdevice::fileSystem(), &error)))
+        return fail(error);
 
     // Served from a thread of its own: the front panel's dialogs do not
     // hold up the link.
@@ -89,6 +133,8 @@ int serve(const cli::Invocation &call, int &argc, char **argv)
     std::unique_ptr<FrontPanel> panel;
     if (!headless) {
         panel = std::make_unique<FrontPanel>(core);
+        if (station)
+            panel->showInfrared(station.get());
         panel->placeOnScreen();
         panel->show();
     }
@@ -110,9 +156,11 @@ int main(int argc, char *argv[])
 
     const cli::Command program{
         .name = QStringLiteral("urc-sim"),
-        .synopsis = QStringLiteral("[--headless] [--socket PATH] [--memory FILE] [--read-only] [--seed N]"),
+        .synopsis = QStringLiteral("[--headless] [--socket PATH] [--memory FILE] [--read-only] [--seed N] "
+                                   "[--ir-device PATH | --ir-receiver PATH --ir-transmitter PATH] [--ir-carrier HZ]"),
         .summary = urcsimtext::programSummary(),
-        .options = {kHeadlessOption, kSocketOption, kMemoryOption, kReadOnlyOption, kSeedOption},
+        .options = {kHeadlessOption, kSocketOption, kMemoryOption, kReadOnlyOption, kSeedOption, kIrDeviceOption,
+                    kIrReceiverOption, kIrTransmitterOption, kIrCarrierOption},
         .run = [&argc, argv](const cli::Invocation &call) { return serve(call, argc, argv); },
         .commands = {ctlCommand()},
         .usageStatus = 1,

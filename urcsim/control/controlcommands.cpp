@@ -79,6 +79,11 @@ const std::vector<ControlCommand> &controlCommands()
          QStringLiteral("send raw:FREQ_HZ:D1,D2,... | PROTO:ADDRESS:COMMAND | PROTO:F1:...:Fn [--hold MS]"),
          urcsimtext::sendSummary(), sendSignal},
         {QStringLiteral("emit"), QStringLiteral("emit KEYCODE [--hold MS]"), urcsimtext::emitSummary(), emitKeyCommand},
+        withoutArguments(QStringLiteral("ir"), urcsimtext::irSummary(),
+                         [](VirtualRemote &core) {
+                             const InfraredPort *port = core.infraredPort();
+                             return ControlReply::success(port ? port->report() : urcsimtext::noInfraredDevices());
+                         }),
         withoutArguments(QStringLiteral("dump"), urcsimtext::dumpSummary(),
                          [](VirtualRemote &core) { return ControlReply::success(core.dumpText()); }),
         {QStringLiteral("read"), QStringLiteral("read ADDR COUNT (ADDR hex, COUNT decimal or 0x-hex)"),

@@ -20,5 +20,8 @@ ControlReply emitKeyCommand(VirtualRemote &core, const QStringList &args)
     const emission::Emission e = emission::renderKey(core.memory(), quint8(keyCode), *hold, core.nextPress());
     if (!e.signal)
         return ControlReply::failure(e.error);
+    // A real transmitter beside the remote sends it too, on its own thread.
+    if (InfraredPort *port = core.infraredPort())
+        port->transmit(e.signal->carrierHz, e.signal->durations);
     return ControlReply::success(keysignal::signalText(*e.signal));
 }

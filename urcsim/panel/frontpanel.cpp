@@ -1,6 +1,7 @@
 #include "frontpanel.h"
 
 #include "backgroundload.h"
+#include "infraredstation.h"
 #include "ownkeys.h"
 #include "panelplacement.h"
 #include "signalplot.h"
@@ -136,6 +137,22 @@ QString ownKeyStyle(const QString &path)
         .arg(tint);
 }
 constexpr int kMaxSkippedShown = 12;
+// Durations of a raw press written out on the panel; the plot shows them all.
+constexpr std::size_t kRawDurationsShown = 12;
+
+// What a received press is: its protocol and fields, or raw with its durations.
+QString pressText(const std::vector<int> &durationsUs)
+{
+    const QString decoded = ownkeys::decodedText(durationsUs);
+    if (decoded != urcsimtext::rawCode())
+        return decoded;
+    QStringList words;
+    for (std::size_t i = 0; i < durationsUs.size() && i < kRawDurationsShown; ++i)
+        words << QString::number(durationsUs[i]);
+    if (durationsUs.size() > kRawDurationsShown)
+        words << QStringLiteral("…");
+    return urcsimtext::receivedRaw(words.join(QLatin1Char(' ')));
+}
 
 QString lightStyle(bool lit)
 {
@@ -463,6 +480,34 @@ void FrontPanel::refresh()
     const QSet<QString> withCode = ownkeys::keysWithCode(m_core.memory());
     for (QPushButton *key : std::as_const(m_ownKeys))
         key->setEnabled(withCode.contains(key->property("keyCode").toString()));
+}
+
+void FrontPanel::showInfrared(InfraredStation *station)
+{
+    if (!m_infrared) {
+        m_infrared = new QLabel(this);
+        m_infrared->setObjectName(QStringLiteral("infrared"));
+        m_infrared->setWordWrap(true);
+        static_cast<QVBoxLayout *>(layout())->insertWidget(layout()->indexOf(m_lastSignal), m_infrared);
+    }
+    m_infrared->setText(station->panelLine());
+    connect(station, &InfraredStation::devicesChanged, this,
+            [this, station] { m_infrared->setText(station->panelLine()); });
+    connect(station, &InfraredStation::pressSeen, this, &FrontPanel::showPress);
+    connect(station, &InfraredStation::pressDropped, this, [this] { m_status->setText(urcsimtext::pressDropped()); });
+    connect(station, &InfraredStation::signalSent, this, [this](const irdevice::SendResult &result) {
+        if (result.kind != irdevice::SendResult::Kind::Sent)
+            m_status->setText(result.message);
+    });
+}
+
+void FrontPanel::showPress(const SeenPress &press)
+{
+    m_plot->setSignal(press.durationsUs);
+    m_lastSignal->setText(urcsimtext::seenByReceiver(pressText(press.durationsUs),
+                                                     timingplot::summary(press.carrierHz, press.durationsUs)));
+    m_status->setText(press.taken ? urcsimtext::pressTaken() : urcsimtext::pressShown());
+    refresh();
 }
 
 void FrontPanel::placeOnScreen()

@@ -9,6 +9,8 @@
 
 #include <chrono>
 
+class InfraredStation;
+struct SeenPress;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -57,6 +59,13 @@ public:
     // Shows the HLV-718's own keys (true) or the remotes in front of it.
     void showOwnKeys(bool own);
 
+    // Real infrared devices beside the remote: the panel names them, shows
+    // every press the receiver sees (decoded, or raw with its durations,
+    // and plotted), a press the receiver lost, a signal the transmitter
+    // could not send in full and a device that has gone. Without them the
+    // panel is as it was.
+    void showInfrared(InfraredStation *station);
+
 signals:
     // A key of a source remote was let go and its signal sent.
     void signalSent(const QString &keyName, bool taken);
@@ -71,6 +80,7 @@ private:
     QWidget *buildKeypad(const SourceRemote &remote);
     QWidget *buildOwnKeypad();
     void ownKeyReleased(const QString &code, const QString &path);
+    void showPress(const SeenPress &press);
 
     VirtualRemote &m_core;
     QPushButton *m_usb;
@@ -82,6 +92,7 @@ private:
     QLabel *m_lastSignal;
     SignalPlot *m_plot;
     QLabel *m_status;
+    QLabel *m_infrared = nullptr;
     QTabWidget *m_tabs;
     QList<QPushButton *> m_ownKeys;
     QTimer m_poll;

@@ -13,12 +13,15 @@ constexpr int kMaxMarkSamples = 2 * kMaxWordSamples;
 constexpr int kMinSpaceSamples = kSamplesPerUs;
 constexpr int kJitterSamples = 6; // about +-2 us
 
-} // namespace
-
-std::vector<quint16> sampleSignal(const std::vector<int> &durationsUs, quint32 seed)
+// The words of a signal; with `distort`, as the simulated receiver skews
+// and jitters it, otherwise at its own timings.
+std::vector<quint16> sample(const std::vector<int> &durationsUs, quint32 seed, bool distort)
 {
     std::mt19937 random(seed);
-    auto jitter = [&random] { return int(random() % (2 * kJitterSamples + 1)) - kJitterSamples; };
+    auto jitter = [&random, distort] {
+        return distort ? int(random() % (2 * kJitterSamples + 1)) - kJitterSamples : 0;
+    };
+    const qint64 skew = distort ? kReceiverSkewUs * kSamplesPerUs : 0;
 
     std::vector<quint16> words;
     // Places where the signal may be cut so that it still ends on a mark.
@@ -29,7 +32,7 @@ std::vector<quint16> sampleSignal(const std::vector<int> &durationsUs, quint32 s
     for (size_t i = 0; i < n; ++i) {
         const qint64 us = std::max(durationsUs[i], 0);
         if (i % 2 == 0) {
-            qint64 samples = us * kSamplesPerUs + kReceiverSkewUs * kSamplesPerUs + jitter();
+            qint64 samples = us * kSamplesPerUs + skew + jitter();
             samples = std::clamp<qint64>(samples, 1, kMaxMarkSamples);
             if (samples > kMaxWordSamples) {
                 words.push_back(kOverflowWord);
@@ -41,7 +44,7 @@ std::vector<quint16> sampleSignal(const std::vector<int> &durationsUs, quint32 s
         }
         if (i + 1 == n)
             break; // a trailing space is what the end run stands for
-        qint64 samples = us * kSamplesPerUs - kReceiverSkewUs * kSamplesPerUs + jitter();
+        qint64 samples = us * kSamplesPerUs - skew + jitter();
         samples = std::max<qint64>(samples, kMinSpaceSamples);
         const qint64 overflow = samples / kMaxWordSamples;
         if (overflow > kMaxGapOverflowWords)
@@ -69,6 +72,36 @@ std::vector<quint16> sampleSignal(const std::vector<int> &durationsUs, quint32 s
     return words;
 }
 
+// The capture text of a signal's words.
+QByteArray captureText(int carrierHz, const std::vector<quint16> &words)
+{
+    QByteArray text;
+    text.reserve(kCaptureChars);
+    auto word = [&text](uint w) { text += QByteArray::number(w, 16).toUpper().rightJustified(4, '0'); };
+
+    for (quint16 w : words)
+        word(w);
+    for (int i = 0; i < kEndRunWords; ++i)
+        word(kOverflowWord);
+    const CarrierTrailer t = carrierTrailer(carrierHz);
+    word(uint(t.b) << 8 | uint(t.c));
+    word(uint(t.d) << 8);
+    text.append(kCaptureChars - text.size(), '0');
+    return text;
+}
+
+} // namespace
+
+std::vector<quint16> sampleSignal(const std::vector<int> &durationsUs, quint32 seed)
+{
+    return sample(durationsUs, seed, true);
+}
+
+std::vector<quint16> sampleExactly(const std::vector<int> &durationsUs)
+{
+    return sample(durationsUs, 0, false);
+}
+
 CarrierTrailer carrierTrailer(int carrierHz)
 {
     if (carrierHz <= 0)
@@ -86,18 +119,10 @@ CarrierTrailer carrierTrailer(int carrierHz)
 
 QByteArray renderCapture(int carrierHz, const std::vector<int> &durationsUs, quint32 seed)
 {
-    using namespace capturesynth;
-    QByteArray text;
-    text.reserve(kCaptureChars);
-    auto word = [&text](uint w) { text += QByteArray::number(w, 16).toUpper().rightJustified(4, '0'); };
+    return capturesynth::captureText(carrierHz, capturesynth::sampleSignal(durationsUs, seed));
+}
 
-    for (quint16 w : sampleSignal(durationsUs, seed))
-        word(w);
-    for (int i = 0; i < kEndRunWords; ++i)
-        word(kOverflowWord);
-    const CarrierTrailer t = carrierTrailer(carrierHz);
-    word(uint(t.b) << 8 | uint(t.c));
-    word(uint(t.d) << 8);
-    text.append(kCaptureChars - text.size(), '0');
-    return text;
+QByteArray renderExactCapture(int carrierHz, const std::vector<int> &durationsUs)
+{
+    return capturesynth::captureText(carrierHz, capturesynth::sampleExactly(durationsUs));
 }

@@ -17,8 +17,10 @@
 // the carrier in kHz, all zero when no carrier was measured), then '0'
 // filler up to kCaptureChars.
 //
-// The receiver lengthens marks and shortens spaces by about kReceiverSkewUs
-// and jitters a little, reproducibly for one seed.
+// The simulated receiver lengthens marks and shortens spaces by about
+// kReceiverSkewUs and jitters a little, reproducibly for one seed. A signal
+// a real receiver picked up carries that receiver's own distortion already:
+// its capture holds the timings as they came.
 //
 // Limits of the receiver, as a real one has them:
 // - a trailing space of the signal is not seen: the end run stands for it;
@@ -41,6 +43,8 @@ constexpr int kMaxSignalWords = kCaptureChars / 4 - kEndRunWords - 2;
 // The signal's words as the receiver samples them (without end run and
 // trailer), cut to fit as described above.
 std::vector<quint16> sampleSignal(const std::vector<int> &durationsUs, quint32 seed);
+// The same at the signal's own timings.
+std::vector<quint16> sampleExactly(const std::vector<int> &durationsUs);
 
 // The three carrier-period measurements for a carrier; all zero for a
 // carrier of 0 or less.
@@ -57,3 +61,5 @@ CarrierTrailer carrierTrailer(int carrierHz);
 // The whole capture text, exactly kCaptureChars characters. Durations in
 // microseconds, mark first, alternating.
 QByteArray renderCapture(int carrierHz, const std::vector<int> &durationsUs, quint32 seed);
+// The capture of a signal a real receiver picked up, at its own timings.
+QByteArray renderExactCapture(int carrierHz, const std::vector<int> &durationsUs);

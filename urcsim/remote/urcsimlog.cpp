@@ -4,3 +4,4 @@
 Q_LOGGING_CATEGORY(lcUrcsimLink, "urcsim.link", QtFatalMsg)
 Q_LOGGING_CATEGORY(lcUrcsimImage, "urcsim.image", QtFatalMsg)
 Q_LOGGING_CATEGORY(lcUrcsimPanel, "urcsim.panel", QtFatalMsg)
+Q_LOGGING_CATEGORY(lcUrcsimInfrared, "urcsim.infrared", QtFatalMsg)

@@ -6,6 +6,9 @@
 //   urcsim.link   the device link server: connections, requests refused
 //   urcsim.image  the memory image: opened, saved, its lock
 //   urcsim.panel  the front panel: switches, keys sent, files of signals
+//   urcsim.infrared  real infrared devices: presses received, signals sent,
+//                    devices gone
 Q_DECLARE_LOGGING_CATEGORY(lcUrcsimLink)
 Q_DECLARE_LOGGING_CATEGORY(lcUrcsimImage)
 Q_DECLARE_LOGGING_CATEGORY(lcUrcsimPanel)
+Q_DECLARE_LOGGING_CATEGORY(lcUrcsimInfrared)

@@ -74,7 +74,7 @@ inline QString sendSummary()
 inline QString emitSummary()
 {
     return QStringLiteral("The signal the remote sends for one of its keys, as FREQ_HZ D1 D2 ... (microseconds, "
-                          "mark first), for example emit 05.");
+                          "mark first), for example emit 05. With an infrared transmitter it goes out through it too.");
 }
 inline QString dumpSummary()
 {
@@ -508,6 +508,136 @@ inline QString ownKeySentNothing(const QString &path, const QString &why)
 inline QString rawCode()
 {
     return QStringLiteral("raw");
+}
+
+// Real infrared devices: the options, `urc-sim ctl ir` and the front panel.
+inline QString irReceiverOption()
+{
+    return QStringLiteral("A kernel infrared receiver (/dev/lircN): a key of another remote pressed in front of it "
+                          "is a signal in front of the remote.");
+}
+inline QString irTransmitterOption()
+{
+    return QStringLiteral("A kernel infrared transmitter (/dev/lircN): every signal the remote emits goes out "
+                          "through it too.");
+}
+inline QString irDeviceOption()
+{
+    return QStringLiteral("One kernel infrared device that receives and sends.");
+}
+inline QString irCarrierOption()
+{
+    return QStringLiteral("The carrier of received presses where the receiver does not measure it, in Hz.");
+}
+inline QString irDeviceAlone()
+{
+    return QStringLiteral("--ir-device names a device that receives and sends; give it alone, or --ir-receiver "
+                          "and --ir-transmitter");
+}
+inline QString irCarrierOutOfRange(const QString &given, int low, int high)
+{
+    return QStringLiteral("carrier '%1' is not a frequency in Hz from %2 to %3").arg(given).arg(low).arg(high);
+}
+inline QString irSummary()
+{
+    return QStringLiteral("The real infrared devices: what each can do, the carrier in use, the presses seen and the "
+                          "signals sent.");
+}
+inline QString noInfraredDevices()
+{
+    return QStringLiteral("no infrared devices (start urc-sim with --ir-device, --ir-receiver or --ir-transmitter)");
+}
+inline QString irRoles(bool receives, bool sends)
+{
+    return receives && sends ? QStringLiteral("receiver and transmitter")
+        : receives           ? QStringLiteral("receiver")
+                             : QStringLiteral("transmitter");
+}
+inline QString irDeviceLine(const QString &path, const QString &roles, const QStringList &can)
+{
+    return QStringLiteral("%1: %2; can %3").arg(path, roles, can.join(QStringLiteral(", ")));
+}
+inline QString irDeviceGoneLine(const QString &path, const QString &roles, const QString &why)
+{
+    return QStringLiteral("%1: %2; gone: %3").arg(path, roles, why);
+}
+inline QString irCarrierMeasured(int fallbackHz)
+{
+    return QStringLiteral("carrier measured by the device (%1 Hz where it measures none)").arg(fallbackHz);
+}
+inline QString irCarrierGiven(int carrierHz)
+{
+    return QStringLiteral("carrier %1 Hz as given (the device does not measure it)").arg(carrierHz);
+}
+inline QString irReceiveTimeout(int timeoutUs)
+{
+    return timeoutUs > 0 ? QStringLiteral("receive timeout %1 ms").arg(timeoutUs / 1000)
+                         : QStringLiteral("the device's own receive timeout");
+}
+inline QString irReceiving(const QString &carrier, const QString &timeout)
+{
+    return QStringLiteral("  receiving: %1, %2").arg(carrier, timeout);
+}
+inline QString irPresses(int seen, int captures, int dropped)
+{
+    return QStringLiteral("  presses seen: %1, taken as captures: %2, dropped (the receiver lost data): %3")
+        .arg(seen)
+        .arg(captures)
+        .arg(dropped);
+}
+inline QString irSendCarrier(bool settable, int lastHz)
+{
+    if (!settable)
+        return QStringLiteral("  sending: at the device's own carrier (it cannot set one)");
+    return lastHz > 0 ? QStringLiteral("  sending: at the carrier of each signal (last %1 Hz)").arg(lastHz)
+                      : QStringLiteral("  sending: at the carrier of each signal");
+}
+inline QString irSignals(int sent, int cutShort, int failed)
+{
+    return QStringLiteral("  signals sent: %1, cut short: %2, failed: %3").arg(sent).arg(cutShort).arg(failed);
+}
+inline QString irLastProblem(const QString &line)
+{
+    return QStringLiteral("  last problem: %1").arg(line);
+}
+// The front panel's line of the devices.
+inline QString irPanelReceiver(const QString &path)
+{
+    return QStringLiteral("Infrared receiver %1").arg(path);
+}
+inline QString irPanelCarrier(const QString &device, bool measured, double fallbackKHz)
+{
+    return measured ? QStringLiteral("%1: carrier measured").arg(device)
+                    : QStringLiteral("%1: carrier taken as %2 kHz").arg(device).arg(fallbackKHz, 0, 'g', 4);
+}
+inline QString irPanelTransmitter(const QString &path)
+{
+    return QStringLiteral("Infrared transmitter %1").arg(path);
+}
+inline QString irPanelGone(const QString &device, const QString &why)
+{
+    return QStringLiteral("%1 has gone (%2)").arg(device, why);
+}
+inline QString seenByReceiver(const QString &what, const QString &summary)
+{
+    return QStringLiteral("seen by the receiver: %1; %2").arg(what, summary);
+}
+// A press in no protocol: "raw — 9000 4500 560 …".
+inline QString receivedRaw(const QString &durations)
+{
+    return QStringLiteral("raw — %1").arg(durations);
+}
+inline QString pressTaken()
+{
+    return QStringLiteral("The remote took the press as the signal it waits for.");
+}
+inline QString pressShown()
+{
+    return QStringLiteral("The remote is not waiting for a signal: the press is only shown.");
+}
+inline QString pressDropped()
+{
+    return QStringLiteral("The receiver lost data: the press was dropped.");
 }
 
 } // namespace urcsimtext

@@ -305,10 +305,21 @@ bool VirtualRemote::reset()
 
 bool VirtualRemote::sendSignal(int carrierHz, const std::vector<int> &durationsUs)
 {
+    return takeSignal([&] { return renderCapture(carrierHz, durationsUs, m_seed + m_captures++); },
+                      !durationsUs.empty());
+}
+
+bool VirtualRemote::receiveSignal(int carrierHz, const std::vector<int> &durationsUs)
+{
+    return takeSignal([&] { return renderExactCapture(carrierHz, durationsUs); }, !durationsUs.empty());
+}
+
+bool VirtualRemote::takeSignal(const std::function<QByteArray()> &capture, bool any)
+{
     QMutexLocker lock(&m_mutex);
-    if (!pluggedLocked() || !m_waiting || durationsUs.empty())
+    if (!pluggedLocked() || !m_waiting || !any)
         return false;
-    m_capture = renderCapture(carrierHz, durationsUs, m_seed + m_captures++);
+    m_capture = capture();
     m_waiting = false;
     m_captureArrived.notify_all();
     for (const auto &[owner, listener] : m_captureListeners)
@@ -341,6 +352,16 @@ bool VirtualRemote::waitingForSignal() const
 {
     QMutexLocker lock(&m_mutex);
     return pluggedLocked() && m_waiting;
+}
+
+void VirtualRemote::setInfraredPort(InfraredPort *port)
+{
+    m_infrared.store(port);
+}
+
+InfraredPort *VirtualRemote::infraredPort() const
+{
+    return m_infrared.load();
 }
 
 unsigned VirtualRemote::nextPress()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelink.h"
+#include "infraredport.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -66,6 +67,9 @@ public:
     // mark first). Taken only while the remote waits for one; it then stops
     // waiting and the next RCollectCodeInfo delivers the capture once.
     bool sendSignal(int carrierHz, const std::vector<int> &durationsUs);
+    // The same for a signal a real receiver picked up: the capture holds its
+    // timings as they came, without the simulated receiver's distortion.
+    bool receiveSignal(int carrierHz, const std::vector<int> &durationsUs);
     bool waitingForSignal() const;
     // Whether a capture waits to be collected.
     bool hasCapture() const;
@@ -80,6 +84,12 @@ public:
     // `recent`. A host that stopped asking has given up waiting, though the
     // remote itself would still take a signal.
     bool hostCollecting(std::chrono::milliseconds recent) const;
+
+    // Real infrared devices beside the remote, when urc-sim has them: what
+    // the remote emits goes out through them too. Set before the remote is
+    // served and cleared before the port goes; nullptr: none.
+    void setInfraredPort(InfraredPort *port);
+    InfraredPort *infraredPort() const;
 
     // The number of a new key press, of the remote's own keys and of the
     // source remotes in front of it alike: it counts every press, and a
@@ -141,6 +151,8 @@ private:
     bool changeMemory(const std::function<bool(Remote &remote)> &change);
     bool keep(const QString &path, const QByteArray &image, QString *error);
     std::optional<QByteArray> takeCaptureLocked(int bufferSize);
+    // Makes `capture` the capture when the remote waits for a signal.
+    bool takeSignal(const std::function<QByteArray()> &capture, bool any);
 
     mutable QMutex m_mutex;
     // Over the QMutex, so that thread checkers see the waits' hand-overs.
@@ -157,6 +169,7 @@ private:
     quint32 m_seed;
     quint32 m_captures = 0;
     std::atomic<unsigned> m_press{0}; // the number of the next press
+    std::atomic<InfraredPort *> m_infrared{nullptr};
     QString m_imagePath;
     bool m_readOnly = false;
     ImageWriter m_writer;
