@@ -249,12 +249,15 @@ struct FrameLength
     bool known = false;
     long longestInside = 0; // a space the receiver may stretch from inside the frame
     std::size_t least = 0, most = 0;
+    // The frame's leader, marks and spaces of its own that no bit merges
+    // with: its spaces are where they are, however long.
+    std::size_t leaderRuns = 0;
 
     bool mayFit(DurationSpan d) const
     {
         if (!known)
             return true;
-        std::size_t end = 1;
+        std::size_t end = leaderRuns + 1;
         while (end < d.size() && d[end] <= longestInside) {
             end += 2;
             if (end > most)
@@ -279,8 +282,33 @@ FrameLength frameLengthOf(const Row &row, const std::vector<Step> &steps)
     };
     using Ways = std::array<Way, 3>; // before the first mark, in a space, in a mark
     constexpr std::size_t kBefore = 0, kSpace = 1, kMark = 2;
+    // A leader of marks and spaces in turn, ending on a space that the
+    // first bit's mark closes, is read as it is: its spaces are not searched
+    // for the frame's end.
+    std::size_t leaderRuns = 0;
+    Way leader;
+    while (leaderRuns + 1 < steps.size() && steps[leaderRuns].kind == Step::Kind::Duration && steps[leaderRuns].us > 0
+           && steps[leaderRuns + 1].kind == Step::Kind::Duration && steps[leaderRuns + 1].us < 0) {
+        leader.elapsed += steps[leaderRuns].us - steps[leaderRuns + 1].us;
+        ++leader.leastMarks;
+        ++leader.mostMarks;
+        leaderRuns += 2;
+    }
+    if (leaderRuns > 0) {
+        const Step &next = steps[leaderRuns];
+        const bool opensWithMark = (next.kind == Step::Kind::Duration && next.us > 0)
+            || (next.kind == Step::Kind::Choice && next.opens == 1)
+            || (next.kind == Step::Kind::Fixed && (*next.symbols)[0] > 0);
+        if (!opensWithMark)
+            leaderRuns = 0;
+    }
     Ways ways{};
-    ways[kBefore].reached = true;
+    if (leaderRuns > 0) {
+        leader.reached = true;
+        ways[kSpace] = leader; // its last space closed by the first bit, not searched
+    } else {
+        ways[kBefore].reached = true;
+    }
     long longestSpace = 0;
     const auto walk = [&](std::size_t from, const Way &way, std::span<const int> durations, Ways &into) {
         std::size_t level = from;
@@ -313,7 +341,7 @@ FrameLength frameLengthOf(const Row &row, const std::vector<Step> &steps)
         to.openSpace = std::max(to.openSpace, w.openSpace);
         to.elapsed = std::max(to.elapsed, w.elapsed);
     };
-    for (const Step &step : steps) {
+    for (const Step &step : std::span(steps).subspan(leaderRuns)) {
         if (step.kind == Step::Kind::Extent || step.kind == Step::Kind::Gap) {
             if (ways[kBefore].reached)
                 return {};
@@ -335,7 +363,8 @@ FrameLength frameLengthOf(const Row &row, const std::vector<Step> &steps)
             const long longestInside = longestSpace + limit - kMinMarkExcessUs;
             if (shortestEnd <= longestInside)
                 return {};
-            return FrameLength{true, longestInside, std::size_t(2 * leastMarks - 1), std::size_t(2 * mostMarks - 1)};
+            return FrameLength{true, longestInside, std::size_t(2 * leastMarks - 1), std::size_t(2 * mostMarks - 1),
+                               leaderRuns};
         }
         Ways next{};
         for (std::size_t level = 0; level < ways.size(); ++level) {
