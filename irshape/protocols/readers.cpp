@@ -39,6 +39,9 @@ std::span<const Reader> readers()
     //   maker code 5AAAh and keeps them in a key record.
     // - Akai and Mitsubishi last: without a leader, their frames begin
     //   with a bit.
+    // - SIRC's family before MCE and the bi-phase families, none of which
+    //   reads a SIRC frame: a SIRC capture is read before two grid
+    //   searches that cannot take it.
     // - MCE before RC6's family: its frame is RC6 mode 6 with 32 bits of
     //   vendor 80h, which the family would keep as a code that never
     //   toggles, though the remote flips a bit of the data on each press.
